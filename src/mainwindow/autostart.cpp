@@ -1,0 +1,29 @@
+#include "mainwindow.h"
+
+#include "autostartentry.h"
+#include "form/mainwindowform.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QSettings>
+
+// Runs after the click has toggled the action: the tick is the user's choice.
+void MainWindow::set_autostart()
+{
+    const bool on = form->actionAutostart->isChecked();
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("Tarvelle Monitor");
+    if (on) {
+        QString path = QCoreApplication::applicationFilePath();
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        autostartSettings->setValue(name, QVariant(path));
+    } else {
+        autostartSettings->remove(name);
+    }
+#else
+    if (on)
+        AutostartEntry::add(QCoreApplication::applicationFilePath());
+    else
+        AutostartEntry::remove();
+#endif
+}
