@@ -53,6 +53,10 @@ public slots:
     void clear_led();
 
 private:
+    // Lets tests reach the worker, the timer and the form without widening
+    // the window's interface.
+    friend struct MainWindowAccess;
+
     void sendRequest(const QString &request);
     void sendWatchdogPeriod();
     void drawLed(bool on);
