@@ -115,5 +115,8 @@ QByteArray SerialThread::collectReply(QSerialPort &port)
             break;
         reply += port.read(maxReplyBytes - reply.size());
     }
+    // Whatever a babbling device sent past the bound is dropped, so that it
+    // neither piles up in memory nor poses as the reply to the next request.
+    port.skip(port.bytesAvailable());
     return reply;
 }
