@@ -215,7 +215,8 @@ void MainWindowForm::retranslateForm(QMainWindow *window)
     tabWidget->setTabText(tabWidget->indexOf(tab_2), tr("Ping"));
     label->setText(tr("."));
     label_2->setText(tr("min."));
-    label_4->setText(QString());
+    // clear(), not setText(""): an equal text would leave the picture in place.
+    label_4->clear();
     menuMenu->setTitle(tr("Menu"));
     menuChannel_3->setTitle(tr("Channel 3"));
     menuChannel_4->setTitle(tr("Channel 4"));
