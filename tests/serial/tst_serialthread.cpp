@@ -2,25 +2,553 @@
 #include "serial/serialthread.h"
 #include "testmain.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <memory>
+
+namespace
+{
+// Generous bound for anything that should happen "at once" on a busy machine.
+constexpr int promptMs = 1000;
+// Long enough for the board, which answers from the test's event loop, to
+// reply even when the machine is busy.
+constexpr int relaxedWaitMs = 500;
+
+// The three signals of one worker, recorded in the order they arrive.
+struct WorkerSpies {
+    explicit WorkerSpies(SerialThread &worker)
+        : responses(&worker, &SerialThread::response), errors(&worker, &SerialThread::error),
+          timeouts(&worker, &SerialThread::timeout)
+    {
+    }
+    int total() const { return responses.count() + errors.count() + timeouts.count(); }
+    QSignalSpy responses;
+    QSignalSpy errors;
+    QSignalSpy timeouts;
+};
+
+// A name under a private folder that can be pointed at one board and then at
+// another, so a test can tell whether the worker reopened the name.
+struct PortAlias {
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("board")); }
+    bool pointAt(const PtyBoard &board) const
+    {
+        QFile::remove(path());
+        return QFile::link(board.portName(), path());
+    }
+};
+
+// Spins the event loop so the board can answer and late signals can arrive.
+void settle(int ms)
+{
+    QTest::qWait(ms);
+}
+
+// The time in a worker text: HH:MM:SS, and close to now (across midnight too).
+bool isCurrentTime(const QString &text)
+{
+    const QTime stamp = QTime::fromString(text, Qt::TextDate);
+    if (!stamp.isValid())
+        return false;
+    const int diff = ((stamp.secsTo(QTime::currentTime()) % 86400) + 86400) % 86400;
+    return diff <= 5 || diff >= 86400 - 5;
+}
+
+QString timeoutPattern(const QString &text)
+{
+    return QStringLiteral("^%1 (?<time>\\d\\d:\\d\\d:\\d\\d)$")
+        .arg(QRegularExpression::escape(text));
+}
+
+QString openErrorPattern(const QString &port, const QString &code)
+{
+    return QStringLiteral("^%1%2$").arg(
+        QRegularExpression::escape(QStringLiteral("Can't open %1, error code ").arg(port)), code);
+}
+} // namespace
+
 class TestSerialThread : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void requestIsWrittenAndReplyReported();
+    void requestBytesAreWrittenExactly_data();
+    void requestBytesAreWrittenExactly();
+    void replyIsCutAndDecoded_data();
+    void replyIsCutAndDecoded();
+    void replyPiecesJoinUntilTheLineIsQuiet_data();
+    void replyPiecesJoinUntilTheLineIsQuiet();
+    void floodingReplyIsCutAtTheByteBound();
+    void tricklingReplyIsCutAtTheTimeBound();
+    void failuresAreReportedWithTheirText_data();
+    void failuresAreReportedWithTheirText();
+    void repeatedNameKeepsThePortOpen();
+    void newNameClosesTheOldPortBeforeOpening();
+    void failedOpenIsTriedAgainWithTheSameName();
+    void rapidSubmissionsAreAllPerformedInOrder();
+    void emptySubmissionClosesThePortSilently();
+    void emptySubmissionOnIdleWorkerIsSilent();
+    void destructionReturnsPromptly_data();
+    void destructionReturnsPromptly();
+    void destructionDuringTransactionFinishesItOnly();
 };
 
-void TestSerialThread::requestIsWrittenAndReplyReported()
+void TestSerialThread::requestBytesAreWrittenExactly_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("heartbeat") << "~U" << QByteArray("\x7e\x55");
+    QTest::newRow("period") << "~W9" << QByteArray("\x7e\x57\x39");
+    QTest::newRow("channel") << "~S3" << QByteArray("\x7e\x53\x33");
+    QTest::newRow("device info") << "~I" << QByteArray("\x7e\x49");
+}
+
+// Nothing may be added to a request: no line end, terminator or checksum.
+void TestSerialThread::requestBytesAreWrittenExactly()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, bytes);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, request);
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QCOMPARE(spies.responses.at(0).at(0).toString(), QStringLiteral("~A"));
+    settle(50);
+    QCOMPARE(board.received(), bytes);
+    QCOMPARE(spies.total(), 1);
+    QCOMPARE(board.programOpenCount(), 1);
+}
+
+void TestSerialThread::replyIsCutAndDecoded_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("~A") << QStringLiteral("~A");
+    QTest::newRow("zero inside") << QByteArray("~A\0~B", 5) << QStringLiteral("~A");
+    QTest::newRow("zero first") << QByteArray("\0~A", 3) << QString();
+    QTest::newRow("utf-8") << QByteArray("~I\xc3\xa9\xe2\x82\xac")
+                           << QStringLiteral("~I\u00e9\u20ac");
+}
+
+void TestSerialThread::replyIsCutAndDecoded()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    board.setReply([reply](const QByteArray &) { return reply; });
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QCOMPARE(spies.responses.at(0).at(0).toString(), text);
+    QCOMPARE(spies.total(), 1);
+}
+
+void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QString>("text");
+    // A few ms between pieces is well inside the 10 ms quiet gap.
+    QTest::newRow("short gaps") << 2 << QStringLiteral("~A~B~C~D");
+    QTest::newRow("long gap") << 60 << QStringLiteral("~A");
+}
+
+void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet()
+{
+    QFETCH(int, gapMs);
+    QFETCH(QString, text);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+    // The board sleeps on the test thread between pieces: the worker reads on
+    // its own thread meanwhile, so it sees each piece arrive separately.
+    connect(&board, &PtyBoard::requestReceived, &board, [&board, gapMs] {
+        const QList<QByteArray> pieces{"~A", "~B", "~C", "~D"};
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                QThread::msleep(gapMs);
+            board.send(pieces.at(i));
+        }
+    });
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    // Late pieces must not come back as a response of their own.
+    settle(100);
+    QCOMPARE(spies.total(), 1);
+    QCOMPARE(spies.responses.at(0).at(0).toString(), text);
+}
+
+void TestSerialThread::floodingReplyIsCutAtTheByteBound()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    // Sent in one burst, far faster than the time bound could end it.
+    const QByteArray flood(2 * SerialThread::maxReplyBytes + 512, 'x');
+    board.setReply([flood](const QByteArray &) { return flood; });
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    const QString text = spies.responses.at(0).at(0).toString();
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(text.size() <= SerialThread::maxReplyBytes, qPrintable(QString::number(text.size())));
+}
+
+void TestSerialThread::tricklingReplyIsCutAtTheTimeBound()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+    // One byte every 5 ms, never a quiet 10 ms: only the time bound ends it.
+    // A thread of its own keeps the pace, which the test's event loop, with its
+    // sleeps between polls, could not.
+    std::unique_ptr<QThread> trickle(QThread::create([&board] {
+        while (!QThread::currentThread()->isInterruptionRequested()) {
+            board.send("x");
+            QThread::msleep(5);
+        }
+    }));
+    const auto stopTrickle = qScopeGuard([&trickle] {
+        trickle->requestInterruption();
+        trickle->wait();
+    });
+    QElapsedTimer sinceRequest;
+    connect(&board, &PtyBoard::requestReceived, &board, [&] {
+        sinceRequest.start();
+        trickle->start();
+    });
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    const qint64 took = sinceRequest.elapsed();
+    QVERIFY2(took < SerialThread::maxReplyMs + 700, qPrintable(QString::number(took)));
+    QVERIFY(!spies.responses.at(0).at(0).toString().isEmpty());
+}
+
+void TestSerialThread::failuresAreReportedWithTheirText_data()
+{
+    QTest::addColumn<QString>("before"); // port of an earlier successful transaction
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<int>("replyDelayMs"); // -1: the board never answers
+    QTest::addColumn<bool>("isError");     // error() rather than timeout()
+    // A time-out's text before its time, or the expression an error code must match.
+    QTest::addColumn<QString>("expected");
+
+    // "<board>" stands for the board's port, "<file>" for a plain file.
+    const QString board = QStringLiteral("<board>");
+    const QString read = QStringLiteral("Wait read response timeout");
+    const QString write = QStringLiteral("Wait write request timeout");
+
+    QTest::newRow("no answer") << "" << board << "~U" << 100 << -1 << false << read;
+    QTest::newRow("answer after the wait") << "" << board << "~U" << 50 << 250 << false << read;
+    QTest::newRow("empty request") << "" << board << "" << 100 << 0 << false << write;
+    QTest::newRow("empty port name") << ""
+                                     << ""
+                                     << "~U" << 100 << 0 << false << write;
+    QTest::newRow("missing device")
+        << ""
+        << "/nonexistent/tarvelle-tty"
+        << "~U" << 100 << 0 << true << QString::number(QSerialPort::DeviceNotFoundError);
+    QTest::newRow("not a terminal")
+        << ""
+        << "<file>"
+        << "~U" << 100 << 0 << true << QString::number(QSerialPort::UnsupportedOperationError);
+    // Going from an open port to no name at all closes it and fails to open.
+    QTest::newRow("changed to the empty name") << board << ""
+                                               << "~U" << 100 << 0 << true << "[1-9]\\d*";
+}
+
+void TestSerialThread::failuresAreReportedWithTheirText()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, port);
+    QFETCH(QString, request);
+    QFETCH(int, wait);
+    QFETCH(int, replyDelayMs);
+    QFETCH(bool, isError);
+    QFETCH(QString, expected);
+
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("not-a-tty"));
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const auto resolve = [&](QString name) {
+        return name.replace(QStringLiteral("<board>"), board.portName())
+            .replace(QStringLiteral("<file>"), file);
+    };
+    port = resolve(port);
+    before = resolve(before);
+
+    SerialThread worker;
+    WorkerSpies spies(worker);
+    if (!before.isEmpty()) {
+        worker.submit(before, relaxedWaitMs, QStringLiteral("~U"));
+        QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+        spies.responses.clear();
+        board.clear();
+    }
+    board.setReply([replyDelayMs](const QByteArray &) {
+        if (replyDelayMs < 0)
+            return QByteArray();
+        QThread::msleep(replyDelayMs);
+        return QByteArray("~A");
+    });
+
+    worker.submit(port, wait, request);
+    QSignalSpy &outcome = isError ? spies.errors : spies.timeouts;
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 5000);
+    // One outcome per transaction: a failed write is not also a failed read.
+    settle(replyDelayMs > 0 ? replyDelayMs + 100 : 100);
+    QCOMPARE(spies.total(), 1);
+
+    const QString text = outcome.at(0).at(0).toString();
+    const QString pattern = isError ? openErrorPattern(port, expected) : timeoutPattern(expected);
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text + QStringLiteral(" !~ ") + pattern));
+    if (!isError)
+        QVERIFY2(isCurrentTime(match.captured(QStringLiteral("time"))), qPrintable(text));
+    // A failure never stops the thread: the next submission is served by it.
+    QVERIFY(worker.isRunning());
+}
+
+void TestSerialThread::repeatedNameKeepsThePortOpen()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    PortAlias alias;
+    QVERIFY(alias.pointAt(first));
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    // A worker that reopened the same name would now reach the second board.
+    QVERIFY(alias.pointAt(second));
+    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~S3"));
+    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~R3"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 3, 5000);
+
+    QCOMPARE(first.received(), QByteArray("~U~S3~R3"));
+    QCOMPARE(second.received(), QByteArray());
+    QCOMPARE(first.programOpenCount(), 1);
+    QCOMPARE(second.programOpenCount(), 0);
+    QCOMPARE(spies.total(), 3);
+}
+
+void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(first.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QCOMPARE(first.programOpenCount(), 1);
+
+    worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~S4"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 2, 5000);
+    QCOMPARE(first.programOpenCount(), 0);
+    QCOMPARE(second.programOpenCount(), 1);
+    QCOMPARE(first.received(), QByteArray("~U"));
+    QCOMPARE(second.received(), QByteArray("~S4"));
+
+    // The old port is closed even when the new one then fails to open.
+    worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.errors.count(), 1, 5000);
+    QCOMPARE(second.programOpenCount(), 0);
+
+    // After the failed open nothing is open, whatever name was open before.
+    worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~R4"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 3, 5000);
+    QCOMPARE(second.received(), QByteArray("~S4~R4"));
+    QCOMPARE(second.programOpenCount(), 1);
+    QCOMPARE(spies.total(), 4);
+}
+
+void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    PortAlias alias;
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.errors.count(), 1, 5000);
+
+    // The board appears under the name that just failed.
+    QVERIFY(alias.pointAt(board));
+    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~P1"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QCOMPARE(board.received(), QByteArray("~P1"));
+    QCOMPARE(board.programOpenCount(), 1);
+    QCOMPARE(spies.total(), 2);
+}
+
+void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    QStringList requests;
+    QList<QByteArray> expected;
+    const QString letters = QStringLiteral("WSRTP");
+    for (int i = 0; i < 50; ++i) {
+        const QString request = QStringLiteral("~%1%2").arg(letters.at(i / 10)).arg(i % 10);
+        requests.append(request);
+        expected.append(request.toLatin1());
+    }
+    SerialThread worker;
+    WorkerSpies spies(worker);
+
+    // Back to back, without letting the worker finish anything in between.
+    for (const QString &request : qAsConst(requests))
+        worker.submit(board.portName(), relaxedWaitMs, request);
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), requests.size(), 20000);
+    QCOMPARE(board.requestBytes(), expected);
+    QCOMPARE(board.received(), expected.join()); // nothing added between requests
+    QCOMPARE(spies.total(), requests.size());
+}
+
+void TestSerialThread::emptySubmissionClosesThePortSilently()
 {
     PtyBoard board;
     QVERIFY(board.isValid());
     SerialThread worker;
-    QSignalSpy responses(&worker, &SerialThread::response);
-    worker.submit(board.portName(), 50, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 5000);
-    QCOMPARE(responses.at(0).at(0).toString(), QStringLiteral("~A"));
-    QCOMPARE(board.received(), QByteArrayLiteral("~U"));
+    WorkerSpies spies(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
     QCOMPARE(board.programOpenCount(), 1);
+
+    worker.submit(QString(), 0, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(board.programOpenCount(), 0, 5000);
+    // Any signal here would start the window's error handling over again.
+    settle(200);
+    QCOMPARE(spies.total(), 1);
+    QCOMPARE(board.received(), QByteArray("~U"));
+
+    // Same name as before: the worker must not believe the port is still open.
+    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~T1"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 2, 5000);
+    QCOMPARE(board.programOpenCount(), 1);
+    QCOMPARE(board.received(), QByteArray("~U~T1"));
+    QCOMPARE(spies.total(), 2);
+}
+
+// The window answers every failure with an empty submission; with no port to
+// close, that must not produce another failure.
+void TestSerialThread::emptySubmissionOnIdleWorkerIsSilent()
+{
+    SerialThread worker;
+    WorkerSpies spies(worker);
+    connect(&worker, &SerialThread::timeout, &worker,
+            [&worker] { worker.submit(QString(), 0, QString()); });
+
+    worker.submit(QString(), 0, QString());
+    worker.submit(QString(), relaxedWaitMs, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.timeouts.count(), 1, 5000);
+    settle(300);
+    QCOMPARE(spies.total(), 1);
+}
+
+void TestSerialThread::destructionReturnsPromptly_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("never started") << "never started";
+    QTest::newRow("waiting after a reply") << "reply";
+    QTest::newRow("waiting after a failed open") << "failed open";
+    QTest::newRow("waiting after the empty submission") << "empty";
+}
+
+void TestSerialThread::destructionReturnsPromptly()
+{
+    QFETCH(QString, state);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    auto worker = std::make_unique<SerialThread>();
+    WorkerSpies spies(*worker);
+
+    int outcomes = 0;
+    if (state == QLatin1String("reply")) {
+        worker->submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+        outcomes = 1;
+    } else if (state == QLatin1String("failed open")) {
+        worker->submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs,
+                       QStringLiteral("~U"));
+        outcomes = 1;
+    } else if (state == QLatin1String("empty")) {
+        worker->submit(QString(), 0, QString());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(spies.total(), outcomes, 5000);
+    settle(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    worker.reset();
+    QVERIFY2(clock.elapsed() < promptMs, qPrintable(QString::number(clock.elapsed())));
+    settle(50);
+    QCOMPARE(spies.total(), outcomes);
+    QCOMPARE(board.programOpenCount(), 0);
+    QCOMPARE(board.received(), state == QLatin1String("reply") ? QByteArray("~U") : QByteArray());
+}
+
+void TestSerialThread::destructionDuringTransactionFinishesItOnly()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+    auto worker = std::make_unique<SerialThread>();
+    WorkerSpies spies(*worker);
+    QSignalSpy arrived(&board, &PtyBoard::requestReceived);
+
+    // The long reply wait keeps the worker inside this transaction.
+    const int waitMs = 1500;
+    worker->submit(board.portName(), waitMs, QStringLiteral("~U"));
+    QVERIFY(arrived.wait(5000));
+    worker->submit(board.portName(), waitMs, QStringLiteral("~S3"));
+    worker->submit(board.portName(), waitMs, QStringLiteral("~S4"));
+
+    QElapsedTimer clock;
+    clock.start();
+    worker.reset();
+    const qint64 took = clock.elapsed();
+    // The unanswered transaction ran to its end, and nothing queued after it.
+    QCOMPARE(spies.timeouts.count(), 1);
+    QVERIFY2(QRegularExpression(timeoutPattern(QStringLiteral("Wait read response timeout")))
+                 .match(spies.timeouts.at(0).at(0).toString())
+                 .hasMatch(),
+             qPrintable(spies.timeouts.at(0).at(0).toString()));
+    QCOMPARE(spies.total(), 1);
+    QVERIFY2(took < waitMs + promptMs, qPrintable(QString::number(took)));
+    settle(100);
+    QCOMPARE(board.received(), QByteArray("~U"));
+    QCOMPARE(board.programOpenCount(), 0);
 }
 
 TARVELLE_TEST_MAIN(TestSerialThread)

@@ -1,0 +1,280 @@
+#include "mainwindowaccess.h"
+#include "platformhooks.h"
+#include "ptyboard.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include <memory>
+
+namespace
+{
+// The store the window keeps its port in.
+QString storedPort()
+{
+    QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+    return store.value(QStringLiteral("Port")).toString();
+}
+
+bool portIsStored()
+{
+    QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+    return store.contains(QStringLiteral("Port"));
+}
+
+// The scan sees exactly these names and never the machine's own ports.
+void listPorts(const QStringList &names)
+{
+    PlatformHooks::setSerialPortLister([names] { return names; });
+}
+
+QStringList portList(MainWindow &window)
+{
+    QStringList names;
+    const QComboBox *list = MainWindowAccess::form(window).comboBox;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->itemText(i));
+    return names;
+}
+
+QList<QByteArray> bytesOf(const QStringList &requests)
+{
+    QList<QByteArray> list;
+    for (const QString &request : requests)
+        list.append(request.toLatin1());
+    return list;
+}
+
+// Lets the requests already on their way arrive and be answered.
+void settle(int ms = 200)
+{
+    QTest::qWait(ms);
+}
+
+// A window whose scan found both boards, switched to the second one; the
+// heartbeat is stopped and both boards are cleared of what start-up sent.
+// Null when the second board never heard from the window.
+std::unique_ptr<MainWindow> windowOnSecondBoard(PtyBoard &first, PtyBoard &second)
+{
+    listPorts({first.portName(), second.portName()});
+    auto window = std::make_unique<MainWindow>();
+    MainWindowAccess::form(*window).comboBox->setCurrentIndex(1);
+    MainWindowAccess::heartbeatTimer(*window)->stop();
+    // The new selection stores the port and restarts the heartbeat: two period requests.
+    if (!QTest::qWaitFor([&second] { return second.requestBytes().size() >= 2; }, 5000))
+        return nullptr;
+    settle();
+    first.clear();
+    second.clear();
+    return window;
+}
+} // namespace
+
+class TestRequestPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void menuRequestsLeaveOnTheSelectedPort_data();
+    void menuRequestsLeaveOnTheSelectedPort();
+    void periodRequestFollowsTheSlider();
+    void heartbeatLeavesOnTheSelectedPort();
+    void lateAnswerEndsInReadTimeout();
+    void scanListsPortsInTheGivenOrder();
+    void emptyScanStoresEmptyText();
+    void rescanSelectsTheFirstPortAgain();
+};
+
+void TestRequestPath::init()
+{
+    listPorts({});
+    // With no stored port the window scans on construction.
+    QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+    store.clear();
+    store.sync();
+}
+
+void TestRequestPath::menuRequestsLeaveOnTheSelectedPort_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("requests");
+    QTest::newRow("channel 3 set 1") << "actionSet_1" << QStringList{"~S3"};
+    QTest::newRow("channel 3 set 0") << "actionSet_0" << QStringList{"~R3"};
+    QTest::newRow("channel 4 set 1") << "actionSet_2" << QStringList{"~S4"};
+    QTest::newRow("channel 4 set 0") << "actionSet_3" << QStringList{"~R4"};
+    QTest::newRow("channel 3 reset") << "actionReset" << QStringList{"~S3", "~R3"};
+    QTest::newRow("channel 4 reset") << "actionReset_2" << QStringList{"~S4", "~R4"};
+    QTest::newRow("self test reset") << "actionReset_3" << QStringList{"~T1"};
+    QTest::newRow("self test power") << "actionPower_3" << QStringList{"~T2"};
+    QTest::newRow("timer pause") << "actionPause_timer" << QStringList{"~P1"};
+    QTest::newRow("timer resume") << "actionResume_timer" << QStringList{"~P0"};
+    QTest::newRow("device info") << "actionAbout" << QStringList{"~I"};
+}
+
+void TestRequestPath::menuRequestsLeaveOnTheSelectedPort()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, requests);
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    const auto window = windowOnSecondBoard(first, second);
+    QVERIFY(window);
+    auto *entry = window->findChild<QAction *>(action);
+    QVERIFY(entry);
+
+    entry->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), bytesOf(requests), 5000);
+    settle();
+    QCOMPARE(second.received(), bytesOf(requests).join());
+    QCOMPARE(first.received(), QByteArray());
+}
+
+void TestRequestPath::periodRequestFollowsTheSlider()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    const auto window = windowOnSecondBoard(first, second);
+    QVERIFY(window);
+    QSlider *period = MainWindowAccess::form(*window).horizontalSlider;
+    QCOMPARE(period->minimum(), 1);
+    QCOMPARE(period->maximum(), 9);
+
+    QStringList requests;
+    for (int minutes = 1; minutes <= 9; ++minutes) {
+        if (period->value() == minutes)
+            continue; // no change, nothing sent
+        period->setValue(minutes);
+        requests.append(QStringLiteral("~W%1").arg(minutes));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), bytesOf(requests), 5000);
+    QCOMPARE(requests.size(), 9); // the walk starts away from 1, so every value is sent
+    settle();
+    QCOMPARE(second.received(), bytesOf(requests).join());
+    QCOMPARE(first.received(), QByteArray());
+}
+
+void TestRequestPath::heartbeatLeavesOnTheSelectedPort()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    const auto window = windowOnSecondBoard(first, second);
+    QVERIFY(window);
+
+    // One tick of the heartbeat timer, without waiting its 3 s interval.
+    QVERIFY(QMetaObject::invokeMethod(MainWindowAccess::heartbeatTimer(*window), "timeout"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), bytesOf({"~U"}), 5000);
+    settle();
+    QCOMPARE(second.received(), QByteArray("\x7e\x55"));
+    QCOMPARE(first.received(), QByteArray());
+}
+
+// Requests allow the board 50 ms to start its answer; far later is a failure.
+void TestRequestPath::lateAnswerEndsInReadTimeout()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    const auto window = windowOnSecondBoard(first, second);
+    QVERIFY(window);
+    second.setReply([](const QByteArray &) {
+        QThread::msleep(300);
+        return QByteArray("~A");
+    });
+    SerialThread &worker = MainWindowAccess::worker(*window);
+    QSignalSpy timeouts(&worker, &SerialThread::timeout);
+    QSignalSpy responses(&worker, &SerialThread::response);
+
+    MainWindowAccess::sendRequest(*window, QStringLiteral("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 5000);
+    QVERIFY2(
+        timeouts.at(0).at(0).toString().startsWith(QLatin1String("Wait read response timeout ")),
+        qPrintable(timeouts.at(0).at(0).toString()));
+    QCOMPARE(responses.count(), 0);
+    QCOMPARE(second.requestBytes(), bytesOf({"~U"}));
+}
+
+void TestRequestPath::scanListsPortsInTheGivenOrder()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    // Not sorted, and with a repeated name: the list must keep both as given.
+    const QStringList names{board.portName(), QStringLiteral("/nonexistent/tty-z"),
+                            QStringLiteral("/nonexistent/tty-a"), board.portName()};
+    listPorts(names);
+    MainWindow window;
+
+    QCOMPARE(portList(window), names);
+    QCOMPARE(MainWindowAccess::form(window).comboBox->currentIndex(), 0);
+    QCOMPARE(storedPort(), board.portName());
+    // Start-up requests go to the port the scan selected.
+    QTRY_VERIFY_WITH_TIMEOUT(!board.requestBytes().isEmpty(), 5000);
+
+    const QStringList reordered{QStringLiteral("/nonexistent/tty-a"), board.portName()};
+    listPorts(reordered);
+    MainWindowAccess::form(window).pushButton->click();
+    MainWindowAccess::heartbeatTimer(window)->stop();
+    QCOMPARE(portList(window), reordered);
+    QCOMPARE(MainWindowAccess::form(window).comboBox->currentText(), reordered.first());
+    QCOMPARE(storedPort(), reordered.first());
+    settle();
+}
+
+void TestRequestPath::emptyScanStoresEmptyText()
+{
+    listPorts({});
+    MainWindow window;
+    SerialThread &worker = MainWindowAccess::worker(window);
+    QSignalSpy timeouts(&worker, &SerialThread::timeout);
+    QSignalSpy errors(&worker, &SerialThread::error);
+
+    QCOMPARE(MainWindowAccess::form(window).comboBox->count(), 0);
+    QVERIFY(portIsStored());
+    QCOMPARE(storedPort(), QString());
+
+    // With no port, a request can only fail to be written.
+    MainWindowAccess::sendRequest(window, QStringLiteral("~U"));
+    QTRY_VERIFY_WITH_TIMEOUT(!timeouts.isEmpty(), 5000);
+    settle();
+    for (const QList<QVariant> &timeout : qAsConst(timeouts))
+        QVERIFY2(timeout.at(0).toString().startsWith(QLatin1String("Wait write request timeout ")),
+                 qPrintable(timeout.at(0).toString()));
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestRequestPath::rescanSelectsTheFirstPortAgain()
+{
+    PtyBoard first;
+    PtyBoard second;
+    QVERIFY(first.isValid() && second.isValid());
+    const auto window = windowOnSecondBoard(first, second);
+    QVERIFY(window);
+    QComboBox *list = MainWindowAccess::form(*window).comboBox;
+    QCOMPARE(list->currentText(), second.portName());
+    QCOMPARE(storedPort(), second.portName());
+
+    MainWindowAccess::form(*window).pushButton->click();
+    MainWindowAccess::heartbeatTimer(*window)->stop();
+    QCOMPARE(portList(*window), QStringList({first.portName(), second.portName()}));
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(storedPort(), first.portName());
+
+    // The next request follows the new selection.
+    settle();
+    first.clear();
+    second.clear();
+    MainWindowAccess::sendRequest(*window, QStringLiteral("~T1"));
+    QTRY_COMPARE_WITH_TIMEOUT(first.requestBytes(), bytesOf({"~T1"}), 5000);
+    settle();
+    QCOMPARE(first.received(), QByteArray("~T1"));
+    QCOMPARE(second.received(), QByteArray());
+}
+
+TARVELLE_TEST_MAIN(TestRequestPath)
+#include "tst_requestpath.moc"
