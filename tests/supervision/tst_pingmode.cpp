@@ -1,0 +1,335 @@
+#include "supervision.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace Supervision;
+
+namespace
+{
+// Collects the program's debug messages (its only ones are the ping
+// verdicts); everything else goes on to the test's own handler.
+class DebugCapture
+{
+public:
+    DebugCapture()
+    {
+        store().clear();
+        previous() = qInstallMessageHandler(&DebugCapture::handle);
+    }
+    ~DebugCapture() { qInstallMessageHandler(previous()); }
+    DebugCapture(const DebugCapture &) = delete;
+    DebugCapture &operator=(const DebugCapture &) = delete;
+
+    QStringList messages() const { return store(); }
+
+private:
+    static QStringList &store()
+    {
+        static QStringList messages;
+        return messages;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtDebugMsg)
+            store().append(text);
+        else if (previous())
+            previous()(type, context, text);
+    }
+};
+
+const QString alive = QStringLiteral("it's alive");
+const QString dead = QStringLiteral("it's dead");
+} // namespace
+
+class TestPingMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void tick_data();
+    void tick();
+    void slowPing_data();
+    void slowPing();
+    void realPingToLoopback();
+    void toggleStoresModeAndEnablesPage();
+    void finishedAddressEditIsStored();
+
+private:
+    // A stand-in for ping, first on PATH: it notes its arguments and its
+    // process id, then does what the test asks.
+    void installStub(const QString &behaviour);
+    QStringList stubArguments() const;
+    qint64 stubPid() const;
+    void putOnPath(bool withSystemPath);
+
+    QByteArray systemPath;
+    QLocale systemLocale;
+    std::unique_ptr<PtyBoard> board;
+    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<QTemporaryDir> stubDir;
+};
+
+void TestPingMode::initTestCase()
+{
+    systemPath = qgetenv("PATH");
+    systemLocale = QLocale();
+    board = std::make_unique<PtyBoard>();
+    QVERIFY(board->isValid());
+    PlatformHooks::setSerialPortLister([this] { return QStringList{board->portName()}; });
+}
+
+void TestPingMode::cleanupTestCase()
+{
+    PlatformHooks::setSerialPortLister({});
+}
+
+void TestPingMode::init()
+{
+    // No stored port: the heartbeat timer stays stopped, and every tick here
+    // is one the test runs itself.
+    resetSettings();
+    board->clear();
+    w = std::make_unique<MainWindow>();
+    QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
+    QVERIFY(!MainWindowAccess::heartbeatTimer(*w)->isActive());
+    stubDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(stubDir->isValid());
+}
+
+void TestPingMode::cleanup()
+{
+    w.reset();
+    qputenv("PATH", systemPath);
+    QLocale::setDefault(systemLocale);
+    // A stub that outlived a failed test is ended by the id it noted.
+    const qint64 pid = stubPid();
+    if (pid > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+        ::kill(pid_t(pid), SIGKILL);
+    stubDir.reset();
+}
+
+void TestPingMode::installStub(const QString &behaviour)
+{
+    QFile stub(stubDir->filePath(QStringLiteral("ping")));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "printf '%s\\n' \"$@\" > '%1'\n"
+                                          "echo $$ > '%2'\n"
+                                          "%3\n")
+                               .arg(stubDir->filePath(QStringLiteral("args")),
+                                    stubDir->filePath(QStringLiteral("pid")), behaviour);
+    stub.write(script.toLocal8Bit());
+    stub.close();
+    QVERIFY(stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ExeOwner));
+}
+
+QStringList TestPingMode::stubArguments() const
+{
+    QFile file(stubDir->filePath(QStringLiteral("args")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList args = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    args.removeLast(); // after the last line's end
+    return args;
+}
+
+qint64 TestPingMode::stubPid() const
+{
+    if (!stubDir)
+        return 0;
+    QFile file(stubDir->filePath(QStringLiteral("pid")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
+}
+
+void TestPingMode::putOnPath(bool withSystemPath)
+{
+    QByteArray path = stubDir->path().toLocal8Bit();
+    if (withSystemPath)
+        path += ':' + systemPath;
+    qputenv("PATH", path);
+}
+
+void TestPingMode::tick_data()
+{
+    QTest::addColumn<bool>("pingMode");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("stub"); // null: no ping program at all
+    QTest::addColumn<bool>("heartbeat");
+    QTest::addColumn<QStringList>("args"); // empty: ping must not run
+
+    const QStringList notRun;
+    const QStringList loopbackArgs{"-c", "1", "-W", "0.2", "127.0.0.1"};
+    QTest::newRow("ping mode off") << false << "127.0.0.1" << 200 << ""
+                                   << "exit 1" << true << notRun;
+    QTest::newRow("host answers") << true << "127.0.0.1" << 200 << ""
+                                  << "exit 0" << true << loopbackArgs;
+    QTest::newRow("address trimmed") << true << " 127.0.0.1 " << 200 << ""
+                                     << "exit 0" << true << loopbackArgs;
+    QTest::newRow("50 ms wait") << true << "::1" << 50 << ""
+                                << "exit 0" << true << QStringList{"-c", "1", "-W", "0.05", "::1"};
+    QTest::newRow("1500 ms wait under a decimal-comma locale")
+        << true << "localhost" << 1500 << "de_DE"
+        << "exit 0" << true << QStringList{"-c", "1", "-W", "1.5", "localhost"};
+    QTest::newRow("host silent") << true << "127.0.0.1" << 200 << ""
+                                 << "exit 1" << false << loopbackArgs;
+    QTest::newRow("ping fails") << true << "127.0.0.1" << 200 << ""
+                                << "exit 2" << false << loopbackArgs;
+    QTest::newRow("ping crashes") << true << "127.0.0.1" << 200 << ""
+                                  << "kill -KILL $$" << false << loopbackArgs;
+    QTest::newRow("no ping program")
+        << true << "127.0.0.1" << 200 << "" << QString() << false << notRun;
+    QTest::newRow("empty address") << true << "" << 200 << ""
+                                   << "exit 0" << false << notRun;
+    QTest::newRow("blank address") << true << "   " << 200 << ""
+                                   << "exit 0" << false << notRun;
+    QTest::newRow("options after the address") << true << "127.0.0.1 -s 65000" << 200 << ""
+                                               << "exit 0" << false << notRun;
+    QTest::newRow("address is an option") << true << "-f" << 200 << ""
+                                          << "exit 0" << false << notRun;
+}
+
+void TestPingMode::tick()
+{
+    QFETCH(bool, pingMode);
+    QFETCH(QString, address);
+    QFETCH(int, waitMs);
+    QFETCH(QString, locale);
+    QFETCH(QString, stub);
+    QFETCH(bool, heartbeat);
+    QFETCH(QStringList, args);
+
+    if (!locale.isEmpty())
+        QLocale::setDefault(QLocale(locale));
+    if (!stub.isNull())
+        installStub(stub);
+    putOnPath(!stub.isNull());
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    form.actionPing_mode->setChecked(pingMode);
+    form.lineEdit->setText(address);
+    form.horizontalSlider_2->setValue(waitMs);
+
+    DebugCapture debug;
+    w->timer_int();
+    const QStringList verdicts = pingMode ? QStringList{heartbeat ? alive : dead} : QStringList();
+    QCOMPARE(debug.messages(), verdicts);
+    QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
+    QCOMPARE(stubArguments(), args);
+}
+
+void TestPingMode::slowPing_data()
+{
+    QTest::addColumn<QString>("stub");
+    QTest::addColumn<bool>("heartbeat");
+
+    // With a 200 ms reply wait ping gets 1200 ms in all.
+    QTest::newRow("answers late, within the grace") << "sleep 0.7; exit 0" << true;
+    QTest::newRow("never ends") << "exec sleep 30" << false;
+}
+
+void TestPingMode::slowPing()
+{
+    QFETCH(QString, stub);
+    QFETCH(bool, heartbeat);
+
+    installStub(stub);
+    putOnPath(true);
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    form.actionPing_mode->setChecked(true);
+    form.lineEdit->setText(QStringLiteral("127.0.0.1"));
+    form.horizontalSlider_2->setValue(200);
+
+    DebugCapture debug;
+    QElapsedTimer clock;
+    clock.start();
+    w->timer_int();
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took <= 2000, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+    QCOMPARE(debug.messages(), QStringList{heartbeat ? alive : dead});
+    QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
+    // A ping cut short is gone, not left running behind the window.
+    const QString proc = QStringLiteral("/proc/%1").arg(stubPid());
+    QVERIFY(stubPid() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(proc), 2000);
+}
+
+void TestPingMode::realPingToLoopback()
+{
+    const QString ping = QStandardPaths::findExecutable(QStringLiteral("ping"));
+    if (ping.isEmpty())
+        QSKIP("no ping program on this machine");
+    QProcess probe;
+    probe.start(ping, {"-c", "1", "-W", "1", "127.0.0.1"});
+    if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP("ping to 127.0.0.1 is not permitted here");
+
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    form.actionPing_mode->setChecked(true);
+    form.lineEdit->setText(QStringLiteral("127.0.0.1"));
+    form.horizontalSlider_2->setValue(1000);
+    DebugCapture debug;
+    w->timer_int();
+    QCOMPARE(debug.messages(), QStringList{alive});
+    QCOMPARE(flush(*w, *board, false), QByteArrayList{"~U"});
+}
+
+void TestPingMode::toggleStoresModeAndEnablesPage()
+{
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QSettings *settings = MainWindowAccess::settings(*w);
+    QVERIFY(!form.actionPing_mode->isChecked());
+    QVERIFY(!form.tab_2->isEnabled());
+    QVERIFY(!settings->contains(QStringLiteral("Ping_mode")));
+
+    form.actionPing_mode->trigger();
+    QVERIFY(form.actionPing_mode->isChecked());
+    QVERIFY(form.tab_2->isEnabled());
+    QVERIFY(form.lineEdit->isEnabled() && form.horizontalSlider_2->isEnabled());
+    QCOMPARE(settings->value(QStringLiteral("Ping_mode")), QVariant(true));
+
+    form.actionPing_mode->trigger();
+    QVERIFY(!form.actionPing_mode->isChecked());
+    QVERIFY(!form.tab_2->isEnabled());
+    QVERIFY(!form.lineEdit->isEnabled());
+    QCOMPARE(settings->value(QStringLiteral("Ping_mode")), QVariant(false));
+    QVERIFY(!MainWindowAccess::heartbeatTimer(*w)->isActive());
+}
+
+void TestPingMode::finishedAddressEditIsStored()
+{
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QSettings *settings = MainWindowAccess::settings(*w);
+    form.actionPing_mode->trigger(); // the page takes input only in ping mode
+    QTest::keyClicks(form.lineEdit, QStringLiteral("localhost"));
+    QVERIFY(!settings->contains(QStringLiteral("Ping_mode_Addr")));
+    QTest::keyClick(form.lineEdit, Qt::Key_Return);
+    QCOMPARE(settings->value(QStringLiteral("Ping_mode_Addr")).toString(),
+             QStringLiteral("localhost"));
+}
+
+TARVELLE_TEST_MAIN(TestPingMode)
+#include "tst_pingmode.moc"
