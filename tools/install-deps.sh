@@ -7,7 +7,7 @@ packages=(
     g++ cmake make pkg-config
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
-    xvfb xauth trayer desktop-file-utils
+    xvfb xauth trayer x11-utils desktop-file-utils
 )
 
 missing=()
