@@ -23,6 +23,9 @@ MainWindow::MainWindow(QWidget *parent)
     trayIcon->setVisible(true);
 
     heartbeatTimer = new QTimer(this);
+    // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
+    // board should see its heartbeat every 3000 ms.
+    heartbeatTimer->setTimerType(Qt::PreciseTimer);
 
     // Loading happens before the wiring, so filling the widgets from the
     // store writes nothing back and starts nothing through their signals.
