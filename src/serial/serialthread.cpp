@@ -1,6 +1,7 @@
 #include "serialthread.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSerialPort>
 #include <QTime>
@@ -52,6 +53,23 @@ void SerialThread::run()
         transact(port, currentPort, job);
 }
 
+// An unplugged board is retried on every tick. Opening takes a lock file
+// that is written through to disk, so a missing device node is reported
+// the way a failed open would report it, without trying.
+static bool deviceMayExist(const QString &portName)
+{
+#ifdef Q_OS_UNIX
+    if (portName.isEmpty())
+        return true;
+    const QString path =
+        portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    return QFileInfo::exists(path);
+#else
+    Q_UNUSED(portName)
+    return true;
+#endif
+}
+
 static QString timeText()
 {
     return QTime::currentTime().toString(Qt::TextDate);
@@ -71,8 +89,9 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     if (job.port != currentPort) {
         port.close();
         port.setPortName(job.port);
-        if (!port.open(QIODevice::ReadWrite)) {
-            const int code = port.error();
+        const bool present = deviceMayExist(job.port);
+        if (!present || !port.open(QIODevice::ReadWrite)) {
+            const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
             // Forget the name so the next request tries to open it again.
             currentPort.clear();
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
