@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Tarvelle Monitor, the virtual board and the benchmark in build-bench
+# (RelWithDebInfo), then measures the real program against the virtual board.
+# Prints a table and writes build-bench/benchmark.json. Takes about 4 minutes.
+# Extra arguments go to tools/benchmark/bench.py (see its --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+[ "$jobs" -gt 2 ] && jobs=2
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j"$jobs" --target tarvelle-monitor tarvelle-virtual-board \
+    tarvelle-bench-bare-window tarvelle-bench-inprocess
+
+# Other work on the machine disturbs every figure here: keep the load with them.
+echo "load before: $(uptime)"
+python3 tools/benchmark/bench.py --build-dir build-bench "$@"
+echo "load after:  $(uptime)"

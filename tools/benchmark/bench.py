@@ -1,0 +1,583 @@
+#!/usr/bin/env python3
+"""Tarvelle Monitor benchmark driver (Python 3, standard library only).
+
+Runs the real tarvelle-monitor against tarvelle-virtual-board on a pty and
+measures, from outside the process: start-up to the first request, heartbeat
+timekeeping, CPU time while the board answers / is silent / is gone, and peak
+resident memory beside a bare Qt window with a tray icon. It then runs
+tarvelle-bench-inprocess for the burst through the request path and the GUI
+thread's stalls in ping mode (127.0.0.1 only). Prints a table and writes the
+same figures as JSON.
+
+Every monitor runs offscreen with its settings in a throw-away folder, pointed
+at the board's link; the machine's serial devices are never listed or opened.
+"""
+
+import argparse
+import json
+import os
+import platform
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HEARTBEAT_MS = 3000
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+TARGET_STARTUP_MS = 200
+TARGET_CPU_PERCENT = 0.1
+TARGET_MEMORY_RATIO = 1.1
+TARGET_DEVIATION_MS = 20
+TARGET_THROUGHPUT_RATIO = 0.8
+# "No higher while silent or gone" allows this much above heartbeating.
+IDLE_MARGIN = 1.1
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return [float(x) for x in f.read().split()[:3]]
+
+
+def wait_for(predicate, timeout_s, step_s=0.005):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step_s)
+    return predicate()
+
+
+class Board:
+    """tarvelle-virtual-board on its own pty, logging to a file (a full pipe
+    would hold it up)."""
+
+    def __init__(self, exe, workdir, name, extra=()):
+        self.link = os.path.join(workdir, name)
+        self.log_path = os.path.join(workdir, name + ".log")
+        self.log_file = open(self.log_path, "w")
+        self.proc = subprocess.Popen(
+            [exe, "--link", self.link, *extra],
+            stdout=self.log_file,
+            stderr=subprocess.STDOUT,
+            stdin=subprocess.DEVNULL,
+        )
+        if not wait_for(lambda: os.path.islink(self.link), 5):
+            self.stop()
+            raise RuntimeError("the virtual board did not make its link")
+
+    def requests(self):
+        """The RX lines: (request, elapsed_ms, wall_ms)."""
+        found = []
+        with open(self.log_path) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) < 4 or fields[1] != "RX":
+                    continue
+                req = wall = None
+                for field in fields:
+                    if field.startswith('req="') and field.endswith('"'):
+                        req = field[5:-1]
+                    elif field.startswith("t="):
+                        wall = int(field[2:])
+                if req is not None and wall is not None:
+                    found.append((req, int(fields[0]), wall))
+        return found
+
+    def heartbeats(self):
+        return [r for r in self.requests() if r[0] == "~U"]
+
+    def stop(self):
+        # SIGTERM: the board removes its link before it exits.
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log_file.close()
+
+
+class Process:
+    """A Qt program started offscreen with its own settings folder."""
+
+    def __init__(self, argv, workdir, name, port=None):
+        config = os.path.join(workdir, name + "-config")
+        os.makedirs(os.path.join(config, "Brumholt"), exist_ok=True)
+        if port is not None:
+            with open(os.path.join(config, "Brumholt", "Tarvelle Monitor.conf"), "w") as f:
+                f.write("[General]\nPort=%s\nTime=5\n" % port)
+        env = dict(os.environ)
+        env["XDG_CONFIG_HOME"] = config
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        self.output = open(os.path.join(workdir, name + ".out"), "w")
+        self.started_ms = time.time() * 1000.0
+        self.proc = subprocess.Popen(
+            argv, env=env, stdout=self.output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL
+        )
+        self.pid = self.proc.pid
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def cpu_ticks(self):
+        """utime + stime of the whole process (all threads), in clock ticks."""
+        with open("/proc/%d/stat" % self.pid) as f:
+            stat = f.read()
+        fields = stat[stat.rindex(")") + 2 :].split()
+        return int(fields[11]) + int(fields[12])
+
+    def thread_ns(self):
+        """On-CPU time of each live thread from schedstat, in ns: finer than
+        the clock ticks of /proc/<pid>/stat, and it tells the threads apart.
+        The main thread is "gui"; the others go by their names."""
+        threads = {}
+        task_dir = "/proc/%d/task" % self.pid
+        for tid in os.listdir(task_dir):
+            try:
+                with open(os.path.join(task_dir, tid, "schedstat")) as f:
+                    ns = int(f.read().split()[0])
+                with open(os.path.join(task_dir, tid, "comm")) as f:
+                    name = "gui" if int(tid) == self.pid else f.read().strip()
+            except (OSError, ValueError, IndexError):
+                continue
+            threads[name] = threads.get(name, 0) + ns
+        return threads
+
+    def status_kb(self, key):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1])
+        return 0
+
+    def threads(self):
+        return len(os.listdir("/proc/%d/task" % self.pid))
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.output.close()
+
+
+class CpuWindow:
+    def __init__(self, proc):
+        self.proc = proc
+        self.t0 = time.monotonic()
+        self.ticks0 = proc.cpu_ticks()
+        self.threads0 = proc.thread_ns()
+
+    def close(self):
+        wall_s = time.monotonic() - self.t0
+        ticks = self.proc.cpu_ticks() - self.ticks0
+        threads = self.proc.thread_ns()
+        per_thread = {
+            name: round((ns - self.threads0.get(name, 0)) / 1e6 * 60 / wall_s, 2)
+            for name, ns in threads.items()
+        }
+        ns = sum(threads.values()) - sum(self.threads0.values())
+        cpu_s = ticks / CLK_TCK
+        return {
+            "wall_s": round(wall_s, 3),
+            "cpu_ticks": ticks,
+            "clk_tck": CLK_TCK,
+            "cpu_ms_per_min": round(cpu_s * 1000 * 60 / wall_s, 2),
+            "percent_of_core": round(cpu_s * 100 / wall_s, 4),
+            # One clock tick over this window, as a percentage: the figure
+            # above cannot be finer than this.
+            "resolution_percent": round(100.0 / CLK_TCK / wall_s, 4),
+            "schedstat_ms_per_min": round(ns / 1e6 * 60 / wall_s, 2),
+            "schedstat_percent_of_core": round(ns / 1e9 * 100 / wall_s, 4),
+            "schedstat_ms_per_min_by_thread": per_thread,
+        }
+
+
+def measure_startup(args, workdir):
+    samples = []
+    for i in range(args.starts):
+        board = Board(args.board, workdir, "start%d" % i)
+        monitor = Process([args.monitor], workdir, "start%d" % i, port=board.link)
+        try:
+            if not wait_for(lambda: board.requests(), 10, 0.01):
+                raise RuntimeError("no request reached the board at start %d" % i)
+            first = board.requests()[0]
+            samples.append(round(first[2] - monitor.started_ms, 1))
+        finally:
+            monitor.stop()
+            board.stop()
+    return {
+        "starts": len(samples),
+        "samples_ms": samples,
+        "median_ms": statistics.median(samples),
+        "min_ms": min(samples),
+        "max_ms": max(samples),
+    }
+
+
+def first_heartbeat(board, monitor, timeout_s=10):
+    if not wait_for(lambda: board.heartbeats() or not monitor.alive(), timeout_s, 0.02):
+        raise RuntimeError("no heartbeat reached the board")
+    if not monitor.alive():
+        raise RuntimeError("the monitor exited")
+
+
+def measure_heartbeating(args, workdir):
+    """Board answering: timekeeping, CPU and the monitor's peak memory."""
+    board = Board(args.board, workdir, "beat")
+    monitor = Process([args.monitor], workdir, "beat", port=board.link)
+    try:
+        first_heartbeat(board, monitor)
+        # Windows start half-way between ticks so each holds whole ticks.
+        time.sleep(HEARTBEAT_MS / 2000)
+        cpu = CpuWindow(monitor)
+        want = args.intervals + 1
+        # Looked at seldom, so the driver takes little CPU from the monitor.
+        wait_for(lambda: len(board.heartbeats()) >= want, want * 3.5 + 10, 0.25)
+        time.sleep(HEARTBEAT_MS / 2000)
+        cpu_figures = cpu.close()
+        hwm = monitor.status_kb("VmHWM")
+        rss = monitor.status_kb("VmRSS")
+        threads = monitor.threads()
+        alive = monitor.alive()
+    finally:
+        monitor.stop()
+        board.stop()
+    beats = board.heartbeats()
+    intervals = [b[1] - a[1] for a, b in zip(beats, beats[1:])]
+    # The heartbeat timer starts as the first period request goes out, so
+    # the gap from that request to the first heartbeat is one period too.
+    periods = [r for r in board.requests() if r[0].startswith("~W")]
+    first_gap = beats[0][1] - periods[0][1] if periods and beats else None
+    if len(intervals) < args.intervals or not alive:
+        raise RuntimeError("only %d heartbeat intervals" % len(intervals))
+    deviations = [i - HEARTBEAT_MS for i in intervals]
+    timekeeping = {
+        "intervals": len(intervals),
+        "span_s": round(sum(intervals) / 1000, 1),
+        "intervals_ms": intervals,
+        "median_ms": statistics.median(intervals),
+        "max_abs_deviation_ms": max(abs(d) for d in deviations),
+        "mean_ms": round(statistics.mean(intervals), 2),
+        "start_to_first_heartbeat_ms": first_gap,
+        # The board logs whole milliseconds.
+        "resolution_ms": 1,
+    }
+    memory = {"vmhwm_kb": hwm, "vmrss_kb": rss, "threads": threads}
+    return timekeeping, cpu_figures, memory
+
+
+def measure_silent(args, workdir):
+    board = Board(args.board, workdir, "silent", ["--silent"])
+    monitor = Process([args.monitor], workdir, "silent", port=board.link)
+    try:
+        first_heartbeat(board, monitor)
+        time.sleep(HEARTBEAT_MS / 2000)
+        cpu = CpuWindow(monitor)
+        time.sleep(args.idle_seconds)
+        figures = cpu.close()
+        figures["vmhwm_kb"] = monitor.status_kb("VmHWM")
+        figures["requests_seen"] = len(board.requests())
+        if not monitor.alive():
+            raise RuntimeError("the monitor exited with the board silent")
+    finally:
+        monitor.stop()
+        board.stop()
+    return figures
+
+
+def measure_gone(args, workdir):
+    """The board goes away while the monitor holds its port open, as when
+    the board is unplugged: its pty closes and its link disappears."""
+    board = Board(args.board, workdir, "gone")
+    monitor = Process([args.monitor], workdir, "gone", port=board.link)
+    try:
+        first_heartbeat(board, monitor)
+        time.sleep(0.5)
+        board.stop()
+        time.sleep(HEARTBEAT_MS / 1000)
+        cpu = CpuWindow(monitor)
+        time.sleep(args.idle_seconds)
+        figures = cpu.close()
+        figures["vmhwm_kb"] = monitor.status_kb("VmHWM")
+        if not monitor.alive():
+            raise RuntimeError("the monitor exited with the board gone")
+    finally:
+        monitor.stop()
+        board.stop()
+    return figures
+
+
+def measure_bare_window(args, workdir, extra=()):
+    bare = Process([args.bare, *extra], workdir, "bare" + "".join(extra))
+    try:
+        time.sleep(args.bare_seconds)
+        if not bare.alive():
+            raise RuntimeError("the bare window exited")
+        hwm = bare.status_kb("VmHWM")
+        rss = bare.status_kb("VmRSS")
+        threads = bare.threads()
+    finally:
+        bare.stop()
+    return {"vmhwm_kb": hwm, "vmrss_kb": rss, "threads": threads}
+
+
+def measure_inprocess(args, workdir):
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    argv = [args.inprocess, "--board", args.board]
+    argv += ["--requests", str(args.requests), "--ticks", str(args.ticks)]
+    with open(os.path.join(workdir, "inprocess.err"), "w") as err:
+        # A group of its own: if it hangs, its board and pings go with it.
+        proc = subprocess.Popen(
+            argv,
+            env=env,
+            stdout=subprocess.PIPE,
+            stderr=err,
+            stdin=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+        try:
+            out, _ = proc.communicate(timeout=300)
+        finally:
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+    if proc.returncode != 0:
+        raise RuntimeError("tarvelle-bench-inprocess failed (%d)" % proc.returncode)
+    return json.loads(out)
+
+
+def yes(ok):
+    return "yes" if ok else "NO"
+
+
+def table(r):
+    s, t, c, m, b, g = (
+        r["startup"],
+        r["timekeeping"],
+        r["cpu"],
+        r["memory"],
+        r["burst"],
+        r["responsiveness"],
+    )
+    mib = lambda kb: "%.1f MiB" % (kb / 1024)
+    rows = [
+        (
+            "Start-up to first request (median of %d)" % s["starts"],
+            "%.0f ms (%.0f..%.0f)" % (s["median_ms"], s["min_ms"], s["max_ms"]),
+            "< %d ms" % TARGET_STARTUP_MS,
+            yes(r["met"]["startup"]),
+        ),
+        (
+            "Heartbeat interval, median (%d intervals, %.0f s)" % (t["intervals"], t["span_s"]),
+            "%.0f ms" % t["median_ms"],
+            "3000 ms",
+            "",
+        ),
+        (
+            "Heartbeat interval, largest deviation",
+            "%d ms" % t["max_abs_deviation_ms"],
+            "<= %d ms" % TARGET_DEVIATION_MS,
+            yes(r["met"]["timekeeping"]),
+        ),
+        (
+            "Heartbeat timer start to first heartbeat",
+            "%s ms" % t["start_to_first_heartbeat_ms"],
+            "",
+            "",
+        ),
+    ]
+    for key, label in (
+        ("answering", "board answering"),
+        ("silent", "board silent"),
+        ("gone", "board gone"),
+    ):
+        x = c[key]
+        rows.append(
+            (
+                "CPU, %s (%.0f s)" % (label, x["wall_s"]),
+                "%.3f %% of a core: %.0f ms/min (schedstat %.1f, worker %.1f)"
+                % (
+                    x["percent_of_core"],
+                    x["cpu_ms_per_min"],
+                    x["schedstat_ms_per_min"],
+                    x["schedstat_ms_per_min_by_thread"].get("SerialThread", 0),
+                ),
+                "< %.1f %%" % TARGET_CPU_PERCENT
+                + ("" if key == "answering" else ", <= answering"),
+                yes(r["met"]["cpu_" + key]),
+            )
+        )
+    rows += [
+        ("Peak memory (VmHWM), monitor", mib(m["monitor_vmhwm_kb"]), "", ""),
+        ("Peak memory (VmHWM), bare Qt window + tray icon", mib(m["bare_vmhwm_kb"]), "", ""),
+        (
+            "Peak memory ratio, monitor / bare window",
+            "%.2f x" % m["ratio"],
+            "<= %.1f x" % TARGET_MEMORY_RATIO,
+            yes(r["met"]["memory"]),
+        ),
+        (
+            "Peak memory ratio, monitor / bare window with one text line",
+            "%.2f x (%s)" % (m["ratio_to_bare_text"], mib(m["bare_text_vmhwm_kb"])),
+            "",
+            "",
+        ),
+        (
+            "Burst: requests at the board, in order",
+            "%d of %d, %s"
+            % (b["delivered"], b["submitted"], "in order" if b["in_order"] else "OUT OF ORDER"),
+            "%d of %d, in order" % (b["submitted"], b["submitted"]),
+            yes(r["met"]["delivery"]),
+        ),
+        (
+            "Burst: throughput",
+            "%.1f tx/s (%.2f ms each)" % (b["tps"], b["per_transaction_ms"]),
+            ">= %.0f tx/s" % (TARGET_THROUGHPUT_RATIO * b["limit_tps"]),
+            yes(r["met"]["throughput"]),
+        ),
+        (
+            "Burst: quiet-gap limit, 1000/(%d + %.2f ms)" % (b["quiet_ms"], b["reply_latency_ms"]),
+            "%.1f tx/s (reached %.0f %%)" % (b["limit_tps"], 100 * b["ratio_to_limit"]),
+            "",
+            "",
+        ),
+        (
+            "GUI thread blocked per tick, ping 127.0.0.1 (%d ticks)" % g["ticks"],
+            "median %.1f ms, max %.1f ms (%d of %d answered)"
+            % (g["median_stall_ms"], g["max_stall_ms"], g["ping_answered"], g["ticks"]),
+            "",
+            "",
+        ),
+        (
+            "GUI thread, longest gap between ticks",
+            "%.1f ms" % g["max_stall_between_ticks_ms"],
+            "",
+            "",
+        ),
+    ]
+    head = ("Figure", "Measured", "Target", "Met")
+    widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(4)]
+    line = lambda row: "| " + " | ".join(str(v).ljust(w) for v, w in zip(row, widths)) + " |"
+    out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += [line(row) for row in rows]
+    return "\n".join(out)
+
+
+def main():
+    # A TERM ends the run like Ctrl+C: the finally clauses stop every
+    # monitor and board this run started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-dir", default=os.path.join(here, "..", "..", "build-bench"))
+    parser.add_argument("--out", help="JSON file (default: BUILD_DIR/benchmark.json)")
+    parser.add_argument("--starts", type=int, default=7)
+    parser.add_argument("--intervals", type=int, default=21, help="heartbeat intervals, >= 20")
+    parser.add_argument("--idle-seconds", type=float, default=60)
+    parser.add_argument("--bare-seconds", type=float, default=5)
+    parser.add_argument("--requests", type=int, default=1000)
+    parser.add_argument("--ticks", type=int, default=5)
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build_dir)
+    args.monitor = os.path.join(build, "src", "tarvelle-monitor")
+    args.board = os.path.join(build, "tools", "virtual-board", "tarvelle-virtual-board")
+    args.bare = os.path.join(build, "tools", "benchmark", "tarvelle-bench-bare-window")
+    args.inprocess = os.path.join(build, "tools", "benchmark", "tarvelle-bench-inprocess")
+    out = args.out or os.path.join(build, "benchmark.json")
+    for exe in (args.monitor, args.board, args.bare, args.inprocess):
+        if not os.access(exe, os.X_OK):
+            sys.exit("missing %s: build first (tools/benchmark.sh)" % exe)
+
+    r = {
+        "machine": {
+            "cores": os.cpu_count(),
+            "kernel": platform.release(),
+            "load_before": load_average(),
+        },
+        "started": time.strftime("%Y-%m-%d %H:%M:%S"),
+    }
+    began = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
+        log("start-up: %d starts" % args.starts)
+        r["startup"] = measure_startup(args, workdir)
+        log("board answering: %d heartbeat intervals" % args.intervals)
+        r["timekeeping"], answering, monitor_memory = measure_heartbeating(args, workdir)
+        log("board silent: %.0f s" % args.idle_seconds)
+        silent = measure_silent(args, workdir)
+        log("board gone: %.0f s" % args.idle_seconds)
+        gone = measure_gone(args, workdir)
+        log("bare Qt window: %.0f s, then with one line of text" % args.bare_seconds)
+        bare = measure_bare_window(args, workdir)
+        bare_text = measure_bare_window(args, workdir, ["--text"])
+        log("in-process: burst of %d, %d ping ticks" % (args.requests, args.ticks))
+        inproc = measure_inprocess(args, workdir)
+
+    r["cpu"] = {"answering": answering, "silent": silent, "gone": gone}
+    monitor_peak = max(monitor_memory["vmhwm_kb"], silent["vmhwm_kb"], gone["vmhwm_kb"])
+    r["memory"] = {
+        "monitor_vmhwm_kb": monitor_peak,
+        "monitor_threads": monitor_memory["threads"],
+        "bare_vmhwm_kb": bare["vmhwm_kb"],
+        "bare_threads": bare["threads"],
+        "ratio": round(monitor_peak / bare["vmhwm_kb"], 3),
+        "bare_text_vmhwm_kb": bare_text["vmhwm_kb"],
+        "ratio_to_bare_text": round(monitor_peak / bare_text["vmhwm_kb"], 3),
+    }
+    r["latency"] = inproc["latency"]
+    r["burst"] = inproc["burst"]
+    r["responsiveness"] = inproc["responsiveness"]
+    r["machine"]["load_after"] = load_average()
+    r["duration_s"] = round(time.monotonic() - began, 1)
+
+    b = r["burst"]
+    # Idle may cost no more than heartbeating. That comparison uses the
+    # schedstat figures: a few clock ticks per window are too coarse for it.
+    # The margin covers run-to-run noise.
+    idle_ok = lambda x: (
+        x["percent_of_core"] < TARGET_CPU_PERCENT
+        and x["schedstat_ms_per_min"] <= answering["schedstat_ms_per_min"] * IDLE_MARGIN
+    )
+    r["met"] = {
+        "startup": r["startup"]["median_ms"] < TARGET_STARTUP_MS,
+        "timekeeping": r["timekeeping"]["max_abs_deviation_ms"] <= TARGET_DEVIATION_MS,
+        "cpu_answering": answering["percent_of_core"] < TARGET_CPU_PERCENT,
+        "cpu_silent": idle_ok(silent),
+        "cpu_gone": idle_ok(gone),
+        "memory": r["memory"]["ratio"] <= TARGET_MEMORY_RATIO,
+        "delivery": b["delivered"] == b["submitted"] and b["in_order"] and b["complete"],
+        "throughput": b["ratio_to_limit"] >= TARGET_THROUGHPUT_RATIO,
+    }
+
+    with open(out, "w") as f:
+        json.dump(r, f, indent=2)
+        f.write("\n")
+    print(table(r))
+    print()
+    print(
+        "load average (1/5/15 min): %s before, %s after; %d cores; %.0f s"
+        % (
+            "/".join("%.2f" % x for x in r["machine"]["load_before"]),
+            "/".join("%.2f" % x for x in r["machine"]["load_after"]),
+            r["machine"]["cores"],
+            r["duration_s"],
+        )
+    )
+    print("JSON: %s" % out)
+
+
+if __name__ == "__main__":
+    main()
