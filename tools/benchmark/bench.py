@@ -54,6 +54,17 @@ def wait_for(predicate, timeout_s, step_s=0.005):
     return predicate()
 
 
+def terminate(proc):
+    """SIGTERM, then SIGKILL if the process has not ended within 5 s."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Board:
     """tarvelle-virtual-board on its own pty, logging to a file (a full pipe
     would hold it up)."""
@@ -95,13 +106,7 @@ class Board:
 
     def stop(self):
         # SIGTERM: the board removes its link before it exits.
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        terminate(self.proc)
         self.log_file.close()
 
 
@@ -162,13 +167,7 @@ class Process:
         return len(os.listdir("/proc/%d/task" % self.pid))
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        terminate(self.proc)
         self.output.close()
 
 
