@@ -1,4 +1,4 @@
-#include "form/mainwindowform.h"
+#include "mainwindowform.h"
 #include "testmain.h"
 
 #include <QAction>

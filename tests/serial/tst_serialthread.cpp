@@ -1,6 +1,6 @@
 #include "ptyboard.h"
-#include "serial/serialthread.h"
-#include "testmain.h"
+#include "serialthread.h"
+#include "coretestmain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -551,5 +551,5 @@ void TestSerialThread::destructionDuringTransactionFinishesItOnly()
     QCOMPARE(board.programOpenCount(), 0);
 }
 
-TARVELLE_TEST_MAIN(TestSerialThread)
+TARVELLE_CORE_TEST_MAIN(TestSerialThread)
 #include "tst_serialthread.moc"

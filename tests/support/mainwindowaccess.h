@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form/mainwindowform.h"
-#include "mainwindow/mainwindow.h"
+#include "mainwindowform.h"
+#include "mainwindow.h"
 
 #include <QSettings>
 #include <QTimer>

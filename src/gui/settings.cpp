@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "form/mainwindowform.h"
+#include "mainwindowform.h"
 #include "platformhooks.h"
 
 #include <QAction>

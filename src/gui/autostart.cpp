@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "autostartentry.h"
-#include "form/mainwindowform.h"
+#include "mainwindowform.h"
 
 #include <QAction>
 #include <QCoreApplication>

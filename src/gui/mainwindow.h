@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/serialthread.h"
+#include "serialthread.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
