@@ -1,31 +1,53 @@
 #include "mainwindow.h"
 
-#include "autostartentry.h"
+#include "heartbeat.h"
+#include "logonstart.h"
 #include "mainwindowform.h"
+#include "messagebox.h"
+#include "monitor.h"
+#include "monitorsettings.h"
+#include "platformhooks.h"
+#include "watchdoglink.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTimer>
+
+namespace
+{
+constexpr int resetPulseMs = 200;
+constexpr int powerPulseMs = 5000;
+constexpr int ledOnMs = 300;
+constexpr int statusMessageMs = 500;
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()), form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
-    settings = new QSettings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"), this);
+    core = new Monitor(new MonitorSettings(), this);
+    // Requests go to the port selected at the moment they are sent, and a
+    // tick reads the ping fields as they are when it starts.
+    core->link()->setPortSource([this] { return form->comboBox->currentText(); });
+    core->heartbeat()->setPingSource([this] {
+        return Heartbeat::PingSetup{form->actionPing_mode->isChecked(), form->lineEdit->text(),
+                                    form->horizontalSlider_2->value()};
+    });
 
     trayIcon = new QSystemTrayIcon(this);
     trayIcon->setIcon(QIcon(QStringLiteral(":/icons/icon.png")));
     trayIcon->setVisible(true);
-
-    heartbeatTimer = new QTimer(this);
-    // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
-    // board should see its heartbeat every 3000 ms.
-    heartbeatTimer->setTimerType(Qt::PreciseTimer);
 
     // Loading happens before the wiring, so filling the widgets from the
     // store writes nothing back and starts nothing through their signals.
@@ -55,48 +77,258 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    connect(&serialThread, &SerialThread::response, this, &MainWindow::ser_read);
-    connect(&serialThread, &SerialThread::error, this, &MainWindow::ser_error);
-    connect(&serialThread, &SerialThread::timeout, this, &MainWindow::ser_error);
+    connect(core->link(), &WatchdogLink::replyReceived, this, &MainWindow::ser_read);
+    connect(core->link(), &WatchdogLink::requestFailed, this, &MainWindow::ser_error);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
     connect(form->actionPing_mode, &QAction::triggered, this, &MainWindow::save_ping_mode_state);
     connect(form->lineEdit, &QLineEdit::editingFinished, this, &MainWindow::save_ping_mode_addr);
-    connect(heartbeatTimer, &QTimer::timeout, this, &MainWindow::timer_int);
 
-#ifdef Q_OS_WIN
-    autostartSettings = new QSettings(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
-        QSettings::NativeFormat, this);
-    const bool autostartOn = autostartSettings->contains(QStringLiteral("Tarvelle Monitor"));
-#else
-    const bool autostartOn = AutostartEntry::isRegistered();
-#endif
     form->actionAutostart->setVisible(true);
     form->actionAutostart->setEnabled(true);
     connect(form->actionAutostart, &QAction::triggered, this, &MainWindow::set_autostart);
     // setChecked does not emit triggered(), so this writes nothing.
-    form->actionAutostart->setChecked(autostartOn);
-
-#ifdef Q_OS_WIN
-    pingCountArg = QStringLiteral("-n 1");
-    pingWaitArg = QStringLiteral("-w");
-#else
-    // iputils ping: one echo request, reply wait in seconds.
-    pingCountArg = QStringLiteral("-c 1");
-    pingWaitArg = QStringLiteral("-W");
-#endif
+    form->actionAutostart->setChecked(LogonStart::isRegistered());
 
     drawLed(false);
 }
 
 MainWindow::~MainWindow()
 {
-    if (heartbeatTimer->isActive())
-        heartbeatTimer->stop();
-    delete heartbeatTimer;
+    // Tearing the widgets down moves the keyboard focus and may emit their
+    // signals; no slot may run on a window that is half destroyed.
+    const auto objects = findChildren<QObject *>();
+    for (QObject *object : objects)
+        object->disconnect(this);
+    core->heartbeat()->stop();
     delete trayIcon;
     form.reset();
-    // serialThread is destroyed next: it finishes its transaction and stops.
+    // The monitor goes with the window's children: its worker finishes the
+    // transaction in flight and stops.
+}
+
+// Every request to the board leaves through here, on the selected port.
+void MainWindow::sendRequest(const QString &request)
+{
+    core->link()->send(request);
+}
+
+void MainWindow::scanPorts()
+{
+    form->comboBox->clear();
+    const QStringList names = PlatformHooks::serialPortNames();
+    for (const QString &name : names)
+        form->comboBox->insertItem(form->comboBox->count(), name);
+    saveSettingsPort(form->comboBox->currentText());
+}
+
+void MainWindow::timer_int()
+{
+    core->heartbeat()->tick();
+}
+
+void MainWindow::saveSettingsPort(QString port)
+{
+    core->settings()->setPort(port);
+    core->heartbeat()->sendPeriod();
+}
+
+void MainWindow::saveSettingsTime(int value)
+{
+    core->changePeriod(value);
+}
+
+void MainWindow::saveSettingsPingTimeOut(int value)
+{
+    core->settings()->setPingTimeout(value);
+}
+
+void MainWindow::loadSettings()
+{
+    MonitorSettings *settings = core->settings();
+    if (settings->hasPort()) {
+        form->comboBox->insertItem(form->comboBox->count(), settings->port());
+        timer_start();
+    } else {
+        scanPorts();
+    }
+
+    // The sliders clamp what the store holds; the labels show what they hold.
+    form->horizontalSlider->setValue(settings->period());
+    form->label->setNum(form->horizontalSlider->value());
+    core->heartbeat()->setPeriod(form->horizontalSlider->value());
+    core->heartbeat()->sendPeriod();
+
+    if (settings->hidden() && PlatformHooks::systemTrayAvailable())
+        QTimer::singleShot(10, this, SLOT(hide()));
+
+    form->actionPing_mode->setChecked(settings->pingMode());
+    form->tab_2->setEnabled(form->actionPing_mode->isChecked());
+    form->lineEdit->setText(settings->pingAddress());
+
+    form->horizontalSlider_2->setValue(settings->pingTimeout());
+    form->label_6->setNum(form->horizontalSlider_2->value());
+}
+
+void MainWindow::timer_start()
+{
+    core->heartbeat()->start();
+}
+
+void MainWindow::ser_read(QString s)
+{
+    const auto events = replyScanner.scan(s);
+    for (const ReplyScanner::Event &event : events) {
+        if (event.kind == ReplyScanner::Event::Acknowledged) {
+            drawLed(true);
+            QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
+        } else {
+            showAboutBox(tr("Device fw version: ") + event.version);
+        }
+    }
+}
+
+void MainWindow::ser_error(QString s)
+{
+    form->statusBar->showMessage(s, statusMessageMs);
+}
+
+// The release is a slot called by name when its own timer fires: it goes to
+// the port selected at that moment, and no later press cancels it.
+void MainWindow::reset_ch3()
+{
+    sendRequest(QStringLiteral("~S3"));
+    QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch3()));
+}
+
+void MainWindow::reset_ch4()
+{
+    sendRequest(QStringLiteral("~S4"));
+    QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch4()));
+}
+
+void MainWindow::power_ch3()
+{
+    sendRequest(QStringLiteral("~S3"));
+    QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch3()));
+}
+
+void MainWindow::power_ch4()
+{
+    sendRequest(QStringLiteral("~S4"));
+    QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch4()));
+}
+
+void MainWindow::set1_ch3()
+{
+    sendRequest(QStringLiteral("~S3"));
+}
+
+void MainWindow::set1_ch4()
+{
+    sendRequest(QStringLiteral("~S4"));
+}
+
+void MainWindow::set0_ch3()
+{
+    sendRequest(QStringLiteral("~R3"));
+}
+
+void MainWindow::set0_ch4()
+{
+    sendRequest(QStringLiteral("~R4"));
+}
+
+void MainWindow::service_reset()
+{
+    sendRequest(QStringLiteral("~T1"));
+}
+
+void MainWindow::service_power()
+{
+    sendRequest(QStringLiteral("~T2"));
+}
+
+void MainWindow::about()
+{
+    sendRequest(QStringLiteral("~I"));
+}
+
+void MainWindow::about2()
+{
+    showAboutBox(tr("Tarvelle Monitor %1\nHeartbeat source for the Tarvelle USB watchdog "
+                    "board.\nhttps://tarvelle-monitor.example.org")
+                     .arg(QStringLiteral(TARVELLE_VERSION)));
+}
+
+void MainWindow::showHide(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isVisible())
+        hide();
+    else
+        showNormal();
+    core->settings()->setHidden(!isVisible());
+}
+
+void MainWindow::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange) {
+        form->retranslateForm(this);
+    } else if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+               PlatformHooks::systemTrayAvailable()) {
+        // Without a tray the window stays minimised on the task bar: hidden,
+        // there would be no way to bring it back.
+        core->settings()->setHidden(true);
+        QTimer::singleShot(10, this, SLOT(hide()));
+    }
+    QWidget::changeEvent(e);
+}
+
+// Runs after the click has toggled the action: the tick is the user's choice.
+void MainWindow::set_autostart()
+{
+    LogonStart::setRegistered(form->actionAutostart->isChecked(),
+                              QCoreApplication::applicationFilePath());
+}
+
+void MainWindow::set_pause()
+{
+    sendRequest(QStringLiteral("~P1"));
+}
+
+void MainWindow::set_resume()
+{
+    sendRequest(QStringLiteral("~P0"));
+}
+
+void MainWindow::save_ping_mode_state()
+{
+    const bool on = form->actionPing_mode->isChecked();
+    core->settings()->setPingMode(on);
+    form->tab_2->setEnabled(on);
+}
+
+void MainWindow::save_ping_mode_addr()
+{
+    core->settings()->setPingAddress(form->lineEdit->text());
+}
+
+void MainWindow::clear_led()
+{
+    drawLed(false);
+}
+
+void MainWindow::drawLed(bool on)
+{
+    QPixmap pixmap(10, 10);
+    pixmap.fill(QColor(QStringLiteral("transparent")));
+    {
+        QPainter painter(&pixmap);
+        painter.setBrush(QBrush(on ? Qt::green : Qt::gray, Qt::SolidPattern));
+        painter.drawRect(1, 1, 10, 10);
+    }
+    form->label_4->setPixmap(pixmap);
 }

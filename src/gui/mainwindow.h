@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialthread.h"
+#include "replyscanner.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -8,11 +8,10 @@
 #include <memory>
 
 class MainWindowForm;
-class QSettings;
-class QTimer;
+class Monitor;
 
-// The application's only window and the owner of everything else: the form,
-// the serial worker, the heartbeat timer, the settings and the tray icon.
+// The application's window: shows the monitor's state and hands the user's
+// choices to it. The board is fed by the core's Monitor, which it owns.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -20,6 +19,8 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    Monitor *monitor() const { return core; }
 
 public slots:
     void scanPorts();
@@ -53,23 +54,15 @@ public slots:
     void clear_led();
 
 private:
-    // Lets tests reach the worker, the timer and the form without widening
-    // the window's interface.
+    // Lets tests reach the form and the tray icon without widening the
+    // window's interface.
     friend struct MainWindowAccess;
 
     void sendRequest(const QString &request);
-    void sendWatchdogPeriod();
     void drawLed(bool on);
-    // The ping step of a tick in ping mode: true when the host answered.
-    bool pingHostAnswers();
 
-    QTimer *heartbeatTimer = nullptr;
-    QSettings *settings = nullptr;
-    // The per-user Run key; log-on start elsewhere goes through AutostartEntry.
-    QSettings *autostartSettings = nullptr;
-    QString pingCountArg;
-    QString pingWaitArg;
+    Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
-    SerialThread serialThread;
     QSystemTrayIcon *trayIcon = nullptr;
+    ReplyScanner replyScanner;
 };

@@ -12,12 +12,10 @@ bool isSafeAddress(const QString &address);
 
 // The argument list for one echo request with the given reply wait; the
 // address goes last, as a single argument, trimmed.
-QStringList arguments(const QString &countArg, const QString &waitArg, int timeoutMs,
-                      const QString &address);
+QStringList arguments(int timeoutMs, const QString &address);
 
 // Runs "ping" from PATH and reports whether it exited with 0. The run is
 // killed when it takes longer than the reply wait plus a second.
-bool hostAnswers(const QString &countArg, const QString &waitArg, int timeoutMs,
-                 const QString &address);
+bool hostAnswers(int timeoutMs, const QString &address);
 
 } // namespace PingCheck

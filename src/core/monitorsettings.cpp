@@ -1,0 +1,146 @@
+#include "monitorsettings.h"
+
+#include <QSettings>
+
+namespace
+{
+const QString portKey = QStringLiteral("Port");
+const QString timeKey = QStringLiteral("Time");
+const QString hiddenKey = QStringLiteral("Hidden");
+const QString pingModeKey = QStringLiteral("Ping_mode");
+const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
+const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
+} // namespace
+
+MonitorSettings::MonitorSettings(QObject *parent)
+    : QObject(parent),
+      settings(new QSettings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"), this))
+{
+}
+
+MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)
+    : QObject(parent), settings(new QSettings(iniFile, QSettings::IniFormat, this))
+{
+}
+
+bool MonitorSettings::hasPort() const
+{
+    return settings->contains(portKey);
+}
+
+QString MonitorSettings::port() const
+{
+    return settings->value(portKey, QVariant()).toString();
+}
+
+void MonitorSettings::setPort(const QString &port)
+{
+    settings->setValue(portKey, QVariant(port));
+}
+
+bool MonitorSettings::hasPeriod() const
+{
+    return settings->contains(timeKey);
+}
+
+int MonitorSettings::storedNumber(const QString &key, int fallback) const
+{
+    if (!settings->contains(key))
+        return fallback;
+    return settings->value(key, QVariant()).toString().toInt(nullptr, 10);
+}
+
+int MonitorSettings::period() const
+{
+    return clampPeriod(storedNumber(timeKey, defaultPeriodMinutes));
+}
+
+void MonitorSettings::setPeriod(int minutes)
+{
+    settings->setValue(timeKey, QVariant(minutes));
+}
+
+bool MonitorSettings::hidden() const
+{
+    return settings->contains(hiddenKey) && settings->value(hiddenKey, QVariant()).toBool();
+}
+
+void MonitorSettings::setHidden(bool hidden)
+{
+    settings->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
+}
+
+bool MonitorSettings::pingMode() const
+{
+    return settings->contains(pingModeKey) && settings->value(pingModeKey, QVariant()).toBool();
+}
+
+void MonitorSettings::setPingMode(bool on)
+{
+    settings->setValue(pingModeKey, QVariant(on));
+}
+
+QString MonitorSettings::pingAddress() const
+{
+    return settings->value(pingAddressKey, QVariant()).toString();
+}
+
+void MonitorSettings::setPingAddress(const QString &address)
+{
+    settings->setValue(pingAddressKey, QVariant(address));
+}
+
+bool MonitorSettings::hasPingTimeout() const
+{
+    return settings->contains(pingTimeOutKey);
+}
+
+int MonitorSettings::pingTimeout() const
+{
+    return clampPingTimeout(storedNumber(pingTimeOutKey, defaultPingTimeoutMs));
+}
+
+void MonitorSettings::setPingTimeout(int ms)
+{
+    settings->setValue(pingTimeOutKey, QVariant(ms));
+}
+
+int MonitorSettings::clampPeriod(int minutes)
+{
+    return qBound(minPeriodMinutes, minutes, maxPeriodMinutes);
+}
+
+int MonitorSettings::clampPingTimeout(int ms)
+{
+    return qBound(minPingTimeoutMs, ms, maxPingTimeoutMs);
+}
+
+QStringList MonitorSettings::problems() const
+{
+    QStringList lines;
+    const auto checkNumber = [&](const QString &key, int used) {
+        if (!settings->contains(key))
+            return;
+        const QString text = settings->value(key, QVariant()).toString();
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (!ok || value != used)
+            lines << tr("%1=%2 is not usable; using %3").arg(key, text).arg(used);
+    };
+    checkNumber(timeKey, period());
+    checkNumber(pingTimeOutKey, pingTimeout());
+    const auto checkBool = [&](const QString &key) {
+        if (!settings->contains(key))
+            return;
+        const QString text = settings->value(key, QVariant()).toString().trimmed().toLower();
+        static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
+                                          QStringLiteral("0"), QStringLiteral("1")};
+        if (!known.contains(text))
+            lines << tr("%1=%2 is not a yes/no value; using %3")
+                         .arg(key, settings->value(key, QVariant()).toString(),
+                              settings->value(key, QVariant()).toBool() ? QStringLiteral("true")
+                                                                        : QStringLiteral("false"));
+    };
+    checkBool(pingModeKey);
+    return lines;
+}

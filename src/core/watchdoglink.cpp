@@ -1,0 +1,42 @@
+#include "watchdoglink.h"
+
+WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
+{
+    connect(&serialThread, &SerialThread::response, this, &WatchdogLink::replyReceived);
+    connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
+    connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
+}
+
+void WatchdogLink::fail(const QString &message)
+{
+    emit requestFailed(message);
+    dropPort();
+}
+
+void WatchdogLink::setPortSource(std::function<QString()> source)
+{
+    portSource = std::move(source);
+}
+
+void WatchdogLink::setPort(const QString &port)
+{
+    portSource = nullptr;
+    fixedPort = port;
+}
+
+QString WatchdogLink::port() const
+{
+    return portSource ? portSource() : fixedPort;
+}
+
+void WatchdogLink::send(const QString &request)
+{
+    serialThread.submit(port(), replyWaitMs, request);
+}
+
+void WatchdogLink::dropPort()
+{
+    // An empty submission makes the worker close its port; the next real
+    // request opens it again.
+    serialThread.submit(QString(), 0, QString());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "serialthread.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The link to the board: the port that requests go to and the worker that
+// performs them. Every request to the board leaves through send().
+class WatchdogLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long the worker waits for a request to be written and for the
+    // first byte of its reply.
+    static constexpr int replyWaitMs = 50;
+
+    explicit WatchdogLink(QObject *parent = nullptr);
+
+    // Where the port name comes from at the moment a request is sent: the
+    // window's selection, or the service's configured port.
+    void setPortSource(std::function<QString()> source);
+    void setPort(const QString &port);
+    QString port() const;
+
+    SerialThread *worker() { return &serialThread; }
+
+public slots:
+    void send(const QString &request);
+
+signals:
+    // The worker's outcomes, relayed on the owner's thread.
+    void replyReceived(const QString &reply);
+    // A failed open, write or reply wait; the port is dropped so that the
+    // next request opens it afresh.
+    void requestFailed(const QString &message);
+
+private:
+    void fail(const QString &message);
+    void dropPort();
+
+    std::function<QString()> portSource;
+    QString fixedPort;
+    SerialThread serialThread;
+};
