@@ -1,0 +1,51 @@
+#!/bin/sh
+# Has systemd-analyze check the service's units:
+#   verify-units.sh <system unit> <user unit> [<service binary>]
+# systemd-analyze wants ExecStart= to name an executable file, so each unit is
+# checked as a copy whose ExecStart= runs <service binary>, or a stand-in
+# script when none is given. Any complaint about the units fails the test.
+set -u
+system_unit=$1
+user_unit=$2
+binary=${3:-}
+
+if ! command -v systemd-analyze >/dev/null 2>&1; then
+    echo "SKIP: systemd-analyze not found (Debian package systemd)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "$binary" ]; then
+    binary=$work/tarvelle-monitord
+    printf '#!/bin/sh\nexit 0\n' >"$binary"
+    chmod +x "$binary"
+fi
+
+failed=0
+check() { # <mode> <unit>
+    mode=$1
+    mkdir -p "$work/$mode"
+    copy=$work/$mode/tarvelle-monitord.service
+    sed "s|^ExecStart=[^ ]*|ExecStart=$binary|" "$2" >"$copy"
+    if [ "$mode" = user ]; then
+        # The user manager needs a runtime folder even to verify.
+        mkdir -p -m 700 "$work/runtime"
+        output=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify "$copy" 2>&1)
+    else
+        output=$(systemd-analyze verify "$copy" 2>&1)
+    fi
+    status=$?
+    # Complaints about other units on this machine are not ours to judge.
+    ours=$(printf '%s\n' "$output" | grep 'tarvelle-monitord')
+    if [ $status -ne 0 ] || [ -n "$ours" ]; then
+        echo "FAIL: $mode unit (exit $status):"
+        printf '%s\n' "$output"
+        failed=1
+    else
+        echo "PASS: $mode unit"
+    fi
+}
+check system "$system_unit"
+check user "$user_unit"
+exit $failed
