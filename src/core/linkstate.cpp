@@ -100,6 +100,7 @@ void LinkState::heartbeatWithheld(const QString &why)
 
 void LinkState::heartbeatSubmitted()
 {
+    lastHeartbeatAt = clock();
     withheld = false;
     withheldWhy.clear();
     update();

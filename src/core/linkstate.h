@@ -56,6 +56,9 @@ public:
     Level level() const { return levelOf(current); }
     QString port() const { return chosenPort; }
     QDateTime lastAnswer() const { return lastAnswerAt; }
+    // When the last heartbeat was handed to the worker: for the journal's
+    // "last heartbeat written at" line before a loss.
+    QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }
 
     // Full words for the status line, e.g. "Board answering on ttyACM0, last
@@ -116,4 +119,5 @@ private:
     bool paused = false;
     PauseCause pauseCause = PauseCause::Menu;
     QDateTime lastAnswerAt;
+    QDateTime lastHeartbeatAt;
 };

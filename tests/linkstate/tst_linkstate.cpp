@@ -53,7 +53,7 @@ private slots:
     void followsOutcomes();
     void describesState_data();
     void describesState();
-    void answersMoveOnlyTheTime();
+    void recordsTimesWithoutChange();
 };
 
 void TestLinkState::followsOutcomes_data()
@@ -190,7 +190,7 @@ void TestLinkState::describesState()
     QCOMPARE(state.toolTip(5), toolTip);
 }
 
-void TestLinkState::answersMoveOnlyTheTime()
+void TestLinkState::recordsTimesWithoutChange()
 {
     LinkState state;
     QTime now(12, 0, 3);
@@ -205,6 +205,11 @@ void TestLinkState::answersMoveOnlyTheTime()
     QCOMPARE(answered.count(), 1);
     QCOMPARE(answered.at(0).at(0).toDateTime().time(), now);
     QCOMPARE(state.text(), QStringLiteral("Board answering on ttyACM0, last answer 12:00:06"));
+
+    now = QTime(12, 0, 9);
+    state.heartbeatSubmitted();
+    QCOMPARE(state.lastHeartbeat().time(), now);
+    QCOMPARE(changed.count(), 0);
 }
 
 TARVELLE_CORE_TEST_MAIN(TestLinkState)
