@@ -14,6 +14,9 @@ Writes:
     icon.png  32 x 32 PNG, 8-bit RGBA (colour type 6), non-interlaced
     icon.ico  Windows icon with one 32 x 32, 32 bpp BMP/DIB image
               (BGRA bottom-up rows followed by a 1 bpp AND mask)
+    tray-fed.png, tray-warning.png, tray-unprotected.png
+              32 x 32 tray icons for the protection level, told apart by
+              colour and by shape (see make_tray_state_icons)
 
 Re-run with:
     python3 tools/make_icons.py [output_dir]
@@ -212,6 +215,95 @@ def make_ico(pixels):
     return icondir + entry + image
 
 
+def make_tray_state_icons(out_dir):
+    """Write the three tray icons for the protection level.
+
+    Fed: a green rounded square with the white heartbeat trace.  Warning: an
+    amber triangle with a dark exclamation mark.  Unprotected: a red disc with
+    a white cross.  Colour and outline both differ, so the level reads at a
+    glance and without colour vision.
+    """
+    green, green_rim = (22, 163, 74, 255), (20, 83, 45, 255)
+    amber, amber_rim = (245, 158, 11, 255), (146, 64, 14, 255)
+    red, red_rim = (220, 38, 38, 255), (127, 29, 29, 255)
+    white, dark = (255, 255, 255, 255), (30, 41, 59, 255)
+
+    def fed(x, y):
+        if on_pulse(x, y):
+            return white
+        if in_rounded_rect(x, y, 2.5, 2.5, 29.5, 29.5, 5.0):
+            return green
+        if in_rounded_rect(x, y, 1.0, 1.0, 31.0, 31.0, 6.0):
+            return green_rim
+        return None
+
+    def in_triangle(x, y, inset):
+        # Apex at the top centre, base along the bottom; inset moves all
+        # three edges inwards by about that many pixels.
+        top, bottom = 2.0 + 2.0 * inset, 29.5 - inset
+        if y < top or y > bottom:
+            return False
+        half = (y - top) * 15.0 / (bottom - top + 2.0 * inset) + 0.5
+        return abs(x - 16.0) <= half
+
+    def warning(x, y):
+        bar = abs(x - 16.0) <= 1.6 and 10.0 <= y <= 20.5
+        dot = (x - 16.0) ** 2 + (y - 24.5) ** 2 <= 1.8 * 1.8
+        if bar or dot:
+            return dark
+        if in_triangle(x, y, 1.5):
+            return amber
+        if in_triangle(x, y, 0.0):
+            return amber_rim
+        return None
+
+    def unprotected(x, y):
+        d2 = (x - 16.0) ** 2 + (y - 16.0) ** 2
+        cross = (seg_dist2(x, y, 10.0, 10.0, 22.0, 22.0) <= 2.0 * 2.0
+                 or seg_dist2(x, y, 22.0, 10.0, 10.0, 22.0) <= 2.0 * 2.0)
+        if cross:
+            return white
+        if d2 <= 13.5 * 13.5:
+            return red
+        if d2 <= 15.0 * 15.0:
+            return red_rim
+        return None
+
+    def render_with(sampler):
+        n = SUPERSAMPLE
+        count = n * n
+        pixels = []
+        for py in range(SIZE):
+            for px in range(SIZE):
+                sr = sg = sb = sa = 0
+                for sy in range(n):
+                    for sx in range(n):
+                        c = sampler(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
+                        if c is None:
+                            continue
+                        sr += c[0] * c[3]
+                        sg += c[1] * c[3]
+                        sb += c[2] * c[3]
+                        sa += c[3]
+                alpha = (sa + count // 2) // count
+                if alpha == 0:
+                    pixels.append((0, 0, 0, 0))
+                    continue
+                pixels.append((min(255, (sr + sa // 2) // sa),
+                               min(255, (sg + sa // 2) // sa),
+                               min(255, (sb + sa // 2) // sa), alpha))
+        return pixels
+
+    for name, sampler in (("tray-fed.png", fed),
+                          ("tray-warning.png", warning),
+                          ("tray-unprotected.png", unprotected)):
+        data = make_png(render_with(sampler))
+        path = os.path.join(out_dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        print("wrote %s (%d bytes)" % (path, len(data)))
+
+
 def main(argv):
     if len(argv) > 2:
         sys.stderr.write("usage: make_icons.py [output_dir]\n")
@@ -229,6 +321,7 @@ def main(argv):
         with open(path, "wb") as f:
             f.write(data)
         print("wrote %s (%d bytes)" % (path, len(data)))
+    make_tray_state_icons(out_dir)
     return 0
 
 

@@ -1,0 +1,271 @@
+#include "eventjournal.h"
+
+#include "linkstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace
+{
+const QString fileName = QStringLiteral("events.log");
+const QString startedWord = QStringLiteral("Started ");
+const QString stoppedLine = QStringLiteral("Stopped in order");
+const QString linkWord = QStringLiteral("Link ");
+
+// The message of a journal line: everything after the timestamp.
+QString messageOf(const QString &line)
+{
+    const int space = line.indexOf(QLatin1Char(' '));
+    return space < 0 ? QString() : line.mid(space + 1);
+}
+
+QDateTime timeOf(const QString &line)
+{
+    return QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODate);
+}
+
+// What the run was doing, from its last link line "Link <key>: <summary>".
+QString pastActivity(const QString &linkMessage)
+{
+    static const QRegularExpression form(QStringLiteral("^Link ([a-z-]+): (.*)$"));
+    const QRegularExpressionMatch match = form.match(linkMessage);
+    LinkState::Kind kind;
+    if (!match.hasMatch() || !LinkState::kindFromKey(match.captured(1), &kind))
+        return QString();
+    // Summaries put their particulars after the first ": ".
+    const QString summary = match.captured(2);
+    const int colon = summary.indexOf(QStringLiteral(": "));
+    const QString detail = colon < 0 ? QString() : summary.mid(colon + 2);
+    const QString inBrackets = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
+    switch (kind) {
+    case LinkState::Kind::Answering:
+        return EventJournal::tr("the board was being fed normally");
+    case LinkState::Kind::HeartbeatsWithheld:
+        return EventJournal::tr("heartbeats were being withheld") + inBrackets;
+    case LinkState::Kind::NotAnswering:
+        return EventJournal::tr("the board was not answering");
+    case LinkState::Kind::PortUnavailable:
+        return EventJournal::tr("the port was unavailable") + inBrackets;
+    case LinkState::Kind::TimerPaused:
+        return EventJournal::tr("the board timer was paused") + inBrackets;
+    case LinkState::Kind::AwaitingAnswer:
+        return EventJournal::tr("the board had not answered yet");
+    case LinkState::Kind::NoPort:
+        return EventJournal::tr("no port was chosen");
+    }
+    return QString();
+}
+} // namespace
+
+EventJournal::EventJournal(QObject *parent) : EventJournal(defaultFolder(), parent) {}
+
+EventJournal::EventJournal(const QString &folder, QObject *parent)
+    : QObject(parent), folder(folder), clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString EventJournal::defaultFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification says to ignore relative paths.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/tarvelle-monitor");
+#endif
+}
+
+QString EventJournal::filePath() const
+{
+    return QDir(folder).filePath(fileName);
+}
+
+QString EventJournal::olderFilePath() const
+{
+    return filePath() + QStringLiteral(".1");
+}
+
+void EventJournal::setClock(Clock replacement)
+{
+    clock = std::move(replacement);
+}
+
+void EventJournal::setMaxBytes(qint64 bytes)
+{
+    maxBytes = bytes;
+}
+
+QString EventJournal::timestamp(const QDateTime &at)
+{
+    // Written by hand: Qt writes "Z" for a zero offset, and local times
+    // without one.
+    const int offset = at.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QLatin1Char(offset < 0 ? '-' : '+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool EventJournal::rotateIfFull(qint64 incomingBytes, QString *error)
+{
+    const QFileInfo current(filePath());
+    if (!current.exists() || current.size() == 0 || current.size() + incomingBytes <= maxBytes)
+        return true;
+    QFile::remove(olderFilePath());
+    if (!QFile::rename(filePath(), olderFilePath())) {
+        *error = tr("cannot move %1 aside").arg(filePath());
+        return false;
+    }
+    return true;
+}
+
+bool EventJournal::write(const QByteArray &line, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = tr("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    // The old file may not move aside; the event is still worth keeping.
+    QString rotateError;
+    const bool rotated = rotateIfFull(line.size(), &rotateError);
+    QFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) ||
+        file.write(line) != line.size() || !file.flush()) {
+        *error = QStringLiteral("%1: %2").arg(filePath(), file.errorString());
+        return false;
+    }
+    if (!rotated) {
+        *error = rotateError;
+        return false;
+    }
+    return true;
+}
+
+void EventJournal::reportFailure(const QString &reason)
+{
+    if (failing)
+        return;
+    failing = true;
+    qWarning().noquote() << tr("The event journal cannot be written: %1").arg(reason);
+    emit writeFailed(reason);
+}
+
+bool EventJournal::append(const QString &text)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray line =
+        (timestamp(clock()) + QLatin1Char(' ') + flat + QLatin1Char('\n')).toUtf8();
+    QString error;
+    if (!write(line, &error)) {
+        reportFailure(error);
+        return false;
+    }
+    failing = false;
+    return true;
+}
+
+void EventJournal::started(const QString &version, const QString &port)
+{
+    const QString where = port.isEmpty() ? tr("no port chosen") : tr("port %1").arg(port);
+    append(startedWord + tr("Tarvelle Monitor %1, %2").arg(version, where));
+}
+
+void EventJournal::stoppedInOrder()
+{
+    append(stoppedLine);
+}
+
+void EventJournal::linkStateChanged(const LinkState &state)
+{
+    append(linkWord + LinkState::keyOf(state.kind()) + QStringLiteral(": ") + state.summary());
+}
+
+void EventJournal::menuCommand(const QString &command)
+{
+    append(tr("Menu: %1").arg(command));
+}
+
+void EventJournal::periodChanged(int minutes)
+{
+    append(tr("Period set to %1 min").arg(minutes));
+}
+
+void EventJournal::pingModeChanged(bool on, const QString &targets)
+{
+    append(on ? tr("Ping mode on, targets %1").arg(targets) : tr("Ping mode off"));
+}
+
+void EventJournal::pingOutcomeChanged(bool answering, const QString &detail)
+{
+    if (answering)
+        append(tr("Ping targets answer"));
+    else if (detail.isEmpty())
+        append(tr("Ping targets fail"));
+    else
+        append(tr("Ping targets fail: %1").arg(detail));
+}
+
+void EventJournal::lastHeartbeatWritten(const QDateTime &at)
+{
+    append(tr("Last heartbeat written at %1").arg(timestamp(at)));
+}
+
+QStringList EventJournal::readLines(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringList();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList EventJournal::lastLines(int n) const
+{
+    if (n <= 0)
+        return QStringList();
+    QStringList lines = readLines(filePath());
+    if (lines.size() < n)
+        lines = readLines(olderFilePath()) + lines;
+    return lines.mid(qMax(0, lines.size() - n));
+}
+
+QString EventJournal::previousRunEnding() const
+{
+    QStringList lines = readLines(filePath());
+    auto isStart = [](const QString &line) { return messageOf(line).startsWith(startedWord); };
+    // The run may have begun before the last rotation.
+    if (std::none_of(lines.cbegin(), lines.cend(), isStart))
+        lines = readLines(olderFilePath()) + lines;
+    const auto start = std::find_if(lines.crbegin(), lines.crend(), isStart);
+    if (start == lines.crend())
+        return QString();
+
+    QString activity;
+    for (auto it = lines.crbegin(); it != start; ++it) {
+        const QString message = messageOf(*it);
+        if (message == stoppedLine)
+            return QString();
+        if (activity.isEmpty() && message.startsWith(linkWord))
+            activity = pastActivity(message);
+    }
+
+    // The last line written is the last sign of life.
+    const QDateTime end = timeOf(lines.last());
+    QString when = end.toString(QStringLiteral("HH:mm"));
+    if (end.date() != clock().date())
+        when = end.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QString sentence = tr("The previous run ended unexpectedly at %1").arg(when);
+    if (!activity.isEmpty())
+        sentence += QStringLiteral("; ") + activity;
+    return sentence;
+}

@@ -1,0 +1,304 @@
+#include "linkstate.h"
+
+namespace
+{
+// How many written requests in a row may go unanswered before the board counts
+// as not answering: one lost reply is noise, two are a pattern.
+constexpr int missesForNotAnswering = 2;
+
+QString withLowerFirst(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.at(0).toLower() + text.mid(1);
+}
+} // namespace
+
+LinkState::LinkState(QObject *parent)
+    : QObject(parent), clock([] { return QDateTime::currentDateTime(); })
+{
+    shown = meaning();
+}
+
+void LinkState::setClock(Clock replacement)
+{
+    clock = std::move(replacement);
+}
+
+void LinkState::forgetLink()
+{
+    answered = false;
+    missedInARow = 0;
+    unavailable = false;
+    openReason.clear();
+    openHolder.clear();
+    lastAnswerAt = QDateTime();
+}
+
+void LinkState::portSelected(const QString &port)
+{
+    if (port.isEmpty()) {
+        noPortChosen();
+        return;
+    }
+    if (port != chosenPort) {
+        // What was heard from another port says nothing about this one.
+        forgetLink();
+        chosenPort = port;
+    }
+    update();
+}
+
+void LinkState::noPortChosen()
+{
+    chosenPort.clear();
+    forgetLink();
+    update();
+}
+
+void LinkState::replyReceived()
+{
+    if (chosenPort.isEmpty())
+        return;
+    answered = true;
+    missedInARow = 0;
+    unavailable = false;
+    lastAnswerAt = clock();
+    update();
+    emit lastAnswerChanged(lastAnswerAt);
+}
+
+void LinkState::noReply()
+{
+    if (chosenPort.isEmpty())
+        return;
+    // A request was written, so the port opened again.
+    unavailable = false;
+    ++missedInARow;
+    update();
+}
+
+void LinkState::openFailed(const QString &port, const QString &reason, const QString &holder)
+{
+    if (chosenPort.isEmpty() || port != chosenPort)
+        return;
+    unavailable = true;
+    openReason = reason.trimmed();
+    openHolder = holder.trimmed();
+    // Once it opens again, the board has to prove itself anew.
+    answered = false;
+    missedInARow = 0;
+    update();
+}
+
+void LinkState::heartbeatWithheld(const QString &why)
+{
+    withheld = true;
+    withheldWhy = why.trimmed();
+    update();
+}
+
+void LinkState::heartbeatSubmitted()
+{
+    lastHeartbeatAt = clock();
+    withheld = false;
+    withheldWhy.clear();
+    update();
+}
+
+void LinkState::timerPaused(PauseCause cause)
+{
+    paused = true;
+    pauseCause = cause;
+    update();
+}
+
+void LinkState::timerResumed()
+{
+    paused = false;
+    update();
+}
+
+// Faults of the link itself come before the states the user or ping mode
+// chose: a paused board that stops answering cannot be resumed either.
+LinkState::Kind LinkState::derivedKind() const
+{
+    if (chosenPort.isEmpty())
+        return Kind::NoPort;
+    if (unavailable)
+        return Kind::PortUnavailable;
+    if (missedInARow >= missesForNotAnswering)
+        return Kind::NotAnswering;
+    if (paused)
+        return Kind::TimerPaused;
+    if (withheld)
+        return Kind::HeartbeatsWithheld;
+    if (answered)
+        return Kind::Answering;
+    return Kind::AwaitingAnswer;
+}
+
+LinkState::Meaning LinkState::meaning() const
+{
+    Meaning m;
+    m.kind = derivedKind();
+    m.port = chosenPort;
+    switch (m.kind) {
+    case Kind::PortUnavailable:
+        m.detail = openReason + QLatin1Char('\n') + openHolder;
+        break;
+    case Kind::HeartbeatsWithheld:
+        m.detail = withheldWhy;
+        break;
+    case Kind::TimerPaused:
+        m.detail = keyOf(m.kind) + QString::number(int(pauseCause));
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
+void LinkState::update()
+{
+    const Meaning now = meaning();
+    current = now.kind;
+    if (now == shown)
+        return;
+    shown = now;
+    emit changed();
+}
+
+QString LinkState::timeText(const QDateTime &at) const
+{
+    return at.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString LinkState::headline() const
+{
+    switch (current) {
+    case Kind::NoPort:
+        return tr("No port chosen");
+    case Kind::AwaitingAnswer:
+        return tr("Waiting for the board's first answer on %1").arg(chosenPort);
+    case Kind::Answering:
+        return tr("Board answering on %1, last answer %2").arg(chosenPort, timeText(lastAnswerAt));
+    case Kind::NotAnswering:
+        if (lastAnswerAt.isValid())
+            return tr("Board not answering on %1, last answer %2")
+                .arg(chosenPort, timeText(lastAnswerAt));
+        return tr("Board not answering on %1").arg(chosenPort);
+    case Kind::PortUnavailable: {
+        QString text = tr("Port %1 unavailable").arg(chosenPort);
+        if (!openReason.isEmpty())
+            text += QStringLiteral(": ") + openReason;
+        if (!openHolder.isEmpty())
+            text += QStringLiteral(", ") + openHolder;
+        return text;
+    }
+    case Kind::HeartbeatsWithheld:
+        if (withheldWhy.isEmpty())
+            return tr("Heartbeats withheld");
+        return tr("Heartbeats withheld: %1").arg(withheldWhy);
+    case Kind::TimerPaused:
+        if (pauseCause == PauseCause::Sleep)
+            return tr("Board timer paused: computer sleeping");
+        return tr("Board timer paused");
+    }
+    return QString();
+}
+
+QString LinkState::hint() const
+{
+#ifndef Q_OS_WIN
+    if (current == Kind::PortUnavailable &&
+        openReason.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
+        return tr("Join the dialout group (sudo usermod -aG dialout $USER), then log in again");
+#endif
+    return QString();
+}
+
+QString LinkState::summary() const
+{
+    return headline();
+}
+
+QString LinkState::text() const
+{
+    const QString advice = hint();
+    if (advice.isEmpty())
+        return headline();
+    return headline() + QStringLiteral(". ") + advice;
+}
+
+QString LinkState::toolTip(int periodMinutes) const
+{
+    QString tip = tr("Tarvelle Monitor: %1").arg(withLowerFirst(headline()));
+    if (current != Kind::NoPort)
+        tip += tr(", period %1 min").arg(periodMinutes);
+    const QString advice = hint();
+    if (!advice.isEmpty())
+        tip += QLatin1Char('\n') + advice;
+    return tip;
+}
+
+LinkState::Level LinkState::levelOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Answering:
+        return Level::Protected;
+    case Kind::NoPort:
+    case Kind::PortUnavailable:
+        return Level::Unprotected;
+    case Kind::AwaitingAnswer:
+    case Kind::NotAnswering:
+    case Kind::HeartbeatsWithheld:
+    case Kind::TimerPaused:
+        break;
+    }
+    return Level::Warning;
+}
+
+bool LinkState::isLossOfProtection(Kind kind)
+{
+    return kind == Kind::PortUnavailable || kind == Kind::NotAnswering ||
+           kind == Kind::HeartbeatsWithheld;
+}
+
+namespace
+{
+struct KindKey {
+    LinkState::Kind kind;
+    const char *key;
+};
+
+constexpr KindKey kindKeys[] = {
+    {LinkState::Kind::NoPort, "no-port"},
+    {LinkState::Kind::AwaitingAnswer, "awaiting"},
+    {LinkState::Kind::Answering, "answering"},
+    {LinkState::Kind::NotAnswering, "not-answering"},
+    {LinkState::Kind::PortUnavailable, "unavailable"},
+    {LinkState::Kind::HeartbeatsWithheld, "withheld"},
+    {LinkState::Kind::TimerPaused, "paused"},
+};
+} // namespace
+
+QString LinkState::keyOf(Kind kind)
+{
+    for (const KindKey &entry : kindKeys) {
+        if (entry.kind == kind)
+            return QLatin1String(entry.key);
+    }
+    return QString();
+}
+
+bool LinkState::kindFromKey(const QString &key, Kind *kind)
+{
+    for (const KindKey &entry : kindKeys) {
+        if (key == QLatin1String(entry.key)) {
+            *kind = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The one link state the window, the tray and the service show: derived from
+// the serial worker's outcomes and the heartbeat's decisions, fed in through
+// the plain input methods below. changed() fires only when the meaning
+// changes; a fresh answer while the board is already answering only moves the
+// last-answer time and fires lastAnswerChanged().
+class LinkState : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind {
+        NoPort,             // no port chosen
+        AwaitingAnswer,     // port chosen, nothing heard from it yet
+        Answering,          // the board answers: it is being fed
+        NotAnswering,       // two requests in a row written without an answer
+        PortUnavailable,    // the port cannot be opened
+        HeartbeatsWithheld, // ping mode: the targets do not answer
+        TimerPaused,        // the board's timer is paused
+    };
+    Q_ENUM(Kind)
+
+    enum class Level { Protected, Warning, Unprotected };
+    Q_ENUM(Level)
+
+    enum class PauseCause { Menu, Sleep };
+    Q_ENUM(PauseCause)
+
+    using Clock = std::function<QDateTime()>;
+
+    explicit LinkState(QObject *parent = nullptr);
+
+    // Inputs, one per outcome or decision.
+    void portSelected(const QString &port); // an empty name means noPortChosen()
+    void noPortChosen();
+    void replyReceived();
+    void noReply(); // written, but nothing came back in time
+    // reason: the system's text ("Permission denied", "Device or resource
+    // busy"); holder: who holds the port, from its lock file ("held by minicom
+    // (pid 1234)"), empty when unknown. Outcomes for another port are stale
+    // and ignored.
+    void openFailed(const QString &port, const QString &reason, const QString &holder = QString());
+    void heartbeatWithheld(const QString &why); // why: which targets failed
+    void heartbeatSubmitted();
+    void timerPaused(PauseCause cause = PauseCause::Menu);
+    void timerResumed();
+
+    Kind kind() const { return current; }
+    Level level() const { return levelOf(current); }
+    QString port() const { return chosenPort; }
+    QDateTime lastAnswer() const { return lastAnswerAt; }
+    // When the last heartbeat was handed to the worker: for the journal's
+    // "last heartbeat written at" line before a loss.
+    QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
+    bool isLossOfProtection() const { return isLossOfProtection(current); }
+
+    // Full words for the status line, e.g. "Board answering on ttyACM0, last
+    // answer 12:00:03"; with a hint where the user can act on it.
+    QString text() const;
+    // One or two short lines for the tray icon.
+    QString toolTip(int periodMinutes) const;
+    // The text without the hint: what the journal keeps.
+    QString summary() const;
+
+    static Level levelOf(Kind kind);
+    // Unavailable, not answering and withheld: the states worth a notification.
+    static bool isLossOfProtection(Kind kind);
+    // A stable one-word name for the journal, and back.
+    static QString keyOf(Kind kind);
+    static bool kindFromKey(const QString &key, Kind *kind);
+
+    // Tests replace the wall clock.
+    void setClock(Clock clock);
+
+signals:
+    void changed();
+    // Every answer, also while the meaning stays the same.
+    void lastAnswerChanged(const QDateTime &at);
+
+private:
+    struct Meaning {
+        Kind kind = Kind::NoPort;
+        QString port;
+        QString detail;
+        bool operator==(const Meaning &other) const
+        {
+            return kind == other.kind && port == other.port && detail == other.detail;
+        }
+    };
+
+    void update();
+    Kind derivedKind() const;
+    Meaning meaning() const;
+    QString headline() const;
+    QString hint() const;
+    QString timeText(const QDateTime &at) const;
+    void forgetLink();
+
+    Clock clock;
+    QString chosenPort;
+    Kind current = Kind::NoPort;
+    Meaning shown;
+
+    // The facts the state is derived from.
+    bool answered = false;
+    int missedInARow = 0;
+    bool unavailable = false;
+    QString openReason;
+    QString openHolder;
+    bool withheld = false;
+    QString withheldWhy;
+    bool paused = false;
+    PauseCause pauseCause = PauseCause::Menu;
+    QDateTime lastAnswerAt;
+    QDateTime lastHeartbeatAt;
+};

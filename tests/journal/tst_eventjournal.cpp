@@ -1,0 +1,238 @@
+#include "coretestmain.h"
+#include "eventjournal.h"
+#include "linkstate.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace
+{
+const QString port = QStringLiteral("ttyACM0");
+
+// Central European time in winter, whatever the machine's zone.
+QDateTime at(int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute), Qt::OffsetFromUTC, 3600);
+}
+
+// A journal in a throw-away folder whose clock the test moves.
+struct Fixture {
+    Fixture() : journal(dir.path())
+    {
+        journal.setClock([this] { return now; });
+    }
+
+    // Writes the events of a run, one minute apart from `now`:
+    // start stop fed withheld busy menu heartbeat.
+    void play(const QString &script)
+    {
+        for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("start")) {
+                journal.started(QStringLiteral("1.0.0"), port);
+                link.portSelected(port);
+            } else if (step == QLatin1String("stop")) {
+                journal.stoppedInOrder();
+            } else if (step == QLatin1String("fed")) {
+                link.heartbeatSubmitted();
+                link.replyReceived();
+                journal.linkStateChanged(link);
+            } else if (step == QLatin1String("withheld")) {
+                link.heartbeatWithheld(QStringLiteral("no answer from 192.0.2.1"));
+                journal.linkStateChanged(link);
+            } else if (step == QLatin1String("busy")) {
+                link.heartbeatSubmitted();
+                link.openFailed(port, QStringLiteral("Device or resource busy"),
+                                QStringLiteral("held by minicom (pid 1234)"));
+                journal.linkStateChanged(link);
+            } else if (step == QLatin1String("menu")) {
+                journal.menuCommand(QStringLiteral("Set channel 3"));
+            } else if (step == QLatin1String("heartbeat")) {
+                journal.lastHeartbeatWritten(now.addSecs(-3));
+            } else {
+                QTest::qFail(qPrintable(QStringLiteral("unknown step ") + step), __FILE__,
+                             __LINE__);
+            }
+            now = now.addSecs(60);
+        }
+        now = now.addSecs(-60);
+    }
+
+    QTemporaryDir dir;
+    QDateTime now = at(16, 3, 0);
+    EventJournal journal;
+    LinkState link;
+};
+} // namespace
+
+class TestEventJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stampsLocalTimeWithOffset_data();
+    void stampsLocalTimeWithOffset();
+    void findsItsFolder();
+    void keepsOneOlderFile();
+    void survivesAnUnwritableFolder();
+    void tellsHowThePreviousRunEnded_data();
+    void tellsHowThePreviousRunEnded();
+};
+
+void TestEventJournal::stampsLocalTimeWithOffset_data()
+{
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("east") << 3600 << "2026-12-16T03:12:00+01:00";
+    QTest::newRow("utc") << 0 << "2026-12-16T03:12:00+00:00";
+    QTest::newRow("west, half hours") << -(3 * 3600 + 1800) << "2026-12-16T03:12:00-03:30";
+}
+
+void TestEventJournal::stampsLocalTimeWithOffset()
+{
+    QFETCH(int, offsetSeconds);
+    QFETCH(QString, stamp);
+
+    Fixture f;
+    f.now = QDateTime(QDate(2026, 12, 16), QTime(3, 12), Qt::OffsetFromUTC, offsetSeconds);
+    f.play(QStringLiteral("start"));
+    QCOMPARE(f.journal.lastLines(),
+             QStringList{stamp + QStringLiteral(" Started Tarvelle Monitor 1.0.0, port ttyACM0")});
+
+    // The machine's own zone also carries its offset.
+    const QString local = EventJournal::timestamp(QDateTime::currentDateTime());
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:"
+                                          "\\d\\d$"))
+            .match(local)
+            .hasMatch(),
+        qPrintable(local));
+}
+
+void TestEventJournal::findsItsFolder()
+{
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&saved] { qputenv("XDG_STATE_HOME", saved); });
+
+    qputenv("XDG_STATE_HOME", "/srv/state");
+    QCOMPARE(EventJournal().filePath(), QStringLiteral("/srv/state/tarvelle-monitor/events.log"));
+    for (const QByteArray &ignored : {QByteArray(), QByteArray("relative/state")}) {
+        qputenv("XDG_STATE_HOME", ignored);
+        QCOMPARE(EventJournal().filePath(),
+                 QDir::homePath() + QStringLiteral("/.local/state/tarvelle-monitor/events.log"));
+    }
+}
+
+void TestEventJournal::keepsOneOlderFile()
+{
+    Fixture f;
+    const qint64 bound = 1000;
+    f.journal.setMaxBytes(bound);
+    QStringList written;
+    for (int i = 0; i < 60; ++i) {
+        const QString text = QStringLiteral("Menu: command %1").arg(i);
+        QVERIFY(f.journal.append(text));
+        written << text;
+        QVERIFY(QFileInfo(f.journal.filePath()).size() <= bound);
+    }
+    QVERIFY(QFileInfo(f.journal.olderFilePath()).size() <= bound);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("events.log"), QStringLiteral("events.log.1")}));
+
+    // The viewer's lines run across both files, oldest first, and end with the
+    // newest.
+    const QStringList lines = f.journal.lastLines(20);
+    QCOMPARE(lines.size(), 20);
+    QVERIFY(QFileInfo(f.journal.filePath()).size() < 20 * lines.last().size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines.at(i).endsWith(QLatin1Char(' ') + written.at(40 + i)),
+                 qPrintable(lines.at(i)));
+    // No more than there is.
+    const QStringList all = f.journal.lastLines(500);
+    QVERIFY(all.size() < 60);
+    QCOMPARE(all.mid(all.size() - lines.size()), lines);
+}
+
+void TestEventJournal::survivesAnUnwritableFolder()
+{
+    // A folder below a regular file cannot be made, not even by root.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EventJournal journal(blocker + QStringLiteral("/state"));
+    QSignalSpy failed(&journal, &EventJournal::writeFailed);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("event journal cannot be written")));
+    QVERIFY(!journal.append(QStringLiteral("one")));
+    QVERIFY(!journal.append(QStringLiteral("two")));
+    journal.stoppedInOrder();
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(blocker));
+    QVERIFY(journal.lastLines().isEmpty());
+    QVERIFY(journal.previousRunEnding().isEmpty());
+
+    // Once it works again, the next failure is news.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(journal.append(QStringLiteral("three")));
+    QVERIFY(QDir(blocker).removeRecursively());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("event journal cannot be written")));
+    QVERIFY(!journal.append(QStringLiteral("four")));
+    QCOMPARE(failed.count(), 2);
+}
+
+void TestEventJournal::tellsHowThePreviousRunEnded_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QString>("ending");
+
+    const qint64 roomy = EventJournal::defaultMaxBytes;
+    const QString unexpected = QStringLiteral("The previous run ended unexpectedly at ");
+    QTest::newRow("no journal") << "" << roomy << "";
+    QTest::newRow("in order") << "start fed withheld stop" << roomy << "";
+    QTest::newRow("withheld") << "start fed withheld" << roomy
+                              << unexpected + "03:02; heartbeats were being withheld (no answer "
+                                              "from 192.0.2.1)";
+    QTest::newRow("fed, later lines") << "start withheld fed menu heartbeat" << roomy
+                                      << unexpected + "03:04; the board was being fed normally";
+    QTest::newRow("port busy") << "start busy" << roomy
+                               << unexpected + "03:01; the port was unavailable (Device or "
+                                               "resource busy, held by minicom (pid 1234))";
+    QTest::newRow("nothing known") << "start menu" << roomy << unexpected + "03:01";
+    QTest::newRow("an earlier run failed, the last did not")
+        << "start withheld start fed stop" << roomy << "";
+    QTest::newRow("a crash after an orderly run")
+        << "start stop start fed" << roomy
+        << unexpected + "03:03; the board was being fed normally";
+    QTest::newRow("run began before the rotation")
+        << "start withheld menu menu menu menu menu menu" << qint64(300)
+        << unexpected + "03:07; heartbeats were being withheld (no answer from 192.0.2.1)";
+}
+
+void TestEventJournal::tellsHowThePreviousRunEnded()
+{
+    QFETCH(QString, script);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QString, ending);
+
+    Fixture f;
+    f.journal.setMaxBytes(maxBytes);
+    f.play(script);
+    f.now = at(16, 9, 0);
+    QCOMPARE(f.journal.previousRunEnding(), ending);
+    if (maxBytes < EventJournal::defaultMaxBytes) {
+        // The case must really split the run across the two files.
+        QFile current(f.journal.filePath());
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        QVERIFY(!current.readAll().contains("Started"));
+    }
+}
+
+TARVELLE_CORE_TEST_MAIN(TestEventJournal)
+#include "tst_eventjournal.moc"
