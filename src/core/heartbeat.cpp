@@ -57,9 +57,12 @@ Heartbeat::PingSetup Heartbeat::pingSetup() const
 void Heartbeat::tick()
 {
     const PingSetup ping = pingSetup();
-    if (ping.enabled && !pingHostAnswers(ping))
+    if (ping.enabled && !pingHostAnswers(ping)) {
+        emit heartbeatWithheld(tr("no answer from %1").arg(ping.address.trimmed()));
         return;
+    }
     link->send(QStringLiteral("~U"));
+    emit heartbeatSent();
 }
 
 bool Heartbeat::pingHostAnswers(const PingSetup &setup)

@@ -37,6 +37,11 @@ public:
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
 
+signals:
+    void heartbeatSent();
+    // A tick in ping mode whose check failed; why names what did not answer.
+    void heartbeatWithheld(const QString &why);
+
 public slots:
     // Sends the period, then ticks every 3 s from now on.
     void start();

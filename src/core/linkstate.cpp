@@ -189,11 +189,13 @@ QString LinkState::headline() const
                 .arg(chosenPort, timeText(lastAnswerAt));
         return tr("Board not answering on %1").arg(chosenPort);
     case Kind::PortUnavailable: {
+        // Another program has the board: that, not the system's error, is
+        // what the user needs to know.
+        if (!openHolder.isEmpty())
+            return tr("Port busy: %1").arg(openHolder);
         QString text = tr("Port %1 unavailable").arg(chosenPort);
         if (!openReason.isEmpty())
             text += QStringLiteral(": ") + openReason;
-        if (!openHolder.isEmpty())
-            text += QStringLiteral(", ") + openHolder;
         return text;
     }
     case Kind::HeartbeatsWithheld:

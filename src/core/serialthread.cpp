@@ -92,8 +92,10 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         const bool present = deviceMayExist(job.port);
         if (!present || !port.open(QIODevice::ReadWrite)) {
             const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
+            const QString reason = present ? port.errorString() : tr("No such file or directory");
             // Forget the name so the next request tries to open it again.
             currentPort.clear();
+            emit openFailed(job.port, code, reason);
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
             return;
         }

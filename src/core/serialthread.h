@@ -33,6 +33,8 @@ signals:
     void response(const QString &s);
     void error(const QString &s);
     void timeout(const QString &s);
+    // The port could not be opened: the system's reason, beside error().
+    void openFailed(const QString &port, int code, const QString &reason);
 
 protected:
     void run() override;

@@ -5,6 +5,10 @@ WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
     connect(&serialThread, &SerialThread::response, this, &WatchdogLink::replyReceived);
     connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
+    connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::noReply);
+    connect(
+        &serialThread, &SerialThread::openFailed, this,
+        [this](const QString &port, int, const QString &reason) { emit openFailed(port, reason); });
 }
 
 void WatchdogLink::fail(const QString &message)
@@ -31,7 +35,15 @@ QString WatchdogLink::port() const
 
 void WatchdogLink::send(const QString &request)
 {
-    serialThread.submit(port(), replyWaitMs, request);
+    const QString name = port();
+    if (!portKnown || name != lastPort) {
+        portKnown = true;
+        lastPort = name;
+        emit portChanged(name);
+    }
+    if (name.isEmpty())
+        return;
+    serialThread.submit(name, replyWaitMs, request);
 }
 
 void WatchdogLink::dropPort()

@@ -29,9 +29,16 @@ public:
     SerialThread *worker() { return &serialThread; }
 
 public slots:
+    // Sends nothing while no port is chosen: bytes go only to a port the
+    // user picked.
     void send(const QString &request);
 
 signals:
+    // The port requests go to is now this one (empty: none chosen).
+    void portChanged(const QString &port);
+    // Written, but no reply came in time.
+    void noReply();
+    void openFailed(const QString &port, const QString &reason);
     // The worker's outcomes, relayed on the owner's thread.
     void replyReceived(const QString &reply);
     // A failed open, write or reply wait; the port is dropped so that the
@@ -44,5 +51,7 @@ private:
 
     std::function<QString()> portSource;
     QString fixedPort;
+    QString lastPort;
+    bool portKnown = false;
     SerialThread serialThread;
 };

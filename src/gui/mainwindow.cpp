@@ -36,7 +36,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()), form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
-    core = new Monitor(new MonitorSettings(), this);
+    core = new Monitor(new MonitorSettings(), nullptr, this);
     // Requests go to the port selected at the moment they are sent, and a
     // tick reads the ping fields as they are when it starts.
     core->link()->setPortSource([this] { return form->comboBox->currentText(); });
@@ -92,6 +92,10 @@ MainWindow::MainWindow(QWidget *parent)
     form->actionAutostart->setChecked(LogonStart::isRegistered());
 
     drawLed(false);
+
+    const QString previousEnding = core->recordStart();
+    if (!previousEnding.isEmpty())
+        trayIcon->showMessage(tr("Tarvelle Monitor"), previousEnding, QSystemTrayIcon::Warning);
 }
 
 MainWindow::~MainWindow()
@@ -106,12 +110,6 @@ MainWindow::~MainWindow()
     form.reset();
     // The monitor goes with the window's children: its worker finishes the
     // transaction in flight and stops.
-}
-
-// Every request to the board leaves through here, on the selected port.
-void MainWindow::sendRequest(const QString &request)
-{
-    core->link()->send(request);
 }
 
 void MainWindow::scanPorts()
@@ -198,61 +196,61 @@ void MainWindow::ser_error(QString s)
 // the port selected at that moment, and no later press cancels it.
 void MainWindow::reset_ch3()
 {
-    sendRequest(QStringLiteral("~S3"));
+    core->command(QStringLiteral("~S3"));
     QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch3()));
 }
 
 void MainWindow::reset_ch4()
 {
-    sendRequest(QStringLiteral("~S4"));
+    core->command(QStringLiteral("~S4"));
     QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch4()));
 }
 
 void MainWindow::power_ch3()
 {
-    sendRequest(QStringLiteral("~S3"));
+    core->command(QStringLiteral("~S3"));
     QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch3()));
 }
 
 void MainWindow::power_ch4()
 {
-    sendRequest(QStringLiteral("~S4"));
+    core->command(QStringLiteral("~S4"));
     QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch4()));
 }
 
 void MainWindow::set1_ch3()
 {
-    sendRequest(QStringLiteral("~S3"));
+    core->command(QStringLiteral("~S3"));
 }
 
 void MainWindow::set1_ch4()
 {
-    sendRequest(QStringLiteral("~S4"));
+    core->command(QStringLiteral("~S4"));
 }
 
 void MainWindow::set0_ch3()
 {
-    sendRequest(QStringLiteral("~R3"));
+    core->command(QStringLiteral("~R3"));
 }
 
 void MainWindow::set0_ch4()
 {
-    sendRequest(QStringLiteral("~R4"));
+    core->command(QStringLiteral("~R4"));
 }
 
 void MainWindow::service_reset()
 {
-    sendRequest(QStringLiteral("~T1"));
+    core->command(QStringLiteral("~T1"));
 }
 
 void MainWindow::service_power()
 {
-    sendRequest(QStringLiteral("~T2"));
+    core->command(QStringLiteral("~T2"));
 }
 
 void MainWindow::about()
 {
-    sendRequest(QStringLiteral("~I"));
+    core->command(QStringLiteral("~I"));
 }
 
 void MainWindow::about2()
@@ -296,18 +294,19 @@ void MainWindow::set_autostart()
 
 void MainWindow::set_pause()
 {
-    sendRequest(QStringLiteral("~P1"));
+    core->command(QStringLiteral("~P1"));
 }
 
 void MainWindow::set_resume()
 {
-    sendRequest(QStringLiteral("~P0"));
+    core->command(QStringLiteral("~P0"));
 }
 
 void MainWindow::save_ping_mode_state()
 {
     const bool on = form->actionPing_mode->isChecked();
     core->settings()->setPingMode(on);
+    core->setPingMode(on, form->lineEdit->text());
     form->tab_2->setEnabled(on);
 }
 

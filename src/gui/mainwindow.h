@@ -58,7 +58,6 @@ private:
     // window's interface.
     friend struct MainWindowAccess;
 
-    void sendRequest(const QString &request);
     void drawLed(bool on);
 
     Monitor *core = nullptr;

@@ -202,8 +202,8 @@ void TestEventJournal::tellsHowThePreviousRunEnded_data()
     QTest::newRow("fed, later lines") << "start withheld fed menu heartbeat" << roomy
                                       << unexpected + "03:04; the board was being fed normally";
     QTest::newRow("port busy") << "start busy" << roomy
-                               << unexpected + "03:01; the port was unavailable (Device or "
-                                               "resource busy, held by minicom (pid 1234))";
+                               << unexpected + "03:01; the port was unavailable (held by "
+                                               "minicom (pid 1234))";
     QTest::newRow("nothing known") << "start menu" << roomy << unexpected + "03:01";
     QTest::newRow("an earlier run failed, the last did not")
         << "start withheld start fed stop" << roomy << "";

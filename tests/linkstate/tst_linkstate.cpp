@@ -149,10 +149,9 @@ void TestLinkState::describesState_data()
         << "Tarvelle Monitor: board not answering on ttyACM0, "
            "period 5 min";
     QTest::newRow("busy") << "sel busy" << L::Unprotected << true
-                          << "Port ttyACM0 unavailable: Device or resource busy, held by "
-                             "minicom (pid 1234)"
-                          << "Tarvelle Monitor: port ttyACM0 unavailable: Device or resource "
-                             "busy, held by minicom (pid 1234), period 5 min";
+                          << "Port busy: held by minicom (pid 1234)"
+                          << "Tarvelle Monitor: port busy: held by minicom (pid 1234), period "
+                             "5 min";
 #ifndef Q_OS_WIN
     QTest::newRow("permission denied")
         << "sel fail" << L::Unprotected << true

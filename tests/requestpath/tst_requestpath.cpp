@@ -238,13 +238,11 @@ void TestRequestPath::emptyScanStoresEmptyText()
     QVERIFY(portIsStored());
     QCOMPARE(storedPort(), QString());
 
-    // With no port, a request can only fail to be written.
+    // With no port chosen nothing is written anywhere, and nothing fails.
     MainWindowAccess::sendRequest(window, QStringLiteral("~U"));
-    QTRY_VERIFY_WITH_TIMEOUT(!timeouts.isEmpty(), 5000);
+    QTest::qWait(500);
     settle();
-    for (const QList<QVariant> &timeout : qAsConst(timeouts))
-        QVERIFY2(timeout.at(0).toString().startsWith(QLatin1String("Wait write request timeout ")),
-                 qPrintable(timeout.at(0).toString()));
+    QCOMPARE(timeouts.count(), 0);
     QCOMPARE(errors.count(), 0);
 }
 

@@ -11,6 +11,7 @@
     {                                                                                              \
         QTemporaryDir configHome;                                                                  \
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
+        qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         Q_INIT_RESOURCE(resources);                                                                \
