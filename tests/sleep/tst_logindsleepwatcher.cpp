@@ -53,6 +53,7 @@ private slots:
     void holdsSleepUntilAllowed();
     void allowsSleepByItselfAfterTheBound();
     void keepsTheLockWhenSleepIsGivenUp();
+    void takesANewLockFromARestartedLogind();
     void unavailableWithAReason_data();
     void unavailableWithAReason();
     void createdWatcherUsesTheSystemBus();
@@ -147,6 +148,26 @@ void TestLogindSleepWatcher::keepsTheLockWhenSleepIsGivenUp()
     sleep.watcher.allowSleep();
     QTest::qWait(200);
     QCOMPARE(logind->openLocks(), 1);
+}
+
+void TestLogindSleepWatcher::takesANewLockFromARestartedLogind()
+{
+    QVERIFY(logind->startBus());
+    WatchedSleep sleep(*logind);
+    QVERIFY(sleep.availability.wait(promptMs));
+    QVERIFY(!sleep.watcher.isAvailable()); // no logind yet
+
+    QVERIFY(logind->startLogind());
+    QVERIFY(waitUntil([&] { return sleep.watcher.isAvailable(); }, promptMs));
+    QCOMPARE(logind->openLocks(), 1);
+
+    logind->stopLogind();
+    QVERIFY(logind->startLogind());
+    QVERIFY(waitUntil([&] { return logind->openLocks() == 1; }, promptMs));
+    QVERIFY(logind->emitPrepareForSleep(true));
+    QVERIFY(sleep.asleep.wait(promptMs));
+    sleep.watcher.allowSleep();
+    QVERIFY(waitUntil([&] { return logind->openLocks() == 0; }, promptMs));
 }
 
 void TestLogindSleepWatcher::unavailableWithAReason_data()

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QTimer>
 
 namespace
@@ -50,6 +51,15 @@ LogindSleepWatcher::LogindSleepWatcher(const QDBusConnection &bus, QObject *pare
                                    .arg(oneLine(this->bus.lastError().message())));
         return;
     }
+    // A restarted logind has forgotten the lock, and one that comes late has
+    // none to remember: either way ask it for a new one.
+    auto *logindWatcher = new QDBusServiceWatcher(logindService, this->bus,
+                                                  QDBusServiceWatcher::WatchForRegistration, this);
+    connect(logindWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        lock = QDBusUnixFileDescriptor();
+        if (!pendingLock)
+            takeLock();
+    });
     takeLock();
 }
 
