@@ -7,6 +7,7 @@ packages=(
     g++ cmake make pkg-config
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
+    dbus-daemon python3-dbus python3-gi
     xvfb xauth trayer x11-utils desktop-file-utils
     libsystemd-dev systemd procps
 )

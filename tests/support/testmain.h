@@ -5,13 +5,20 @@
 #include <QtTest>
 
 // Every test runs offscreen with its settings in a throw-away folder, so the
-// real user's configuration and autostart entries are never touched.
+// real user's configuration and autostart entries are never touched, and with
+// a system bus that does not exist, so the machine's sleep locks are neither.
 #define TARVELLE_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QTemporaryDir configHome;                                                                  \
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
+<<<<<<< HEAD
         qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
+=======
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
+                                            QStringLiteral("/no-system-bus"))                      \
+                                               .toLocal8Bit());                                    \
+>>>>>>> sleep
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         Q_INIT_RESOURCE(resources);                                                                \

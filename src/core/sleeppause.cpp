@@ -1,0 +1,53 @@
+#include "sleeppause.h"
+
+#include <utility>
+
+SleepPause::SleepPause(Hooks hooks, QObject *parent) : QObject(parent), hooks(std::move(hooks)) {}
+
+void SleepPause::setPausedByUser(bool paused)
+{
+    pausedByUser = paused;
+}
+
+void SleepPause::prepareForSleep()
+{
+    if (asleep)
+        return;
+    asleep = true;
+    // A tick after the pause would only be a heartbeat to a paused board, but
+    // one between here and the pause would be the last the board counts from.
+    hooks.stopTicks();
+    // Sent even when paused by hand: the board's state is never read back, and
+    // a second pause costs nothing.
+    pauseTicket = hooks.submit(QStringLiteral("~P1"));
+    waitingForPause = true;
+    emit pausedForSleep();
+    if (pauseTicket == 0)
+        allowSleepOnce();
+}
+
+void SleepPause::resumeAfterSleep()
+{
+    asleep = false;
+    waitingForPause = false;
+    // The period and a heartbeat go out even while paused by hand: a board
+    // that lost power in sleep wakes counting, on its own default period.
+    if (!pausedByUser)
+        hooks.submit(QStringLiteral("~P0"));
+    hooks.submit(QStringLiteral("~W") + QString::number(hooks.period()));
+    hooks.submit(QStringLiteral("~U"));
+    hooks.startTicks();
+    emit resumedAfterSleep();
+}
+
+void SleepPause::requestWritten(quint64 ticket)
+{
+    if (waitingForPause && ticket == pauseTicket)
+        allowSleepOnce();
+}
+
+void SleepPause::allowSleepOnce()
+{
+    waitingForPause = false;
+    hooks.allowSleep();
+}
