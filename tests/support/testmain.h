@@ -12,13 +12,10 @@
     {                                                                                              \
         QTemporaryDir configHome;                                                                  \
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
-<<<<<<< HEAD
         qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
-=======
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
                                             QStringLiteral("/no-system-bus"))                      \
                                                .toLocal8Bit());                                    \
->>>>>>> sleep
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         Q_INIT_RESOURCE(resources);                                                                \
