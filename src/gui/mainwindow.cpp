@@ -39,7 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
     core = new Monitor(new MonitorSettings(), nullptr, this);
     // Requests go to the port selected at the moment they are sent, and a
     // tick reads the ping fields as they are when it starts.
-    core->link()->setPortSource([this] { return form->comboBox->currentText(); });
+    core->link()->setPortSource([this] { return selectedPort(); });
     core->heartbeat()->setPingSource([this] {
         return Heartbeat::PingSetup{form->actionPing_mode->isChecked(), form->lineEdit->text(),
                                     form->horizontalSlider_2->value()};
@@ -55,11 +55,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The text overload hands each slot the newly selected port name, as the
     // settings store and the heartbeat need it; Qt 5.15 marks it deprecated.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    const auto portChanged = qOverload<const QString &>(&QComboBox::currentIndexChanged);
-    QT_WARNING_POP
-    connect(form->comboBox, portChanged, this, &MainWindow::saveSettingsPort);
+    // The list shows descriptions; what is stored and opened is the port
+    // name each entry carries.
+    const auto portChanged = qOverload<int>(&QComboBox::currentIndexChanged);
+    connect(form->comboBox, portChanged, this, [this] { saveSettingsPort(selectedPort()); });
     connect(form->comboBox, portChanged, this, &MainWindow::timer_start);
     connect(form->horizontalSlider, &QSlider::valueChanged, this, &MainWindow::saveSettingsTime);
     connect(form->horizontalSlider_2, &QSlider::valueChanged, this,
@@ -112,13 +111,35 @@ MainWindow::~MainWindow()
     // transaction in flight and stops.
 }
 
+QString MainWindow::selectedPort() const
+{
+    const QVariant port = form->comboBox->currentData();
+    return port.isValid() ? port.toString() : form->comboBox->currentText();
+}
+
+// Lists every port, and selects one only where that cannot send bytes to a
+// device nobody chose: the port stored before, or the only USB port.
 void MainWindow::scanPorts()
 {
-    form->comboBox->clear();
-    const QStringList names = PlatformHooks::serialPortNames();
-    for (const QString &name : names)
-        form->comboBox->insertItem(form->comboBox->count(), name);
-    saveSettingsPort(form->comboBox->currentText());
+    const QVector<SerialPortEntry> entries = PlatformHooks::portScanner().scan();
+    int index = -1;
+    {
+        // Filling the list is not a choice of the user's.
+        const QSignalBlocker blocker(form->comboBox);
+        form->comboBox->clear();
+        for (const SerialPortEntry &entry : entries)
+            form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
+        if (core->settings()->hasPort())
+            index = PortScanner::indexOfPort(entries, core->settings()->port());
+        if (index < 0)
+            index = PortScanner::autoSelectIndex(entries);
+        form->comboBox->setCurrentIndex(index);
+    }
+    if (index < 0)
+        return;
+    // As if the user had picked it: stored, then fed from now on.
+    core->settings()->setPort(selectedPort());
+    timer_start();
 }
 
 void MainWindow::timer_int()
@@ -146,7 +167,7 @@ void MainWindow::loadSettings()
 {
     MonitorSettings *settings = core->settings();
     if (settings->hasPort()) {
-        form->comboBox->insertItem(form->comboBox->count(), settings->port());
+        form->comboBox->addItem(settings->port(), settings->port());
         timer_start();
     } else {
         scanPorts();

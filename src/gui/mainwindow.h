@@ -59,6 +59,8 @@ private:
     friend struct MainWindowAccess;
 
     void drawLed(bool on);
+    // The port name behind the list's current entry.
+    QString selectedPort() const;
 
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;

@@ -1,13 +1,12 @@
 #include "platformhooks.h"
 
-#include <QSerialPortInfo>
 #include <QSystemTrayIcon>
 
 namespace
 {
 // Test seams: the system's answers unless a test has replaced them.
 struct Overrides {
-    std::function<QStringList()> portLister;
+    PortScanner::Lister portLister;
     std::optional<bool> trayAvailable;
 };
 
@@ -18,18 +17,15 @@ Overrides &overrides()
 }
 } // namespace
 
-QStringList PlatformHooks::serialPortNames()
+PortScanner PlatformHooks::portScanner()
 {
+    // A test's ports have no stable names beside them.
     if (overrides().portLister)
-        return overrides().portLister();
-    QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        names.append(info.portName());
-    return names;
+        return PortScanner(overrides().portLister, QString());
+    return PortScanner();
 }
 
-void PlatformHooks::setSerialPortLister(std::function<QStringList()> lister)
+void PlatformHooks::setSerialPortLister(PortScanner::Lister lister)
 {
     overrides().portLister = std::move(lister);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "portscanner.h"
 
-#include <functional>
 #include <optional>
 
 // What the window asks of the system, replaceable so that tests can play the
@@ -10,10 +9,10 @@
 namespace PlatformHooks
 {
 
-// Names of the serial ports the system reports, in enumeration order.
-QStringList serialPortNames();
+// The scanner of the system's serial ports, or of the ports a test lists.
+PortScanner portScanner();
 // Replaces the enumeration; an empty function restores the system's.
-void setSerialPortLister(std::function<QStringList()> lister);
+void setSerialPortLister(PortScanner::Lister lister);
 
 bool systemTrayAvailable();
 // Forces the answer of systemTrayAvailable(); nullopt asks the system again.

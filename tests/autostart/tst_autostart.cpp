@@ -1,4 +1,5 @@
 #include "autostartentry.h"
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "testmain.h"
@@ -216,7 +217,7 @@ private slots:
 void TestAutostart::initTestCase()
 {
     // The scan sees no ports, so the machine's own are never opened.
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         qInfo("desktop-file-validate not installed: entries are not validated");
 }

@@ -1,3 +1,4 @@
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "ptyboard.h"
@@ -28,7 +29,7 @@ bool portIsStored()
 // The scan sees exactly these names and never the machine's own ports.
 void listPorts(const QStringList &names)
 {
-    PlatformHooks::setSerialPortLister([names] { return names; });
+    PlatformHooks::setSerialPortLister([names] { return FakePorts::usb(names); });
 }
 
 QStringList portList(MainWindow &window)
@@ -36,7 +37,7 @@ QStringList portList(MainWindow &window)
     QStringList names;
     const QComboBox *list = MainWindowAccess::form(window).comboBox;
     for (int i = 0; i < list->count(); ++i)
-        names.append(list->itemText(i));
+        names.append(list->itemData(i).toString());
     return names;
 }
 
@@ -84,9 +85,9 @@ private slots:
     void periodRequestFollowsTheSlider();
     void heartbeatLeavesOnTheSelectedPort();
     void lateAnswerEndsInReadTimeout();
-    void scanListsPortsInTheGivenOrder();
-    void emptyScanStoresEmptyText();
-    void rescanSelectsTheFirstPortAgain();
+    void scanPutsUsbFirstAndSelectsIt();
+    void scanWithoutUsbChoosesNothing();
+    void rescanKeepsTheChosenPort();
 };
 
 void TestRequestPath::init()
@@ -200,53 +201,61 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
     QCOMPARE(second.requestBytes(), bytesOf({"~U"}));
 }
 
-void TestRequestPath::scanListsPortsInTheGivenOrder()
+void TestRequestPath::scanPutsUsbFirstAndSelectsIt()
 {
     PtyBoard board;
-    QVERIFY(board.isValid());
-    // Not sorted, and with a repeated name: the list must keep both as given.
-    const QStringList names{board.portName(), QStringLiteral("/nonexistent/tty-z"),
-                            QStringLiteral("/nonexistent/tty-a"), board.portName()};
-    listPorts(names);
+    PtyBoard uart;
+    QVERIFY(board.isValid() && uart.isValid());
+    // A mainboard UART listed first, the USB board after it.
+    PlatformHooks::setSerialPortLister([&] {
+        return FakePorts::other({uart.portName(), QStringLiteral("/nonexistent/ttyS1")}) +
+               FakePorts::usb({board.portName()});
+    });
     MainWindow window;
 
-    QCOMPARE(portList(window), names);
+    // USB first; the only USB port is selected, stored and fed.
+    QCOMPARE(portList(window), QStringList({board.portName(), uart.portName(),
+                                            QStringLiteral("/nonexistent/ttyS1")}));
     QCOMPARE(MainWindowAccess::form(window).comboBox->currentIndex(), 0);
     QCOMPARE(storedPort(), board.portName());
-    // Start-up requests go to the port the scan selected.
     QTRY_VERIFY_WITH_TIMEOUT(!board.requestBytes().isEmpty(), 5000);
-
-    const QStringList reordered{QStringLiteral("/nonexistent/tty-a"), board.portName()};
-    listPorts(reordered);
-    MainWindowAccess::form(window).pushButton->click();
-    MainWindowAccess::heartbeatTimer(window)->stop();
-    QCOMPARE(portList(window), reordered);
-    QCOMPARE(MainWindowAccess::form(window).comboBox->currentText(), reordered.first());
-    QCOMPARE(storedPort(), reordered.first());
     settle();
+    QCOMPARE(uart.received(), QByteArray());
 }
 
-void TestRequestPath::emptyScanStoresEmptyText()
+// Without a USB port nothing is chosen, nothing is stored, and not a byte
+// goes to any port until the user picks one.
+void TestRequestPath::scanWithoutUsbChoosesNothing()
 {
-    listPorts({});
+    PtyBoard uart;
+    QVERIFY(uart.isValid());
+    PlatformHooks::setSerialPortLister([&] { return FakePorts::other({uart.portName()}); });
     MainWindow window;
     SerialThread &worker = MainWindowAccess::worker(window);
     QSignalSpy timeouts(&worker, &SerialThread::timeout);
     QSignalSpy errors(&worker, &SerialThread::error);
 
-    QCOMPARE(MainWindowAccess::form(window).comboBox->count(), 0);
-    QVERIFY(portIsStored());
-    QCOMPARE(storedPort(), QString());
+    QCOMPARE(MainWindowAccess::form(window).comboBox->count(), 1);
+    QCOMPARE(MainWindowAccess::form(window).comboBox->currentIndex(), -1);
+    QVERIFY(!portIsStored());
+    QVERIFY(!MainWindowAccess::heartbeatTimer(window)->isActive());
 
-    // With no port chosen nothing is written anywhere, and nothing fails.
     MainWindowAccess::sendRequest(window, QStringLiteral("~U"));
     QTest::qWait(500);
-    settle();
+    QCOMPARE(uart.received(), QByteArray());
     QCOMPARE(timeouts.count(), 0);
     QCOMPARE(errors.count(), 0);
+
+    // The user's pick is stored and fed.
+    MainWindowAccess::form(window).comboBox->setCurrentIndex(0);
+    QCOMPARE(storedPort(), uart.portName());
+    QTRY_VERIFY_WITH_TIMEOUT(!uart.received().isEmpty(), 5000);
+    MainWindowAccess::heartbeatTimer(window)->stop();
+    settle();
 }
 
-void TestRequestPath::rescanSelectsTheFirstPortAgain()
+// A rescan keeps the port the user chose rather than jumping to another.
+void TestRequestPath::rescanKeepsTheChosenPort()
 {
     PtyBoard first;
     PtyBoard second;
@@ -254,24 +263,24 @@ void TestRequestPath::rescanSelectsTheFirstPortAgain()
     const auto window = windowOnSecondBoard(first, second);
     QVERIFY(window);
     QComboBox *list = MainWindowAccess::form(*window).comboBox;
-    QCOMPARE(list->currentText(), second.portName());
+    QCOMPARE(list->currentData().toString(), second.portName());
     QCOMPARE(storedPort(), second.portName());
 
     MainWindowAccess::form(*window).pushButton->click();
     MainWindowAccess::heartbeatTimer(*window)->stop();
     QCOMPARE(portList(*window), QStringList({first.portName(), second.portName()}));
-    QCOMPARE(list->currentIndex(), 0);
-    QCOMPARE(storedPort(), first.portName());
+    QCOMPARE(list->currentIndex(), 1);
+    QCOMPARE(storedPort(), second.portName());
 
-    // The next request follows the new selection.
+    // The next request still goes to the chosen board.
     settle();
     first.clear();
     second.clear();
     MainWindowAccess::sendRequest(*window, QStringLiteral("~T1"));
-    QTRY_COMPARE_WITH_TIMEOUT(first.requestBytes(), bytesOf({"~T1"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), bytesOf({"~T1"}), 5000);
     settle();
-    QCOMPARE(first.received(), QByteArray("~T1"));
-    QCOMPARE(second.received(), QByteArray());
+    QCOMPARE(second.received(), QByteArray("~T1"));
+    QCOMPARE(first.received(), QByteArray());
 }
 
 TARVELLE_TEST_MAIN(TestRequestPath)

@@ -1,6 +1,6 @@
+#include "coretestmain.h"
 #include "ptyboard.h"
 #include "serialthread.h"
-#include "coretestmain.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "ptyboard.h"
@@ -114,7 +115,7 @@ void TestSettings::init()
     listedPorts.clear();
     PlatformHooks::setSerialPortLister([this] {
         ++listerCalls;
-        return listedPorts;
+        return FakePorts::usb(listedPorts);
     });
     PlatformHooks::setSystemTrayAvailable(true);
 }
@@ -122,9 +123,14 @@ void TestSettings::init()
 void TestSettings::loadEmptyStore_data()
 {
     QTest::addColumn<QStringList>("ports");
-    QTest::newRow("no ports") << QStringList();
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("no ports") << QStringList() << QString();
+    QTest::newRow("one port") << QStringList{QStringLiteral("tarvelle-test-a")}
+                              << QStringLiteral("tarvelle-test-a");
+    // Either could be a modem: the user chooses.
     QTest::newRow("two ports") << QStringList{QStringLiteral("tarvelle-test-a"),
-                                              QStringLiteral("tarvelle-test-b")};
+                                              QStringLiteral("tarvelle-test-b")}
+                               << QString();
 }
 
 void TestSettings::loadEmptyStore()
@@ -134,11 +140,14 @@ void TestSettings::loadEmptyStore()
     MainWindow w;
     MainWindowForm &form = MainWindowAccess::form(w);
 
+    QFETCH(QString, selected);
     QCOMPARE(listerCalls, 1);
     QCOMPARE(form.comboBox->count(), ports.size());
-    const QString first = ports.value(0);
-    QCOMPARE(form.comboBox->currentText(), first);
-    QCOMPARE(storedValues(), (QVariantMap{{QStringLiteral("Port"), first}}));
+    QCOMPARE(form.comboBox->currentData().toString(), selected);
+    // Only a port that was selected is stored; nothing else is written.
+    const QVariantMap expected =
+        selected.isEmpty() ? QVariantMap() : QVariantMap{{QStringLiteral("Port"), selected}};
+    QCOMPARE(storedValues(), expected);
     QCOMPARE(form.horizontalSlider->value(), 5);
     QCOMPARE(form.label->text(), QStringLiteral("5"));
     QCOMPARE(form.horizontalSlider_2->value(), 200);
@@ -146,7 +155,7 @@ void TestSettings::loadEmptyStore()
     QVERIFY(!form.actionPing_mode->isChecked());
     QVERIFY(!form.tab_2->isEnabled());
     QCOMPARE(form.lineEdit->text(), QString());
-    QVERIFY(!MainWindowAccess::heartbeatTimer(w)->isActive());
+    QCOMPARE(MainWindowAccess::heartbeatTimer(w)->isActive(), !selected.isEmpty());
 }
 
 void TestSettings::loadEveryKey_data()
@@ -429,8 +438,9 @@ void TestSettings::loadSubmitsPeriodTwice()
     store(fixture);
 
     MainWindow w;
-    QCOMPARE(MainWindowAccess::form(w).comboBox->currentText(), board.portName());
-    QCOMPARE(MainWindowAccess::heartbeatTimer(w)->isActive(), portStored);
+    QCOMPARE(MainWindowAccess::form(w).comboBox->currentData().toString(), board.portName());
+    // A scan that finds the only USB port feeds it as if the user had picked it.
+    QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(periodRequests(board).size(), expected.size(), 5000);
     QTest::qWait(200);
     QCOMPARE(periodRequests(board), expected);

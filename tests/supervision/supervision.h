@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindowaccess.h"
+#include "fakeports.h"
 #include "platformhooks.h"
 #include "ptyboard.h"
 

@@ -52,7 +52,7 @@ private:
 void TestCommands::initTestCase()
 {
     // The port is always stored here; should anything scan, it finds nothing.
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestCommands::cleanupTestCase()

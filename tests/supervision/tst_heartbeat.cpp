@@ -34,7 +34,7 @@ private:
 void TestHeartbeat::initTestCase()
 {
     // Scans list only the boards played here, never the machine's ports.
-    PlatformHooks::setSerialPortLister([this] { return portsFound; });
+    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb(portsFound); });
 }
 
 void TestHeartbeat::cleanupTestCase()
@@ -57,18 +57,19 @@ void TestHeartbeat::occasions_data()
     QTest::newRow("start-up with a stored port")
         << true << Occasion::StartUp << QByteArrayList{"~W5", "~W7"} << none
         << TimerAfter::Restarted << false;
+    // The scan finds one USB port: it is fed as if the user had picked it.
     QTest::newRow("start-up without a stored port")
-        << false << Occasion::StartUp << QByteArrayList{"~W5", "~W7"} << none << TimerAfter::Stopped
-        << false;
+        << false << Occasion::StartUp << QByteArrayList{"~W5", "~W7"} << none
+        << TimerAfter::Restarted << false;
     QTest::newRow("period slider moved") << true << Occasion::PeriodSlider << QByteArrayList{"~W2"}
                                          << none << TimerAfter::Kept << false;
     QTest::newRow("port changed") << true << Occasion::PortChange << none
                                   << QByteArrayList{"~W7", "~W7"} << TimerAfter::Restarted << true;
-    // Clearing the list selects nothing for a moment; those two requests go
-    // to no port. The end of the scan sends the period once more.
-    QTest::newRow("rescan starts a stopped heartbeat")
-        << false << Occasion::Rescan << none << QByteArrayList{"~W7", "~W7", "~W7"}
-        << TimerAfter::Restarted << true;
+    // The first board is gone and another USB port has appeared: the scan
+    // selects it, stores it and restarts the heartbeat there.
+    QTest::newRow("rescan finds the only board")
+        << false << Occasion::Rescan << none << QByteArrayList{"~W7"} << TimerAfter::Restarted
+        << true;
 }
 
 void TestHeartbeat::occasions()
@@ -109,7 +110,7 @@ void TestHeartbeat::occasions()
             form.comboBox->setCurrentIndex(1);
             break;
         case Occasion::Rescan:
-            portsFound = QStringList{second.portName(), first.portName()};
+            portsFound = QStringList{second.portName()};
             form.pushButton->click();
             break;
         case Occasion::StartUp:

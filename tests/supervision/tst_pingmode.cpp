@@ -94,7 +94,7 @@ void TestPingMode::initTestCase()
     systemLocale = QLocale();
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    PlatformHooks::setSerialPortLister([this] { return QStringList{board->portName()}; });
+    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb({board->portName()}); });
 }
 
 void TestPingMode::cleanupTestCase()
@@ -104,13 +104,13 @@ void TestPingMode::cleanupTestCase()
 
 void TestPingMode::init()
 {
-    // No stored port: the heartbeat timer stays stopped, and every tick here
-    // is one the test runs itself.
+    // The scan finds the board; its heartbeat timer is stopped at once, so
+    // every tick here is one the test runs itself.
     resetSettings();
     board->clear();
     w = std::make_unique<MainWindow>();
+    MainWindowAccess::heartbeatTimer(*w)->stop();
     QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
-    QVERIFY(!MainWindowAccess::heartbeatTimer(*w)->isActive());
     stubDir = std::make_unique<QTemporaryDir>();
     QVERIFY(stubDir->isValid());
 }

@@ -44,7 +44,7 @@ void TestReplies::initTestCase()
         return request == "~I" ? QByteArrayLiteral("~I") + version.toLatin1()
                                : QByteArrayLiteral("--");
     });
-    PlatformHooks::setSerialPortLister([this] { return QStringList{board->portName()}; });
+    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb({board->portName()}); });
 }
 
 void TestReplies::cleanupTestCase()
@@ -54,18 +54,18 @@ void TestReplies::cleanupTestCase()
 
 void TestReplies::init()
 {
-    // Without a stored port the heartbeat stays stopped: no ticks, no acks.
+    // The scan finds the board; its heartbeat is stopped at once: no ticks,
+    // no acknowledgements but the test's own.
     resetSettings();
     board->clear();
     w = std::make_unique<MainWindow>();
+    MainWindowAccess::heartbeatTimer(*w)->stop();
     SerialThread &worker = MainWindowAccess::worker(*w);
     QSignalSpy replies(&worker, &SerialThread::response);
     QSignalSpy failures(&worker, &SerialThread::timeout);
     QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count() + failures.count(), 3, 3000);
     QCoreApplication::processEvents();
-    // The scan's state outlives windows: a plain character ends a pending "~".
-    w->ser_read(QStringLiteral("."));
 }
 
 void TestReplies::cleanup()

@@ -1,3 +1,4 @@
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "testmain.h"
@@ -41,7 +42,7 @@ void TestRealTray::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a tray host: run through run-with-tray.sh");
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
 }
 
 QWidget *TestRealTray::embeddedIcon()

@@ -1,3 +1,4 @@
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "testmain.h"
@@ -56,7 +57,7 @@ private slots:
 void TestTray::initTestCase()
 {
     // The scan sees no ports, so the machine's own are never opened.
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestTray::init()

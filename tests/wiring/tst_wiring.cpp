@@ -1,4 +1,5 @@
 #include "autostartentry.h"
+#include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "ptyboard.h"
@@ -100,7 +101,7 @@ private:
 void TestWiring::initTestCase()
 {
     // A scan lists only what a test puts here, never the machine's ports.
-    PlatformHooks::setSerialPortLister([this] { return reportedPorts; });
+    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb(reportedPorts); });
 }
 
 void TestWiring::init()
@@ -238,12 +239,12 @@ void TestWiring::loadingWithScanReachesNoSlot()
     reportedPorts = QStringList() << board.portName();
 
     MainWindow w;
-    // The scan's own store and period, then the loaded period; filling the
-    // combo started no timer_start (that would send two more and run the
-    // heartbeat).
+    // The scan feeds the only USB port it found (one period request as the
+    // heartbeat starts), then the loaded period; filling the combo reached no
+    // slot (that would store and send two more).
     QVERIFY(settle(board, 2));
     QCOMPARE(requestsOf(board), QStringList({"~W5", "~W5"}));
-    QVERIFY(!MainWindowAccess::heartbeatTimer(w)->isActive());
+    QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
     QCOMPARE(MainWindowAccess::settings(w)->allKeys(), QStringList({"Port"}));
     QCOMPARE(MainWindowAccess::settings(w)->value(QStringLiteral("Port")).toString(),
              board.portName());
@@ -260,7 +261,7 @@ void TestWiring::portChangeStoresAndRestartsHeartbeat()
     QVERIFY(settle(board, 2));
     board.clear();
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
-    QVERIFY(!heartbeat->isActive());
+    heartbeat->stop();
 
     QComboBox *ports = MainWindowAccess::form(w).comboBox;
     ports->addItem(other.portName());
@@ -325,7 +326,9 @@ void TestWiring::scanButtonRescans()
     MainWindow w;
     QVERIFY(settle(board, 2));
 
-    reportedPorts = QStringList() << other.portName() << board.portName();
+    // The first board is gone; another USB port is there now.
+    reportedPorts = QStringList() << other.portName();
+    MainWindowAccess::heartbeatTimer(w)->stop();
     const MainWindowForm &form = MainWindowAccess::form(w);
     form.pushButton->click();
 
@@ -336,7 +339,7 @@ void TestWiring::scanButtonRescans()
     QCOMPARE(form.comboBox->currentText(), other.portName());
     QCOMPARE(MainWindowAccess::settings(w)->value(QStringLiteral("Port")).toString(),
              other.portName());
-    // Selecting the new first port went on through connection 2.
+    // The scan's selection restarted the heartbeat.
     QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
 }
 

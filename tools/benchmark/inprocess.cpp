@@ -7,6 +7,7 @@
 //   responsiveness: longest stall of the GUI thread per heartbeat tick in
 //                   ping mode (loopback only)
 #include "mainwindowaccess.h"
+#include "fakeports.h"
 #include "platformhooks.h"
 
 #include <QAction>
@@ -430,7 +431,7 @@ int main(int argc, char *argv[])
     // Whatever asks for the system's serial ports gets the board alone: the
     // machine's real ports are never listed, let alone opened.
     const QString boardPort = board.linkPath;
-    PlatformHooks::setSerialPortLister([boardPort] { return QStringList{boardPort}; });
+    PlatformHooks::setSerialPortLister([boardPort] { return FakePorts::usb({boardPort}); });
 
     const QJsonObject latency = measureLatency(board.linkPath, 200);
     QJsonObject result;
