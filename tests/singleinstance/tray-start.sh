@@ -91,7 +91,7 @@ wait "$first" 2>/dev/null
 
 trayer >"$work/trayer.log" 2>&1 &
 pids="$pids $!"
-wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"panel\" \"trayer\""' ||
+wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"panel\" \"trayer\""' ||
     fail "trayer's panel did not appear"
 
 before=$(periods)

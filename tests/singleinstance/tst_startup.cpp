@@ -5,6 +5,8 @@
 #include "e2eprocesses.h"
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -14,7 +16,10 @@ namespace
 {
 constexpr int startupMs = 8000;
 
+// Each start that builds its window sends the board the period; heartbeats
+// follow once start-up is over.
 const QString period = QStringLiteral("~W5");
+const QString heartbeat = QStringLiteral("~U");
 
 QProcessEnvironment monitorEnvironment(const QString &configHome)
 {
@@ -22,6 +27,41 @@ QProcessEnvironment monitorEnvironment(const QString &configHome)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     return environment;
+}
+
+// The rig's settings, and a runtime folder of its own where the test can see
+// the instance's socket.
+QProcessEnvironment monitorEnvironment(const Rig &rig)
+{
+    QProcessEnvironment environment = monitorEnvironment(rig.configHome());
+    const QString runtime = rig.path(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
+}
+
+bool startMonitor(QProcess &process, const Rig &rig)
+{
+    process.setProcessEnvironment(monitorEnvironment(rig));
+    process.start(QStringLiteral(MONITOR_EXE), QStringList());
+    return process.waitForStarted();
+}
+
+// Sockets in the rig's runtime folder.
+QStringList sockets(const Rig &rig)
+{
+    return QDir(rig.path(QStringLiteral("run"))).entryList(QDir::System);
+}
+
+void stopMonitor(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 struct Finished {
@@ -118,29 +158,28 @@ void TestStartup::secondStartLeavesTheBoardToTheFirst()
     Rig rig(QStringLiteral("second-start"));
     QVERIFY(rig.plugBoard());
     QVERIFY(rig.writeSettings(rig.settingsText()));
-    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
-    // The period request comes from the window's constructor, after the
-    // instance listens.
-    QVERIFY2(waitUntil([&] { return !rig.board()->requests(period).isEmpty(); }, startupMs),
+    QProcess first;
+    QVERIFY(startMonitor(first, rig));
+    QVERIFY2(waitUntil([&] { return !rig.board()->requests(heartbeat).isEmpty(); }, startupMs),
              qPrintable(rig.report()));
+    const int periodsOfFirst = rig.board()->requests(period).size();
 
-    const Finished second = runToEnd({}, monitorEnvironment(rig.configHome()));
+    const Finished second = runToEnd({}, monitorEnvironment(rig));
     QVERIFY2(second.ended, qPrintable(rig.report()));
     QCOMPARE(second.exitCode, 0);
     const qint64 secondEnded = wallClockMs();
 
-    // The first goes on feeding the board; the second sent it nothing (its
-    // constructor would have sent the period again).
+    // The first goes on feeding the board; the second sent it nothing.
     QVERIFY2(waitUntil(
                  [&] {
-                     const auto beats = rig.board()->requests(QStringLiteral("~U"));
+                     const auto beats = rig.board()->requests(heartbeat);
                      return !beats.isEmpty() && beats.last().wallMs > secondEnded;
                  },
                  startupMs),
              qPrintable(rig.report()));
-    QVERIFY(rig.monitor()->isRunning());
-    QCOMPARE(rig.board()->requests(period).size(), 1);
-    rig.monitor()->stop();
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(rig.board()->requests(period).size(), periodsOfFirst);
+    stopMonitor(first);
 }
 
 void TestStartup::startAfterACrashRuns()
@@ -150,21 +189,24 @@ void TestStartup::startAfterACrashRuns()
     QVERIFY(rig.writeSettings(rig.settingsText()));
 
     QProcess crashing;
-    crashing.setProcessEnvironment(monitorEnvironment(rig.configHome()));
-    crashing.start(QStringLiteral(MONITOR_EXE), QStringList());
-    QVERIFY(crashing.waitForStarted());
-    QVERIFY2(waitUntil([&] { return rig.board()->requests(period).size() == 1; }, startupMs),
+    QVERIFY(startMonitor(crashing, rig));
+    QVERIFY2(waitUntil([&] { return !rig.board()->requests(heartbeat).isEmpty(); }, startupMs),
              qPrintable(rig.report()));
+    const int periodsOfFirst = rig.board()->requests(period).size();
     ::kill(pid_t(crashing.processId()), SIGKILL);
     QVERIFY(crashing.waitForFinished(5000));
+    QCOMPARE(sockets(rig).size(), 1);
 
     // Its socket is still there, with nobody listening: the next start
     // takes over and feeds the board.
-    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
-    QVERIFY2(waitUntil([&] { return rig.board()->requests(period).size() == 2; }, startupMs),
-             qPrintable(rig.report()));
-    QVERIFY(rig.monitor()->isRunning());
-    rig.monitor()->stop();
+    QProcess restarted;
+    QVERIFY(startMonitor(restarted, rig));
+    QVERIFY2(
+        waitUntil([&] { return rig.board()->requests(period).size() > periodsOfFirst; }, startupMs),
+        qPrintable(rig.report()));
+    QCOMPARE(restarted.state(), QProcess::Running);
+    QCOMPARE(sockets(rig).size(), 1);
+    stopMonitor(restarted);
 }
 
 TARVELLE_TEST_MAIN(TestStartup)
