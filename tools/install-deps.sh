@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
     xvfb xauth trayer x11-utils desktop-file-utils
+    dpkg-dev lintian
 )
 
 missing=()
