@@ -33,20 +33,29 @@ QString lockFilePath(const QString &serverName)
     return base + QStringLiteral(".lock");
 }
 
-// Connects to a first instance and hands it the request; false when there
-// is none listening.
-bool askFirstInstance(const QString &serverName)
+enum class Answer { Asked, NobodyListening, Unclear };
+
+// Connects to a first instance and hands it the request.
+Answer askFirstInstance(const QString &serverName)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        switch (socket.error()) {
+        case QLocalSocket::ServerNotFoundError:
+        case QLocalSocket::ConnectionRefusedError:
+            return Answer::NobodyListening;
+        default:
+            // A slow or busy listener is still a listener: its socket stays.
+            return Answer::Unclear;
+        }
+    }
     socket.write(activateMessage);
     socket.waitForBytesWritten(connectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(connectTimeoutMs);
-    return true;
+    return Answer::Asked;
 }
 } // namespace
 
@@ -95,10 +104,15 @@ SingleInstance::Role SingleInstance::start()
     if (!locked)
         qWarning("SingleInstance: no start-up lock at %s", qPrintable(lockFilePath(name)));
 
-    if (askFirstInstance(name))
+    const Answer answer = askFirstInstance(name);
+    if (answer == Answer::Asked)
         return Role::Second;
-
-    // Nobody answered: whatever is at the name is left over from a crash.
+    if (answer == Answer::Unclear) {
+        // Listening would put a new socket over the one that did not answer.
+        qWarning("SingleInstance: no answer at %s; running without it", qPrintable(name));
+        return Role::First;
+    }
+    // Refused: whatever is at the name is left over from a crash.
     QLocalServer::removeServer(name);
     if (!server) {
         server = new QLocalServer(this);

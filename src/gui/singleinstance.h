@@ -33,8 +33,8 @@ public:
     // Finds out which start this is. Blocks for at most a few seconds, and
     // only when another instance holds the start-up lock or takes long to
     // accept: call it before the window exists. When the first instance
-    // cannot listen (a warning says why), this start still runs as the first:
-    // the board goes on being fed.
+    // cannot listen, or another one does not answer (a warning says which),
+    // this start still runs as the first: the board goes on being fed.
     Role start();
 
     QString serverName() const { return name; }
