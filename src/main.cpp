@@ -1,17 +1,43 @@
+#include "commandline.h"
 #include "mainwindow.h"
+#include "platformhooks.h"
+#include "singleinstance.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
+    // --help and --version answer without a display, before the GUI exists.
+    if (const std::optional<int> exitCode = CommandLine::answerWithoutGui(argc, argv))
+        return *exitCode;
+
     // The icons live in the program's library; register them before the
     // application object exists.
     Q_INIT_RESOURCE(resources);
 
     QApplication app(argc, argv);
+    CommandLine commandLine;
+    if (commandLine.parse(QApplication::arguments()) == CommandLine::Result::Exit) {
+        commandLine.print();
+        return commandLine.exitCode();
+    }
+
+    // A second start shows the running program's window and ends before it
+    // touches the settings or the port.
+    SingleInstance instance;
+    if (instance.start() == SingleInstance::Role::Second)
+        return 0;
+
     MainWindow window;
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);
-    window.show();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    if (commandLine.showWindowAtStart(PlatformHooks::systemTrayAvailable()))
+        window.show();
     return app.exec();
 }

@@ -10,6 +10,7 @@ packages=(
     dbus-daemon python3-dbus python3-gi
     xvfb xauth trayer x11-utils desktop-file-utils
     libsystemd-dev systemd procps
+    dpkg-dev lintian
 )
 
 missing=()

@@ -17,6 +17,9 @@ Writes:
     tray-fed.png, tray-warning.png, tray-unprotected.png
               32 x 32 tray icons for the protection level, told apart by
               colour and by shape (see make_tray_state_icons)
+    hicolor/NxN/apps/tarvelle-monitor.png
+              the same picture at the freedesktop theme sizes N (16 to
+              256), laid out as they install under share/icons/hicolor
 
 Re-run with:
     python3 tools/make_icons.py [output_dir]
@@ -304,6 +307,70 @@ def make_tray_state_icons(out_dir):
         print("wrote %s (%d bytes)" % (path, len(data)))
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def render_scaled(size):
+    """The picture at size x size pixels, top row first, straight alpha.
+
+    The drawing is defined on a 32-unit grid; each pixel's sub-samples are
+    taken at the matching points of that grid, so every size is drawn from
+    the shapes themselves rather than resampled from the 32 x 32 pixels.
+    """
+    n = SUPERSAMPLE
+    count = n * n
+    unit = SIZE / size
+    pixels = []
+    for py in range(size):
+        for px in range(size):
+            sr = sg = sb = sa = 0
+            for sy in range(n):
+                y = (py + (sy + 0.5) / n) * unit
+                for sx in range(n):
+                    c = sample((px + (sx + 0.5) / n) * unit, y)
+                    if c is None:
+                        continue
+                    r, g, b, a = c
+                    sr += r * a
+                    sg += g * a
+                    sb += b * a
+                    sa += a
+            alpha = (sa + count // 2) // count
+            if alpha == 0:
+                pixels.append((0, 0, 0, 0))
+                continue
+            pixels.append((min(255, (sr + sa // 2) // sa),
+                           min(255, (sg + sa // 2) // sa),
+                           min(255, (sb + sa // 2) // sa),
+                           alpha))
+    return pixels
+
+
+def make_png_scaled(pixels, size):
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)  # filter type: none
+        for x in range(size):
+            raw.extend(pixels[y * size + x])
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", ihdr)
+            + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + png_chunk(b"IEND", b""))
+
+
+def write_hicolor_icons(out_dir):
+    """The application icon at every hicolor size the package installs."""
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(out_dir, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        data = make_png_scaled(render_scaled(size), size)
+        path = os.path.join(folder, "tarvelle-monitor.png")
+        with open(path, "wb") as f:
+            f.write(data)
+        print("wrote %s (%d bytes)" % (path, len(data)))
+
+
 def main(argv):
     if len(argv) > 2:
         sys.stderr.write("usage: make_icons.py [output_dir]\n")
@@ -322,6 +389,7 @@ def main(argv):
             f.write(data)
         print("wrote %s (%d bytes)" % (path, len(data)))
     make_tray_state_icons(out_dir)
+    write_hicolor_icons(out_dir)
     return 0
 
 

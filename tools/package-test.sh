@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Installs the Debian package, runs the installed program against the virtual
+# board for one heartbeat, and purges the package, checking that nothing it
+# installed is left behind. Needs root (apt-get); exits 77 (skip) otherwise.
+#   tools/package-test.sh [DEB [BOARD_EXE]]
+# DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
+# build/tools/virtual-board/tarvelle-virtual-board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: installing a package needs root"
+    exit 77
+fi
+deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
+board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
+[ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
+[ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
+case $deb in /*) ;; *) deb=$PWD/$deb ;; esac
+if dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed"; then
+    echo "FAIL: tarvelle-monitor is already installed; this test installs and purges its own"
+    exit 1
+fi
+
+work=$(mktemp -d)
+pids=""
+installed=0
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do wait "$pid" 2>/dev/null || true; done
+    if [ $installed -eq 1 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tarvelle-monitor >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+fail() {
+    echo "FAIL: $1"
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log"; tail -n 40 "$log"; }
+    done
+    exit 1
+}
+
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 -y -q "$@"
+}
+
+echo "== install $deb"
+installed=1
+apt_get install "$deb" >"$work/apt-install.log" 2>&1 || fail "apt-get install failed"
+dpkg -L tarvelle-monitor | sort >"$work/files"
+
+version=$(dpkg-deb -f "$deb" Version)
+for program in tarvelle-monitor tarvelle-monitord; do
+    if [ "$program" = tarvelle-monitord ] && [ ! -e /usr/bin/tarvelle-monitord ]; then
+        echo "(no tarvelle-monitord in this package yet)"
+        continue
+    fi
+    # No display: the version answers before any GUI starts.
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "/usr/bin/$program" --version) ||
+        fail "$program --version failed"
+    [ "$out" = "$program $version" ] || fail "$program --version said '$out', not '$program $version'"
+    echo "$out"
+done
+
+echo "== run the installed monitor against the virtual board"
+"$board" --link "$work/board" --log "$work/board.log" >/dev/null 2>&1 &
+pids="$pids $!"
+for _ in $(seq 100); do [ -L "$work/board" ] && break; sleep 0.1; done
+[ -L "$work/board" ] || fail "the virtual board did not start"
+mkdir -p "$work/config/Brumholt" "$work/run"
+chmod 700 "$work/run"
+printf '[General]\nPort=%s\n' "$work/board" >"$work/config/Brumholt/Tarvelle Monitor.conf"
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    /usr/bin/tarvelle-monitor >"$work/monitor.log" 2>&1 &
+monitor=$!
+pids="$pids $monitor"
+# The first heartbeat comes 3 s after the start.
+for _ in $(seq 150); do grep -q 'RX req="~U"' "$work/board.log" && break; sleep 0.1; done
+grep -q 'RX req="~U"' "$work/board.log" || fail "no heartbeat reached the board"
+kill -0 "$monitor" 2>/dev/null || fail "the monitor ended"
+echo "heartbeat received"
+kill "$monitor"
+wait "$monitor" 2>/dev/null || true
+
+echo "== purge"
+apt_get purge tarvelle-monitor >"$work/apt-purge.log" 2>&1 || fail "apt-get purge failed"
+installed=0
+dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed" &&
+    fail "still installed after the purge"
+# Files are gone; a directory may stay only while another package uses it or
+# it holds files of others.
+left=0
+while IFS= read -r path; do
+    [ "$path" = "/." ] && continue
+    if [ -d "$path" ] && [ ! -L "$path" ]; then
+        if [ -z "$(ls -A "$path")" ] && ! dpkg -S "$path" >/dev/null 2>&1; then
+            echo "left behind: empty directory $path"
+            left=1
+        fi
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+        echo "left behind: $path"
+        left=1
+    fi
+done <"$work/files"
+[ $left -eq 0 ] || fail "the purge left files behind"
+echo "PASS: installed, ran, purged; none of the $(wc -l <"$work/files") listed paths left behind"
