@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
+#ifndef Q_OS_WIN
 #include "autostartentry.h"
+#endif
 #include "mainwindowform.h"
 
 #include <QAction>
@@ -16,7 +18,9 @@ void MainWindow::set_autostart()
     if (on) {
         QString path = QCoreApplication::applicationFilePath();
         path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        autostartSettings->setValue(name, QVariant(path));
+        // Quoted, or Windows splits the command at the first space and
+        // "C:\Program Files\..." would start C:\Program.
+        autostartSettings->setValue(name, QVariant(QLatin1Char('"') + path + QLatin1Char('"')));
     } else {
         autostartSettings->remove(name);
     }

@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
+#ifndef Q_OS_WIN
 #include "autostartentry.h"
+#endif
 #include "mainwindowform.h"
 
 #include <QAction>

@@ -4,6 +4,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Windows builds have no offscreen platform: there the tests run under Wine
+// on the windows platform and an X server.
+#ifdef Q_OS_WIN
+#define TARVELLE_TEST_DEFAULT_PLATFORM
+#else
+#define TARVELLE_TEST_DEFAULT_PLATFORM                                                             \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                            \
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+
 // Every test runs offscreen with its settings in a throw-away folder, so the
 // real user's configuration and autostart entries are never touched.
 #define TARVELLE_TEST_MAIN(TestClass)                                                              \
@@ -11,8 +21,7 @@
     {                                                                                              \
         QTemporaryDir configHome;                                                                  \
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        TARVELLE_TEST_DEFAULT_PLATFORM                                                             \
         Q_INIT_RESOURCE(resources);                                                                \
         QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
