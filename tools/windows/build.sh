@@ -101,7 +101,9 @@ zip_file=$build/tarvelle-monitor-$version-windows-x86_64.zip
 rm -f "$zip_file"
 (cd "$build/dist" && zip -qr "$zip_file" tarvelle-monitor)
 
-mapfile -t tests < <(find "$build/cmake/tests" -name 'tst_*.exe' | sort)
+# The test programs this configuration registers, not stale ones left over.
+mapfile -t tests < <(cd "$build/cmake" && ctest --show-only=json-v1 |
+    grep -o '"[^"]*/tst_[^"/]*\.exe"' | tr -d '"' | sort -u)
 if [ ${#tests[@]} -gt 0 ]; then
     assemble "$build/wine-tests" "${tests[@]}"
 fi

@@ -177,9 +177,9 @@ REG
 
     wine "$dir/tarvelle-monitor.exe" >/dev/null 2>&1 &
     monitor_pid=$!
-    # The period requests and four heartbeats: about 12 s once it runs.
-    for _ in $(seq 600); do
-        [ "$(grep -c 'req="~U"' "$log")" -ge 4 ] && break
+    # The period requests and five heartbeats: about 15 s once it runs.
+    for _ in $(seq 900); do
+        [ "$(grep -c 'req="~U"' "$log")" -ge 5 ] && break
         kill -0 "$monitor_pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -191,11 +191,17 @@ REG
     echo "---"
 
     # Every period request comes before the first heartbeat, the last of them
-    # the stored 7; then a heartbeat every 3 s (+-300 ms).
+    # the stored 7, and the first heartbeat no sooner than 3 s after it. The
+    # first heartbeat may reach the board late: under Wine, closing the port
+    # after the unanswered start-up requests can take seconds, and the
+    # heartbeat waits behind it. From the second on, one every 3 s (+-300 ms).
     awk '
         / RX req="~W[1-9]"/ { if (beats) { print "period request after a heartbeat: " $0; bad = 1 }
-                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3); periods++ }
-        / RX req="~U"/ { if (beats && ($1 - last < 2700 || $1 - last > 3300)) {
+                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
+                              periods++; period_at = $1 }
+        / RX req="~U"/ { if (!beats && $1 - period_at < 2700) {
+                             print "first heartbeat " $1 - period_at " ms after the period"; bad = 1 }
+                         if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
                              print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
                          if (beats) intervals = intervals " " $1 - last
                          last = $1; beats++ }
@@ -203,7 +209,7 @@ REG
             print "period requests: " periods ", last " period "; heartbeats: " beats ";" \
                   " intervals (ms):" intervals
             if (periods < 1 || period != "~W7") { print "no period request ~W7 at start-up"; bad = 1 }
-            if (beats < 4) { print "fewer than 4 heartbeats"; bad = 1 }
+            if (beats < 5) { print "fewer than 5 heartbeats"; bad = 1 }
             exit bad
         }' "$log"
 }
