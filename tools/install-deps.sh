@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
-# only those that are missing; uses sudo when not run as root.
+# only those that are missing; uses sudo when not run as root. With
+# --windows, also those that cross-build the Windows program and run it under
+# Wine (tools/windows/, ctest -L windows).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,9 @@ packages=(
     libsystemd-dev systemd procps
     dpkg-dev lintian
 )
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

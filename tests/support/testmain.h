@@ -4,6 +4,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Windows builds have no offscreen platform: there the tests run under Wine
+// on the windows platform and an X server.
+#ifdef Q_OS_WIN
+#define TARVELLE_TEST_DEFAULT_PLATFORM
+#else
+#define TARVELLE_TEST_DEFAULT_PLATFORM                                                             \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                            \
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+
 // Every test runs offscreen with its settings in a throw-away folder, so the
 // real user's configuration and autostart entries are never touched, and with
 // a system bus that does not exist, so the machine's sleep locks are neither.
@@ -16,8 +26,7 @@
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
                                             QStringLiteral("/no-system-bus"))                      \
                                                .toLocal8Bit());                                    \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        TARVELLE_TEST_DEFAULT_PLATFORM                                                             \
         Q_INIT_RESOURCE(resources);                                                                \
         QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Cross-builds Tarvelle Monitor for 64-bit Windows and packs the release zip.
+#
+#   tools/windows/build.sh [BUILD_DIR]        (default: build-windows)
+#
+# Needs Debian's g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64, cmake
+# and zip, and the Qt for Windows tarball (TARVELLE_WINDOWS_QT_TARBALL, by
+# default /work/shared/toolchains/qt-5.15.8-mingw64-win.tar.xz). The tarball
+# is unpacked once into BUILD_DIR/toolchain and reused.
+#
+# Leaves in BUILD_DIR:
+#   dist/tarvelle-monitor/   the runnable folder: the .exe with its DLLs
+#   tarvelle-monitor-<version>-windows-x86_64.zip   that folder, zipped
+#   wine-tests/              the Windows test programs with their DLLs
+# Exits 77 when a tool or the tarball is missing.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${1:-$repo/build-windows}")
+tarball=${TARVELLE_WINDOWS_QT_TARBALL:-/work/shared/toolchains/qt-5.15.8-mingw64-win.tar.xz}
+triplet=x86_64-w64-mingw32
+
+missing=()
+for tool in $triplet-g++-posix $triplet-gcc-posix $triplet-windres $triplet-objdump cmake zip; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -f "$tarball" ] || missing+=("$tarball")
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Windows build skipped, missing: ${missing[*]}" >&2
+    echo "(tools/install-deps.sh --windows installs the packages)" >&2
+    exit 77
+fi
+
+# Unpacking takes a few seconds: do it again only for another tarball.
+toolchain=$build/toolchain
+qt=$toolchain/qt
+stamp="$(basename "$tarball") $(stat -c '%s %Y' "$tarball")"
+if [ "$(cat "$toolchain/unpacked" 2>/dev/null)" != "$stamp" ]; then
+    rm -rf "$toolchain"
+    mkdir -p "$toolchain"
+    tar -xJf "$tarball" -C "$toolchain"
+    [ -d "$qt/lib/cmake/Qt5" ] || { echo "$tarball holds no qt/ folder" >&2; exit 1; }
+    echo "$stamp" >"$toolchain/unpacked"
+fi
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$repo" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DTARVELLE_WINDOWS_QT="$qt" "${launcher[@]}" >/dev/null
+cmake --build "$build/cmake" -j"$(nproc)"
+
+# The compiler's runtime DLLs live in two places.
+runtime_dirs=(/usr/lib/gcc/$triplet/*-posix /usr/$triplet/lib)
+find_dll() {
+    local dir
+    for dir in "$qt/bin" "${runtime_dirs[@]}"; do
+        if [ -f "$dir/$1" ]; then
+            echo "$dir/$1"
+            return
+        fi
+    done
+}
+
+# Copies each file into folder and, after it, every DLL it imports that Qt or
+# the compiler provides (system DLLs are not found there and stay out).
+copy_with_dlls() {
+    local folder=$1 file dll name
+    shift
+    local queue=("$@")
+    while [ ${#queue[@]} -gt 0 ]; do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        cp "$file" "$folder/"
+        for name in $($triplet-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -f "$folder/$name" ] && continue
+            dll=$(find_dll "$name")
+            if [ -n "$dll" ]; then
+                queue+=("$dll")
+                cp "$dll" "$folder/"
+            fi
+        done
+    done
+}
+
+assemble() {
+    local folder=$1
+    shift
+    rm -rf "$folder"
+    mkdir -p "$folder/platforms" "$folder/styles"
+    copy_with_dlls "$folder" "$@"
+    copy_with_dlls "$folder" "$qt/plugins/platforms/qwindows.dll"
+    copy_with_dlls "$folder" "$qt/plugins/styles/qwindowsvistastyle.dll"
+    # Plug-ins go in their folders; their own DLLs stay beside the .exe.
+    mv "$folder/qwindows.dll" "$folder/platforms/"
+    mv "$folder/qwindowsvistastyle.dll" "$folder/styles/"
+}
+
+assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")
+zip_file=$build/tarvelle-monitor-$version-windows-x86_64.zip
+rm -f "$zip_file"
+(cd "$build/dist" && zip -qr "$zip_file" tarvelle-monitor)
+
+# The test programs this configuration registers, not stale ones left over.
+mapfile -t tests < <(cd "$build/cmake" && ctest --show-only=json-v1 |
+    grep -o '"[^"]*/tst_[^"/]*\.exe"' | tr -d '"' | sort -u)
+if [ ${#tests[@]} -gt 0 ]; then
+    assemble "$build/wine-tests" "${tests[@]}"
+fi
+echo "Windows build: $build/dist/tarvelle-monitor, $zip_file"
