@@ -103,3 +103,12 @@ void Monitor::recordStop()
 {
     eventJournal->stoppedInOrder();
 }
+
+void Monitor::shutDown()
+{
+    if (stopped)
+        return;
+    stopped = true;
+    feeder->stop();
+    recordStop();
+}

@@ -42,6 +42,10 @@ public:
     QString recordStart();
     void recordStop();
 
+    // The orderly end (Quit, a session's end, SIGTERM): the heartbeat stops
+    // and the journal records the stop.
+    void shutDown();
+
 signals:
     // The link state's meaning changed; state() tells what it is now.
     void stateChanged();
@@ -56,4 +60,5 @@ private:
     Heartbeat *feeder;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
+    bool stopped = false;
 };

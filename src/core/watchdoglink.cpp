@@ -39,6 +39,7 @@ void WatchdogLink::send(const QString &request)
     if (!portKnown || name != lastPort) {
         portKnown = true;
         lastPort = name;
+        emit portDropped();
         emit portChanged(name);
     }
     if (name.isEmpty())
@@ -48,6 +49,7 @@ void WatchdogLink::send(const QString &request)
 
 void WatchdogLink::dropPort()
 {
+    emit portDropped();
     // An empty submission makes the worker close its port; the next real
     // request opens it again.
     serialThread.submit(QString(), 0, QString());

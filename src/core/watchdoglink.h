@@ -36,6 +36,9 @@ public slots:
 signals:
     // The port requests go to is now this one (empty: none chosen).
     void portChanged(const QString &port);
+    // The port was closed after a failure or left for another: what was
+    // half-read from it means nothing any more.
+    void portDropped();
     // Written, but no reply came in time.
     void noReply();
     void openFailed(const QString &port, const QString &reason);

@@ -10,6 +10,8 @@
 #include "watchdoglink.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 
 namespace
 {
+constexpr int trayWatchMs = 2000;
 constexpr int resetPulseMs = 200;
 constexpr int powerPulseMs = 5000;
 constexpr int ledOnMs = 300;
@@ -91,6 +95,7 @@ MainWindow::MainWindow(QWidget *parent)
     form->actionAutostart->setChecked(LogonStart::isRegistered());
 
     drawLed(false);
+    connectLifecycle();
 
     const QString previousEnding = core->recordStart();
     if (!previousEnding.isEmpty())
@@ -203,8 +208,96 @@ void MainWindow::ser_read(QString s)
             drawLed(true);
             QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
         } else {
-            showAboutBox(tr("Device fw version: ") + event.version);
+            showFirmwareVersion(event.version);
         }
+    }
+}
+
+void MainWindow::showFirmwareVersion(const QString &version)
+{
+    const QString text = tr("Device fw version: ") + version;
+    // A closed box lingers until its deferred deletion: it no longer counts.
+    if (firmwareBox && firmwareBox->isVisible()) {
+        firmwareBox->setText(text);
+        return;
+    }
+    // Modal without a nested event loop: replies go on being read meanwhile.
+    firmwareBox = new QMessageBox(QMessageBox::Information, tr("About"), text, QMessageBox::Ok);
+    firmwareBox->setDefaultButton(QMessageBox::NoButton);
+    firmwareBox->setAttribute(Qt::WA_QuitOnClose, false);
+    firmwareBox->setAttribute(Qt::WA_DeleteOnClose, true);
+    firmwareBox->setModal(true);
+    firmwareBox->show();
+}
+
+void MainWindow::connectLifecycle()
+{
+    // The worker drops its port after a failure: a "~" it left means nothing
+    // for the next reply.
+    connect(core->link(), &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
+
+    // The Quit entry asks first; the form's own connection only closes.
+    disconnect(form->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(form->actionQuit, &QAction::triggered, this, [this] {
+        if (confirmQuit())
+            quitInOrder();
+    });
+
+    // A session's log-off or shut-down ends the program without asking.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endingInOrder = true; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        endingInOrder = true;
+        core->shutDown();
+    });
+
+    trayWasAvailable = PlatformHooks::systemTrayAvailable();
+    trayWatch = new QTimer(this);
+    connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
+    trayWatch->start(trayWatchMs);
+}
+
+void MainWindow::watchTray()
+{
+    const bool available = PlatformHooks::systemTrayAvailable();
+    if (trayWasAvailable && !available && !isVisible())
+        showNormal();
+    trayWasAvailable = available;
+}
+
+bool MainWindow::confirmQuit()
+{
+    QMessageBox box(QMessageBox::Question, tr("Quit"),
+                    tr("Quit Tarvelle Monitor? Heartbeats stop, and the board resets this "
+                       "computer within %n min.",
+                       nullptr, core->heartbeat()->period()),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Ok)->setText(tr("Quit"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void MainWindow::quitInOrder()
+{
+    endingInOrder = true;
+    core->shutDown();
+    hide();
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (endingInOrder) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (PlatformHooks::systemTrayAvailable()) {
+        core->settings()->setHidden(true);
+        hide();
+    } else if (confirmQuit()) {
+        quitInOrder();
     }
 }
 

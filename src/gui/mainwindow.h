@@ -3,12 +3,15 @@
 #include "replyscanner.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <memory>
 
 class MainWindowForm;
 class Monitor;
+class QMessageBox;
+class QTimer;
 
 // The application's window: shows the monitor's state and hands the user's
 // choices to it. The board is fed by the core's Monitor, which it owns.
@@ -53,6 +56,11 @@ public slots:
     void save_ping_mode_addr();
     void clear_led();
 
+protected:
+    // A close that does not come from the Quit entry or the session's end
+    // hides the window to the tray: closing must not stop the heartbeats.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // Lets tests reach the form and the tray icon without widening the
     // window's interface.
@@ -61,9 +69,22 @@ private:
     void drawLed(bool on);
     // The port name behind the list's current entry.
     QString selectedPort() const;
+    void connectLifecycle();
+    // Asks before the heartbeats stop; Cancel is the default.
+    bool confirmQuit();
+    void quitInOrder();
+    void showFirmwareVersion(const QString &version);
+    // Shows the window when the tray it was hidden in goes away.
+    void watchTray();
 
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     ReplyScanner replyScanner;
+    // At most one box with the firmware version; a later one updates it.
+    QPointer<QMessageBox> firmwareBox;
+    // The program is ending in order: closing the window must not ask.
+    bool endingInOrder = false;
+    bool trayWasAvailable = false;
+    QTimer *trayWatch = nullptr;
 };

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void replyScan_data();
     void replyScan();
+    void oneFirmwareBoxAtATime();
     void indicatorLightsFor300ms();
     void laterAckDoesNotExtendTheLight();
     void statusBarShowsEachErrorFor500ms();
@@ -115,10 +116,11 @@ void TestReplies::replyScan()
         w->ser_read(reply);
     QVERIFY2(ledIsOn(*w) == lit, qPrintable(ledColour(*w).name()));
     if (box.isEmpty()) {
+        QTest::qWait(100);
         QCOMPARE(closer.seen.size(), 0);
         return;
     }
-    QCOMPARE(closer.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 2000);
     const SeenBox &seen = closer.seen.at(0);
     QCOMPARE(seen.text, box);
     QCOMPARE(seen.title, QStringLiteral("About"));
@@ -199,6 +201,31 @@ void TestReplies::boxesLeaveTheProgramRunningWhileHidden_data()
 
 // In the tray the box is the only window shown; closing it must not count as
 // closing the program's last window, or the heartbeats would end with it.
+// A device that repeats the version form opens one box, whose text follows
+// the latest version, not one box on top of another.
+void TestReplies::oneFirmwareBoxAtATime()
+{
+    for (const char *version : {"TVB-virtual-1.00", "TVB-virtual-1.01", "TVB-virtual-1.02"})
+        w->ser_read(QStringLiteral("~I") + QLatin1String(version));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
+    int boxes = 0;
+    QMessageBox *shown = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+            ++boxes;
+            shown = box;
+        }
+    }
+    QCOMPARE(boxes, 1);
+    QCOMPARE(shown->text(), QStringLiteral("Device fw version: TVB-virtual-1.02"));
+    shown->button(QMessageBox::Ok)->click();
+
+    // Once closed, the next version opens a box again.
+    BoxCloser closer;
+    w->ser_read(QStringLiteral("~ITVB-virtual-1.03"));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 2000);
+}
+
 void TestReplies::boxesLeaveTheProgramRunningWhileHidden()
 {
     QFETCH(bool, firmware);
