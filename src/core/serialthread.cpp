@@ -2,45 +2,132 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSerialPort>
 #include <QTime>
+
+#include <algorithm>
+
+namespace
+{
+// The channel a request sets or releases ('3', '4'), or 0 for any other.
+char channelOf(const QString &request)
+{
+    if (request.size() == 3 && request.at(0) == QLatin1Char('~') &&
+        (request.at(1) == QLatin1Char('S') || request.at(1) == QLatin1Char('R')))
+        return request.at(2).toLatin1();
+    return 0;
+}
+
+bool isHeartbeat(const QString &request)
+{
+    return request == QLatin1String("~U");
+}
+
+// A wait shortened so that it ends by the limit.
+int within(int ms, const QDeadlineTimer &limit)
+{
+    if (limit.isForever())
+        return ms;
+    return int(qBound<qint64>(0, limit.remainingTime(), ms));
+}
+} // namespace
 
 SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
 
 SerialThread::~SerialThread()
 {
     {
-        QMutexLocker lock(&pendingLock);
-        stopRequested = true;
-        wakeUp.wakeOne();
+        std::lock_guard<std::mutex> guard(lock);
+        // An orderly end under way is bounded by its own budget.
+        if (!finishing)
+            stopRequested = true;
     }
+    wakeUp.notify_one();
     wait();
 }
 
-void SerialThread::submit(const QString &portName, int waitTimeout, const QString &request)
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request,
+                             Priority priority)
 {
-    QMutexLocker lock(&pendingLock);
-    pending.enqueue({portName, waitTimeout, request});
-    // The worker checks the queue before it waits, so a wake sent while it is
-    // busy is not needed to get this submission performed.
+    std::lock_guard<std::mutex> guard(lock);
+    if (done)
+        return 0;
+    const Submission job{++lastTicket, portName, waitTimeout, request};
+    if (priority == Urgent) {
+        // Whatever is queued for the same channel goes first, with everything
+        // queued before it, so the normal order is kept among them.
+        const char channel = channelOf(request);
+        const auto sameChannel = std::find_if(normal.rbegin(), normal.rend(), [&](const auto &q) {
+            return channel != 0 && channelOf(q.request) == channel;
+        });
+        const auto promoteEnd = sameChannel.base();
+        urgent.insert(urgent.end(), normal.begin(), promoteEnd);
+        normal.erase(normal.begin(), promoteEnd);
+        urgent.push_back(job);
+    } else {
+        normal.push_back(job);
+    }
+    // The worker checks the queues before it waits, so a wake sent while it
+    // is busy is not needed to get this submission performed.
     if (!isRunning())
         start(QThread::InheritPriority);
     else
-        wakeUp.wakeOne();
+        wakeUp.notify_one();
+    return job.ticket;
 }
 
-// Blocks until there is work or a stop; returns false on stop. What is still
-// queued at a stop is discarded.
-bool SerialThread::takeNext(Submission &next)
+void SerialThread::finishQueued(int budgetMs)
 {
-    QMutexLocker lock(&pendingLock);
-    while (!stopRequested && pending.isEmpty())
-        wakeUp.wait(&pendingLock);
-    if (stopRequested)
-        return false;
-    next = pending.dequeue();
-    return true;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (finishing || done)
+            return;
+        finishing = true;
+        finishBy = QDeadlineTimer(qMax(0, budgetMs), Qt::PreciseTimer);
+        // A worker that never started has nothing queued.
+        if (!isRunning())
+            done = true;
+    }
+    wakeUp.notify_one();
+}
+
+// Blocks until there is work or a stop; returns false on stop, after which
+// nothing more is accepted and what is still queued is discarded. While
+// finishing, limit becomes the end of the budget.
+bool SerialThread::takeNext(Submission &next, QDeadlineTimer &limit)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        if (finishing) {
+            limit = finishBy;
+            while (!finishBy.hasExpired() && (!urgent.empty() || !normal.empty())) {
+                if (!urgent.empty()) {
+                    next = urgent.front();
+                    urgent.pop_front();
+                    return true;
+                }
+                next = normal.front();
+                normal.pop_front();
+                if (!isHeartbeat(next.request) ||
+                    finishBy.remainingTime() >= next.wait + maxReplyMs)
+                    return true;
+            }
+            break;
+        }
+        if (stopRequested)
+            break;
+        if (!urgent.empty() || !normal.empty()) {
+            std::deque<Submission> &from = urgent.empty() ? normal : urgent;
+            next = from.front();
+            from.pop_front();
+            return true;
+        }
+        wakeUp.wait(guard);
+    }
+    done = true;
+    urgent.clear();
+    normal.clear();
+    return false;
 }
 
 void SerialThread::run()
@@ -49,8 +136,11 @@ void SerialThread::run()
     QSerialPort port;
     QString currentPort;
     Submission job;
-    while (takeNext(job))
-        transact(port, currentPort, job);
+    QDeadlineTimer limit(QDeadlineTimer::Forever);
+    while (takeNext(job, limit)) {
+        transact(port, currentPort, job, limit);
+        emit ended(job.ticket);
+    }
 }
 
 // An unplugged board is retried on every tick. Opening takes a lock file
@@ -75,25 +165,33 @@ static QString timeText()
     return QTime::currentTime().toString(Qt::TextDate);
 }
 
-void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
+void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
+{
+    const bool wasOpen = port.isOpen();
+    port.close();
+    currentPort.clear();
+    if (wasOpen)
+        emit portDropped();
+}
+
+void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job,
+                            const QDeadlineTimer &limit)
 {
     if (job.port.isEmpty() && job.request.isEmpty()) {
         // Link reset after an error: drop the port so the next real request
-        // opens it afresh. Reporting anything here would only start another
+        // opens it afresh. Reporting a failure here would only start another
         // error round trip.
-        port.close();
-        currentPort.clear();
+        dropPort(port, currentPort);
         return;
     }
 
     if (job.port != currentPort) {
-        port.close();
+        dropPort(port, currentPort);
         port.setPortName(job.port);
         const bool present = deviceMayExist(job.port);
         if (!present || !port.open(QIODevice::ReadWrite)) {
             const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
-            // Forget the name so the next request tries to open it again.
-            currentPort.clear();
+            // The name stays forgotten, so the next request tries to open it again.
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
             return;
         }
@@ -101,36 +199,36 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     // With no port open or nothing to write there is nothing to wait for.
-    const bool written = port.isOpen() && !job.request.isEmpty() &&
-                         port.write(job.request.toLocal8Bit()) > 0 &&
-                         port.waitForBytesWritten(job.wait);
-    if (!written) {
+    const bool sent = port.isOpen() && !job.request.isEmpty() &&
+                      port.write(job.request.toLocal8Bit()) > 0 &&
+                      port.waitForBytesWritten(within(job.wait, limit));
+    if (!sent) {
         emit timeout(tr("Wait write request timeout %1").arg(timeText()));
         return;
     }
-    if (!port.waitForReadyRead(job.wait)) {
+    emit written(job.ticket);
+    if (!port.waitForReadyRead(within(job.wait, limit))) {
         emit timeout(tr("Wait read response timeout %1").arg(timeText()));
         return;
     }
 
-    QByteArray reply = collectReply(port);
+    QByteArray reply = collectReply(port, limit);
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
     emit response(QString::fromUtf8(reply));
 }
 
-QByteArray SerialThread::collectReply(QSerialPort &port)
+QByteArray SerialThread::collectReply(QSerialPort &port, const QDeadlineTimer &limit)
 {
     QElapsedTimer sinceFirstByte;
     sinceFirstByte.start();
     QByteArray reply = port.read(maxReplyBytes);
     while (reply.size() < maxReplyBytes) {
-        const qint64 left = maxReplyMs - sinceFirstByte.elapsed();
+        const int left = within(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())), limit);
         if (left <= 0)
             break;
-        if (port.bytesAvailable() == 0 &&
-            !port.waitForReadyRead(int(qMin<qint64>(replyQuietMs, left))))
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(replyQuietMs, left)))
             break;
         reply += port.read(maxReplyBytes - reply.size());
     }
