@@ -44,6 +44,10 @@ SerialThread::~SerialThread()
     }
     wakeUp.notify_one();
     wait();
+    // QThread::wait() synchronises through Qt's own futex-based mutex, which
+    // a thread sanitizer does not see unless Qt is instrumented; taking the
+    // lock the worker released last makes its end visibly precede ours.
+    std::lock_guard<std::mutex> guard(lock);
 }
 
 quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request,

@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
-#include <memory>
+#include <thread>
 
 namespace
 {
@@ -26,9 +26,9 @@ public:
         });
         QObject::connect(&board, &PtyBoard::requestReceived, &board,
                          [this, &board, request, durationMs](const QByteArray &r) {
-                             if (r != request || sender)
+                             if (r != request || sender.joinable())
                                  return;
-                             sender.reset(QThread::create([this, &board, durationMs] {
+                             sender = std::thread([this, &board, durationMs] {
                                  QElapsedTimer clock;
                                  clock.start();
                                  while (clock.elapsed() < durationMs && !stop) {
@@ -36,19 +36,18 @@ public:
                                      QThread::msleep(3);
                                  }
                                  board.send("~A");
-                             }));
-                             sender->start();
+                             });
                          });
     }
     ~SlowReply()
     {
         stop = true;
-        if (sender)
-            sender->wait();
+        if (sender.joinable())
+            sender.join();
     }
 
 private:
-    std::unique_ptr<QThread> sender;
+    std::thread sender; // joined where a thread sanitizer sees it
     std::atomic<bool> stop{false};
 };
 

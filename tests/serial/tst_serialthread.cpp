@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -242,21 +244,24 @@ void TestSerialThread::tricklingReplyIsCutAtTheTimeBound()
     board.setReply([](const QByteArray &) { return QByteArray(); });
     // One byte every 5 ms, never a quiet 10 ms: only the time bound ends it.
     // A thread of its own keeps the pace, which the test's event loop, with its
-    // sleeps between polls, could not.
-    std::unique_ptr<QThread> trickle(QThread::create([&board] {
-        while (!QThread::currentThread()->isInterruptionRequested()) {
-            board.send("x");
-            QThread::msleep(5);
-        }
-    }));
-    const auto stopTrickle = qScopeGuard([&trickle] {
-        trickle->requestInterruption();
-        trickle->wait();
+    // sleeps between polls, could not. A std::thread, whose join a thread
+    // sanitizer sees, unlike QThread::wait() in an uninstrumented Qt.
+    std::atomic<bool> stop{false};
+    std::thread trickle;
+    const auto stopTrickle = qScopeGuard([&] {
+        stop = true;
+        if (trickle.joinable())
+            trickle.join();
     });
     QElapsedTimer sinceRequest;
     connect(&board, &PtyBoard::requestReceived, &board, [&] {
         sinceRequest.start();
-        trickle->start();
+        trickle = std::thread([&board, &stop] {
+            while (!stop) {
+                board.send("x");
+                QThread::msleep(5);
+            }
+        });
     });
     SerialThread worker;
     WorkerRecorder record(worker);
@@ -649,7 +654,6 @@ void TestSerialThread::finishPerformsTheQueueThenStops()
     QVERIFY(board.isValid());
     SerialThread worker;
     WorkerRecorder record(worker);
-    QSignalSpy stopped(&worker, &QThread::finished);
     occupyWorker(worker, board, 300);
     submitAll(worker, board.portName(), relaxedWaitMs, {"~W5", "~U", "!~R3"});
 
