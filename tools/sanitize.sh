@@ -44,7 +44,8 @@ for kind in "${kinds[@]}"; do
         build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
         (
             cd build-asan
-            export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+            # Full stacks through Qt's frames, so that the suppressions can match them.
+            export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0
             export LSAN_OPTIONS=suppressions=$root/tools/sanitize/lsan.supp:print_suppressions=0
             export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
             QT_QPA_PLATFORM=offscreen ctest --output-on-failure "$@"

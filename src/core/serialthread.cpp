@@ -207,6 +207,10 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
                       port.write(job.request.toLocal8Bit()) > 0 &&
                       port.waitForBytesWritten(within(job.wait, limit));
     if (!sent) {
+        // Bytes left in the buffers would go out with a later request: a set
+        // reported as failed must not reach the board after its release.
+        if (port.isOpen())
+            port.clear(QSerialPort::Output);
         emit timeout(tr("Wait write request timeout %1").arg(timeText()));
         return;
     }

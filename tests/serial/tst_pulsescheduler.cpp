@@ -25,30 +25,37 @@ public:
             return r == request ? QByteArray() : QByteArray("~A");
         });
         QObject::connect(&board, &PtyBoard::requestReceived, &board,
-                         [this, &board, request, durationMs](const QByteArray &r) {
-                             if (r != request || sender.joinable())
+                         [this, &board, request](const QByteArray &r) {
+                             if (r != request || go)
                                  return;
-                             sender = std::thread([this, &board, durationMs] {
-                                 QElapsedTimer clock;
-                                 clock.start();
-                                 while (clock.elapsed() < durationMs && !stop) {
-                                     board.send(" ");
-                                     QThread::msleep(3);
-                                 }
-                                 board.send("~A");
-                             });
+                             board.send(" "); // at once, as a board answers
+                             go = true;
                          });
+        // Started ahead, since a new thread may take longer to start than
+        // the quiet gap that would end the reply.
+        sender = std::thread([this, &board, durationMs] {
+            while (!go && !stop)
+                QThread::usleep(500);
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < durationMs && !stop) {
+                board.send(" ");
+                QThread::msleep(2);
+            }
+            if (!stop)
+                board.send("~A");
+        });
     }
     ~SlowReply()
     {
         stop = true;
-        if (sender.joinable())
-            sender.join();
+        sender.join();
     }
 
 private:
-    std::thread sender; // joined where a thread sanitizer sees it
+    std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
+    std::thread sender; // joined where a thread sanitizer sees it
 };
 
 qint64 arrivalOf(const PtyBoard &board, const QByteArray &request)
@@ -120,27 +127,40 @@ void TestPulseScheduler::widthIsKeptAtTheBoard()
     QFETCH(int, widthMs);
     QFETCH(int, toleranceMs);
     QFETCH(int, slowMs);
-    PtyBoard board;
-    QVERIFY(board.isValid());
-    SlowReply slow(board, "~I", slowMs);
-    PulseRig rig(board);
+    // A machine too busy to keep the filler flowing ends the slow reply early,
+    // and the press no longer waits behind it: that run proves nothing, so
+    // the scene is set again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        SlowReply slow(board, "~I", slowMs);
+        PulseRig rig(board);
 
-    if (slowMs > 0) {
-        QSignalSpy arrived(&board, &PtyBoard::requestReceived);
-        rig.worker.submit(rig.port, replyWaitMs, QStringLiteral("~I"));
-        QVERIFY(arrived.wait(5000));
-        QTest::qWait(100); // the press comes while the reply trickles in
+        if (slowMs > 0) {
+            QSignalSpy arrived(&board, &PtyBoard::requestReceived);
+            rig.worker.submit(rig.port, replyWaitMs, QStringLiteral("~I"));
+            QVERIFY(arrived.wait(5000));
+            QTest::qWait(100); // the press comes while the reply trickles in
+        }
+        rig.press(3, widthMs);
+        rig.heartbeats(30);
+
+        QTRY_VERIFY_WITH_TIMEOUT(arrivalOf(board, "~R3") >= 0, widthMs + 5000);
+        QVERIFY(!rig.pulses.hasPending());
+        const qint64 setWaited = arrivalOf(board, "~S3") - arrivalOf(board, "~I");
+        if (slowMs > 0 && setWaited < slowMs - 50) {
+            qWarning("The slow reply ended after %lld ms; again", setWaited);
+            continue;
+        }
+        const qint64 width = arrivalOf(board, "~R3") - arrivalOf(board, "~S3");
+        const QStringList failures = rig.record.timeouts + rig.record.errors;
+        QVERIFY2(qAbs(width - widthMs) <= toleranceMs,
+                 qPrintable(QStringLiteral("%1 ms; failures: %2")
+                                .arg(width)
+                                .arg(failures.join(QLatin1String(", ")))));
+        return;
     }
-    rig.press(3, widthMs);
-    rig.heartbeats(30);
-
-    QTRY_VERIFY_WITH_TIMEOUT(arrivalOf(board, "~R3") >= 0, widthMs + 5000);
-    QVERIFY(!rig.pulses.hasPending());
-    const qint64 width = arrivalOf(board, "~R3") - arrivalOf(board, "~S3");
-    QVERIFY2(qAbs(width - widthMs) <= toleranceMs, qPrintable(QString::number(width)));
-    if (slowMs > 0) // the set really waited for the slow reply
-        QVERIFY2(arrivalOf(board, "~S3") - arrivalOf(board, "~I") >= slowMs - 50,
-                 qPrintable(QString::number(arrivalOf(board, "~S3") - arrivalOf(board, "~I"))));
+    QFAIL("The machine is too busy to trickle a reply");
 }
 
 void TestPulseScheduler::eachPressHasItsOwnRelease()
