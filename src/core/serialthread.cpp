@@ -1,5 +1,6 @@
 #include "serialthread.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -21,14 +22,6 @@ char channelOf(const QString &request)
 bool isHeartbeat(const QString &request)
 {
     return request == QLatin1String("~U");
-}
-
-// A wait shortened so that it ends by the limit.
-int within(int ms, const QDeadlineTimer &limit)
-{
-    if (limit.isForever())
-        return ms;
-    return int(qBound<qint64>(0, limit.remainingTime(), ms));
 }
 } // namespace
 
@@ -87,7 +80,7 @@ void SerialThread::finishQueued(int budgetMs)
         if (finishing || done)
             return;
         finishing = true;
-        finishBy = QDeadlineTimer(qMax(0, budgetMs), Qt::PreciseTimer);
+        finishByNs = QDeadlineTimer(qMax(0, budgetMs), Qt::PreciseTimer).deadlineNSecs();
         // A worker that never started has nothing queued.
         if (!isRunning())
             done = true;
@@ -96,15 +89,13 @@ void SerialThread::finishQueued(int budgetMs)
 }
 
 // Blocks until there is work or a stop; returns false on stop, after which
-// nothing more is accepted and what is still queued is discarded. While
-// finishing, limit becomes the end of the budget.
-bool SerialThread::takeNext(Submission &next, QDeadlineTimer &limit)
+// nothing more is accepted and what is still queued is discarded.
+bool SerialThread::takeNext(Submission &next)
 {
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         if (finishing) {
-            limit = finishBy;
-            while (!finishBy.hasExpired() && (!urgent.empty() || !normal.empty())) {
+            while (budgetLeftMs() > 0 && (!urgent.empty() || !normal.empty())) {
                 if (!urgent.empty()) {
                     next = urgent.front();
                     urgent.pop_front();
@@ -112,8 +103,7 @@ bool SerialThread::takeNext(Submission &next, QDeadlineTimer &limit)
                 }
                 next = normal.front();
                 normal.pop_front();
-                if (!isHeartbeat(next.request) ||
-                    finishBy.remainingTime() >= next.wait + maxReplyMs)
+                if (!isHeartbeat(next.request) || budgetLeftMs() >= next.wait + maxReplyMs)
                     return true;
             }
             break;
@@ -140,9 +130,8 @@ void SerialThread::run()
     QSerialPort port;
     QString currentPort;
     Submission job;
-    QDeadlineTimer limit(QDeadlineTimer::Forever);
-    while (takeNext(job, limit)) {
-        transact(port, currentPort, job, limit);
+    while (takeNext(job)) {
+        transact(port, currentPort, job);
         emit ended(job.ticket);
     }
 }
@@ -178,8 +167,23 @@ void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
         emit portDropped();
 }
 
-void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job,
-                            const QDeadlineTimer &limit)
+// Whole milliseconds left of the orderly end's budget; the maximum before it.
+qint64 SerialThread::budgetLeftMs() const
+{
+    const qint64 deadline = finishByNs;
+    if (deadline == std::numeric_limits<qint64>::max())
+        return deadline;
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    return qMax<qint64>(0, (deadline - nowNs) / 1000000);
+}
+
+// A wait shortened so that it ends with the budget.
+int SerialThread::withinBudget(int ms) const
+{
+    return int(qMin<qint64>(ms, budgetLeftMs()));
+}
+
+void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
 {
     if (job.port.isEmpty() && job.request.isEmpty()) {
         // Link reset after an error: drop the port so the next real request
@@ -205,7 +209,7 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     // With no port open or nothing to write there is nothing to wait for.
     const bool sent = port.isOpen() && !job.request.isEmpty() &&
                       port.write(job.request.toLocal8Bit()) > 0 &&
-                      port.waitForBytesWritten(within(job.wait, limit));
+                      port.waitForBytesWritten(withinBudget(job.wait));
     if (!sent) {
         // Bytes left in the buffers would go out with a later request: a set
         // reported as failed must not reach the board after its release.
@@ -215,25 +219,40 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         return;
     }
     emit written(job.ticket);
-    if (!port.waitForReadyRead(within(job.wait, limit))) {
+    if (!waitForReply(port, job.wait)) {
         emit timeout(tr("Wait read response timeout %1").arg(timeText()));
         return;
     }
 
-    QByteArray reply = collectReply(port, limit);
+    QByteArray reply = collectReply(port);
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
     emit response(QString::fromUtf8(reply));
 }
 
-QByteArray SerialThread::collectReply(QSerialPort &port, const QDeadlineTimer &limit)
+bool SerialThread::waitForReply(QSerialPort &port, int ms) const
+{
+    const QDeadlineTimer until(ms, Qt::PreciseTimer);
+    for (;;) {
+        const int slice =
+            withinBudget(int(qBound<qint64>(0, until.remainingTime(), replyWaitSliceMs)));
+        port.clearError();
+        if (port.waitForReadyRead(slice))
+            return true;
+        // A port that fails at once must not turn this into a busy loop.
+        if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
+            return false;
+    }
+}
+
+QByteArray SerialThread::collectReply(QSerialPort &port)
 {
     QElapsedTimer sinceFirstByte;
     sinceFirstByte.start();
     QByteArray reply = port.read(maxReplyBytes);
     while (reply.size() < maxReplyBytes) {
-        const int left = within(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())), limit);
+        const int left = withinBudget(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())));
         if (left <= 0)
             break;
         if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(replyQuietMs, left)))

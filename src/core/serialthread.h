@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 
 class QSerialPort;
@@ -40,7 +41,8 @@ public:
 
     // Orderly end: performs what is queued (urgent first) and what is still
     // submitted meanwhile, then stops. After budgetMs it gives up: waits in
-    // flight are cut short and the rest is dropped. Heartbeats ("~U") are
+    // flight, the current transaction's too, are cut short and the rest is
+    // dropped. Heartbeats ("~U") are
     // dropped once the budget left could not hold one more transaction.
     void finishQueued(int budgetMs = finishBudgetMs);
 
@@ -50,6 +52,8 @@ public:
     // The line must be quiet this long before a reply counts as complete.
     static constexpr int replyQuietMs = 10;
     static constexpr int finishBudgetMs = 2000;
+    // The wait for a reply is sliced so that an orderly end can cut it short.
+    static constexpr int replyWaitSliceMs = 50;
 
 signals:
     void response(const QString &s);
@@ -75,10 +79,12 @@ private:
         QString request;
     };
 
-    bool takeNext(Submission &next, QDeadlineTimer &limit);
-    void transact(QSerialPort &port, QString &currentPort, const Submission &job,
-                  const QDeadlineTimer &limit);
-    QByteArray collectReply(QSerialPort &port, const QDeadlineTimer &limit);
+    bool takeNext(Submission &next);
+    void transact(QSerialPort &port, QString &currentPort, const Submission &job);
+    bool waitForReply(QSerialPort &port, int ms) const;
+    QByteArray collectReply(QSerialPort &port);
+    qint64 budgetLeftMs() const;
+    int withinBudget(int ms) const;
     void dropPort(QSerialPort &port, QString &currentPort);
 
     std::mutex lock;
@@ -89,5 +95,7 @@ private:
     bool stopRequested = false;
     bool finishing = false;
     bool done = false; // the thread has stopped for good; nothing is accepted
-    QDeadlineTimer finishBy;
+    // The end of the orderly end's budget on the monotonic clock, read by the
+    // worker during its I/O without the lock.
+    std::atomic<qint64> finishByNs{std::numeric_limits<qint64>::max()};
 };

@@ -682,15 +682,17 @@ void TestSerialThread::finishGivesUpWhenTheBudgetEnds_data()
 {
     QTest::addColumn<int>("budgetMs");
     QTest::addColumn<QStringList>("queued");
-    QTest::addColumn<QStringList>("performed");
+    QTest::addColumn<QStringList>("performed"); // after the "~I" in flight
 
-    // The board never answers: each transaction lasts its full 800 ms wait.
-    // A heartbeat's worst case (800 + 1000 ms) does not fit in 1200 ms.
+    // The board never answers: each transaction lasts its full 800 ms wait,
+    // the "~I" in flight at the finish too. A heartbeat's worst case
+    // (800 + 1000 ms) no longer fits in what is left of 1200 ms.
     QTest::newRow("heartbeats dropped")
         << 1200 << QStringList{"~U", "~W5", "~U"} << QStringList{"~W5"};
-    // Releases first; the second one's wait is cut at the end of the budget.
+    // The release's wait is cut at the end of the budget, the rest dropped.
     QTest::newRow("cut at the end")
-        << 1000 << QStringList{"~W1", "~W2", "!~R3", "!~R4"} << QStringList{"~R3", "~R4"};
+        << 1000 << QStringList{"~W1", "~W2", "!~R3", "!~R4"} << QStringList{"~R3"};
+    QTest::newRow("cut in flight") << 300 << QStringList{"!~R3", "~W5"} << QStringList{};
 }
 
 void TestSerialThread::finishGivesUpWhenTheBudgetEnds()
@@ -700,14 +702,13 @@ void TestSerialThread::finishGivesUpWhenTheBudgetEnds()
     QFETCH(QStringList, performed);
     PtyBoard board;
     QVERIFY(board.isValid());
-    board.setReply([](const QByteArray &) { return QByteArray(); });
     auto worker = std::make_unique<SerialThread>();
     WorkerRecorder record(*worker);
-    // A first transaction opens the port, so the queue is all that is left.
-    worker->submit(board.portName(), 0, QString());
-    QTRY_COMPARE_WITH_TIMEOUT(record.ended.size(), 1, 5000);
-
     const int waitMs = 800;
+    // Busy, so that the queue is still whole when the finish begins.
+    occupyWorker(*worker, board, waitMs);
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+
     QElapsedTimer clock;
     clock.start();
     submitAll(*worker, board.portName(), waitMs, queued);
@@ -716,7 +717,7 @@ void TestSerialThread::finishGivesUpWhenTheBudgetEnds()
     const qint64 took = clock.elapsed();
     QVERIFY2(took < budgetMs + 500, qPrintable(QString::number(took)));
     settle(100);
-    QCOMPARE(receivedRequests(board), performed);
+    QCOMPARE(receivedRequests(board), QStringList{"~I"} + performed);
     QCOMPARE(record.ended.size(), 1 + performed.size());
 }
 
