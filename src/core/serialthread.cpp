@@ -1,46 +1,127 @@
 #include "serialthread.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSerialPort>
 #include <QTime>
+
+#include <algorithm>
+
+namespace
+{
+// The channel a request sets or releases ('3', '4'), or 0 for any other.
+char channelOf(const QString &request)
+{
+    if (request.size() == 3 && request.at(0) == QLatin1Char('~') &&
+        (request.at(1) == QLatin1Char('S') || request.at(1) == QLatin1Char('R')))
+        return request.at(2).toLatin1();
+    return 0;
+}
+
+bool isHeartbeat(const QString &request)
+{
+    return request == QLatin1String("~U");
+}
+} // namespace
 
 SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
 
 SerialThread::~SerialThread()
 {
     {
-        QMutexLocker lock(&pendingLock);
-        stopRequested = true;
-        wakeUp.wakeOne();
+        std::lock_guard<std::mutex> guard(lock);
+        // An orderly end under way is bounded by its own budget.
+        if (!finishing)
+            stopRequested = true;
     }
+    wakeUp.notify_one();
     wait();
+    // QThread::wait() synchronises through Qt's own futex-based mutex, which
+    // a thread sanitizer does not see unless Qt is instrumented; taking the
+    // lock the worker released last makes its end visibly precede ours.
+    std::lock_guard<std::mutex> guard(lock);
 }
 
-void SerialThread::submit(const QString &portName, int waitTimeout, const QString &request)
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request,
+                             Priority priority)
 {
-    QMutexLocker lock(&pendingLock);
-    pending.enqueue({portName, waitTimeout, request});
-    // The worker checks the queue before it waits, so a wake sent while it is
-    // busy is not needed to get this submission performed.
+    std::lock_guard<std::mutex> guard(lock);
+    if (done)
+        return 0;
+    const Submission job{++lastTicket, portName, waitTimeout, request};
+    if (priority == Urgent) {
+        // Whatever is queued for the same channel goes first, with everything
+        // queued before it, so the normal order is kept among them.
+        const char channel = channelOf(request);
+        const auto sameChannel = std::find_if(normal.rbegin(), normal.rend(), [&](const auto &q) {
+            return channel != 0 && channelOf(q.request) == channel;
+        });
+        const auto promoteEnd = sameChannel.base();
+        urgent.insert(urgent.end(), normal.begin(), promoteEnd);
+        normal.erase(normal.begin(), promoteEnd);
+        urgent.push_back(job);
+    } else {
+        normal.push_back(job);
+    }
+    // The worker checks the queues before it waits, so a wake sent while it
+    // is busy is not needed to get this submission performed.
     if (!isRunning())
         start(QThread::InheritPriority);
     else
-        wakeUp.wakeOne();
+        wakeUp.notify_one();
+    return job.ticket;
 }
 
-// Blocks until there is work or a stop; returns false on stop. What is still
-// queued at a stop is discarded.
+void SerialThread::finishQueued(int budgetMs)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (finishing || done)
+            return;
+        finishing = true;
+        finishByNs = QDeadlineTimer(qMax(0, budgetMs), Qt::PreciseTimer).deadlineNSecs();
+        // A worker that never started has nothing queued.
+        if (!isRunning())
+            done = true;
+    }
+    wakeUp.notify_one();
+}
+
+// Blocks until there is work or a stop; returns false on stop, after which
+// nothing more is accepted and what is still queued is discarded.
 bool SerialThread::takeNext(Submission &next)
 {
-    QMutexLocker lock(&pendingLock);
-    while (!stopRequested && pending.isEmpty())
-        wakeUp.wait(&pendingLock);
-    if (stopRequested)
-        return false;
-    next = pending.dequeue();
-    return true;
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        if (finishing) {
+            while (budgetLeftMs() > 0 && (!urgent.empty() || !normal.empty())) {
+                if (!urgent.empty()) {
+                    next = urgent.front();
+                    urgent.pop_front();
+                    return true;
+                }
+                next = normal.front();
+                normal.pop_front();
+                if (!isHeartbeat(next.request) || budgetLeftMs() >= next.wait + maxReplyMs)
+                    return true;
+            }
+            break;
+        }
+        if (stopRequested)
+            break;
+        if (!urgent.empty() || !normal.empty()) {
+            std::deque<Submission> &from = urgent.empty() ? normal : urgent;
+            next = from.front();
+            from.pop_front();
+            return true;
+        }
+        wakeUp.wait(guard);
+    }
+    done = true;
+    urgent.clear();
+    normal.clear();
+    return false;
 }
 
 void SerialThread::run()
@@ -49,8 +130,10 @@ void SerialThread::run()
     QSerialPort port;
     QString currentPort;
     Submission job;
-    while (takeNext(job))
+    while (takeNext(job)) {
         transact(port, currentPort, job);
+        emit ended(job.ticket);
+    }
 }
 
 // An unplugged board is retried on every tick. Opening takes a lock file
@@ -75,26 +158,49 @@ static QString timeText()
     return QTime::currentTime().toString(Qt::TextDate);
 }
 
+void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
+{
+    const bool wasOpen = port.isOpen();
+    port.close();
+    currentPort.clear();
+    if (wasOpen)
+        emit portDropped();
+}
+
+// Whole milliseconds left of the orderly end's budget; the maximum before it.
+qint64 SerialThread::budgetLeftMs() const
+{
+    const qint64 deadline = finishByNs;
+    if (deadline == std::numeric_limits<qint64>::max())
+        return deadline;
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    return qMax<qint64>(0, (deadline - nowNs) / 1000000);
+}
+
+// A wait shortened so that it ends with the budget.
+int SerialThread::withinBudget(int ms) const
+{
+    return int(qMin<qint64>(ms, budgetLeftMs()));
+}
+
 void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
 {
     if (job.port.isEmpty() && job.request.isEmpty()) {
         // Link reset after an error: drop the port so the next real request
-        // opens it afresh. Reporting anything here would only start another
+        // opens it afresh. Reporting a failure here would only start another
         // error round trip.
-        port.close();
-        currentPort.clear();
+        dropPort(port, currentPort);
         return;
     }
 
     if (job.port != currentPort) {
-        port.close();
+        dropPort(port, currentPort);
         port.setPortName(job.port);
         const bool present = deviceMayExist(job.port);
         if (!present || !port.open(QIODevice::ReadWrite)) {
             const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
             const QString reason = present ? port.errorString() : tr("No such file or directory");
-            // Forget the name so the next request tries to open it again.
-            currentPort.clear();
+            // The name stays forgotten, so the next request tries to open it again.
             emit openFailed(job.port, code, reason);
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
             return;
@@ -103,14 +209,19 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     // With no port open or nothing to write there is nothing to wait for.
-    const bool written = port.isOpen() && !job.request.isEmpty() &&
-                         port.write(job.request.toLocal8Bit()) > 0 &&
-                         port.waitForBytesWritten(job.wait);
-    if (!written) {
+    const bool sent = port.isOpen() && !job.request.isEmpty() &&
+                      port.write(job.request.toLocal8Bit()) > 0 &&
+                      port.waitForBytesWritten(withinBudget(job.wait));
+    if (!sent) {
+        // Bytes left in the buffers would go out with a later request: a set
+        // reported as failed must not reach the board after its release.
+        if (port.isOpen())
+            port.clear(QSerialPort::Output);
         emit timeout(tr("Wait write request timeout %1").arg(timeText()));
         return;
     }
-    if (!port.waitForReadyRead(job.wait)) {
+    emit written(job.ticket);
+    if (!waitForReply(port, job.wait)) {
         emit timeout(tr("Wait read response timeout %1").arg(timeText()));
         return;
     }
@@ -122,17 +233,31 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     emit response(QString::fromUtf8(reply));
 }
 
+bool SerialThread::waitForReply(QSerialPort &port, int ms) const
+{
+    const QDeadlineTimer until(ms, Qt::PreciseTimer);
+    for (;;) {
+        const int slice =
+            withinBudget(int(qBound<qint64>(0, until.remainingTime(), replyWaitSliceMs)));
+        port.clearError();
+        if (port.waitForReadyRead(slice))
+            return true;
+        // A port that fails at once must not turn this into a busy loop.
+        if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
+            return false;
+    }
+}
+
 QByteArray SerialThread::collectReply(QSerialPort &port)
 {
     QElapsedTimer sinceFirstByte;
     sinceFirstByte.start();
     QByteArray reply = port.read(maxReplyBytes);
     while (reply.size() < maxReplyBytes) {
-        const qint64 left = maxReplyMs - sinceFirstByte.elapsed();
+        const int left = withinBudget(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())));
         if (left <= 0)
             break;
-        if (port.bytesAvailable() == 0 &&
-            !port.waitForReadyRead(int(qMin<qint64>(replyQuietMs, left))))
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(replyQuietMs, left)))
             break;
         reply += port.read(maxReplyBytes - reply.size());
     }

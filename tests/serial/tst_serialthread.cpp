@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 #include "ptyboard.h"
 #include "serialthread.h"
+#include "workerrecorder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -19,19 +22,6 @@ constexpr int promptMs = 1000;
 // Long enough for the board, which answers from the test's event loop, to
 // reply even when the machine is busy.
 constexpr int relaxedWaitMs = 500;
-
-// The three signals of one worker, recorded in the order they arrive.
-struct WorkerSpies {
-    explicit WorkerSpies(SerialThread &worker)
-        : responses(&worker, &SerialThread::response), errors(&worker, &SerialThread::error),
-          timeouts(&worker, &SerialThread::timeout)
-    {
-    }
-    int total() const { return responses.count() + errors.count() + timeouts.count(); }
-    QSignalSpy responses;
-    QSignalSpy errors;
-    QSignalSpy timeouts;
-};
 
 // A name under a private folder that can be pointed at one board and then at
 // another, so a test can tell whether the worker reopened the name.
@@ -67,6 +57,37 @@ QString timeoutPattern(const QString &text)
         .arg(QRegularExpression::escape(text));
 }
 
+// Holds the worker in a transaction: the board leaves "~I" unanswered, so the
+// worker waits its full reply wait for it.
+void occupyWorker(SerialThread &worker, PtyBoard &board, int waitMs)
+{
+    board.setReply([](const QByteArray &request) {
+        return request == "~I" ? QByteArray() : QByteArray("~A");
+    });
+    QSignalSpy arrived(&board, &PtyBoard::requestReceived);
+    worker.submit(board.portName(), waitMs, QStringLiteral("~I"));
+    QVERIFY(arrived.wait(5000));
+}
+
+// "!~R3" is submitted urgent, "~R3" normal.
+void submitAll(SerialThread &worker, const QString &port, int waitMs, const QStringList &requests)
+{
+    for (const QString &r : requests) {
+        if (r.startsWith(QLatin1Char('!')))
+            worker.submit(port, waitMs, r.mid(1), SerialThread::Urgent);
+        else
+            worker.submit(port, waitMs, r);
+    }
+}
+
+QStringList receivedRequests(const PtyBoard &board)
+{
+    QStringList list;
+    for (const QByteArray &r : board.requestBytes())
+        list.append(QString::fromLatin1(r));
+    return list;
+}
+
 QString openErrorPattern(const QString &port, const QString &code)
 {
     return QStringLiteral("^%1%2$").arg(
@@ -98,6 +119,12 @@ private slots:
     void destructionReturnsPromptly_data();
     void destructionReturnsPromptly();
     void destructionDuringTransactionFinishesItOnly();
+    void eachTicketReportsWrittenAndEnded();
+    void urgentGoesAheadOfTheQueue_data();
+    void urgentGoesAheadOfTheQueue();
+    void finishPerformsTheQueueThenStops();
+    void finishGivesUpWhenTheBudgetEnds_data();
+    void finishGivesUpWhenTheBudgetEnds();
 };
 
 void TestSerialThread::requestBytesAreWrittenExactly_data()
@@ -118,14 +145,14 @@ void TestSerialThread::requestBytesAreWrittenExactly()
     PtyBoard board;
     QVERIFY(board.isValid());
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, request);
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
-    QCOMPARE(spies.responses.at(0).at(0).toString(), QStringLiteral("~A"));
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
+    QCOMPARE(record.responses.at(0), QStringLiteral("~A"));
     settle(50);
     QCOMPARE(board.received(), bytes);
-    QCOMPARE(spies.total(), 1);
+    QCOMPARE(record.outcomes(), 1);
     QCOMPARE(board.programOpenCount(), 1);
 }
 
@@ -148,12 +175,12 @@ void TestSerialThread::replyIsCutAndDecoded()
     QVERIFY(board.isValid());
     board.setReply([reply](const QByteArray &) { return reply; });
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
-    QCOMPARE(spies.responses.at(0).at(0).toString(), text);
-    QCOMPARE(spies.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
+    QCOMPARE(record.responses.at(0), text);
+    QCOMPARE(record.outcomes(), 1);
 }
 
 void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet_data()
@@ -183,14 +210,14 @@ void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet()
         }
     });
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     // Late pieces must not come back as a response of their own.
     settle(100);
-    QCOMPARE(spies.total(), 1);
-    QCOMPARE(spies.responses.at(0).at(0).toString(), text);
+    QCOMPARE(record.outcomes(), 1);
+    QCOMPARE(record.responses.at(0), text);
 }
 
 void TestSerialThread::floodingReplyIsCutAtTheByteBound()
@@ -201,11 +228,11 @@ void TestSerialThread::floodingReplyIsCutAtTheByteBound()
     const QByteArray flood(2 * SerialThread::maxReplyBytes + 512, 'x');
     board.setReply([flood](const QByteArray &) { return flood; });
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
-    const QString text = spies.responses.at(0).at(0).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
+    const QString text = record.responses.at(0);
     QVERIFY(!text.isEmpty());
     QVERIFY2(text.size() <= SerialThread::maxReplyBytes, qPrintable(QString::number(text.size())));
 }
@@ -217,30 +244,33 @@ void TestSerialThread::tricklingReplyIsCutAtTheTimeBound()
     board.setReply([](const QByteArray &) { return QByteArray(); });
     // One byte every 5 ms, never a quiet 10 ms: only the time bound ends it.
     // A thread of its own keeps the pace, which the test's event loop, with its
-    // sleeps between polls, could not.
-    std::unique_ptr<QThread> trickle(QThread::create([&board] {
-        while (!QThread::currentThread()->isInterruptionRequested()) {
-            board.send("x");
-            QThread::msleep(5);
-        }
-    }));
-    const auto stopTrickle = qScopeGuard([&trickle] {
-        trickle->requestInterruption();
-        trickle->wait();
+    // sleeps between polls, could not. A std::thread, whose join a thread
+    // sanitizer sees, unlike QThread::wait() in an uninstrumented Qt.
+    std::atomic<bool> stop{false};
+    std::thread trickle;
+    const auto stopTrickle = qScopeGuard([&] {
+        stop = true;
+        if (trickle.joinable())
+            trickle.join();
     });
     QElapsedTimer sinceRequest;
     connect(&board, &PtyBoard::requestReceived, &board, [&] {
         sinceRequest.start();
-        trickle->start();
+        trickle = std::thread([&board, &stop] {
+            while (!stop) {
+                board.send("x");
+                QThread::msleep(5);
+            }
+        });
     });
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     const qint64 took = sinceRequest.elapsed();
     QVERIFY2(took < SerialThread::maxReplyMs + 700, qPrintable(QString::number(took)));
-    QVERIFY(!spies.responses.at(0).at(0).toString().isEmpty());
+    QVERIFY(!record.responses.at(0).isEmpty());
 }
 
 void TestSerialThread::failuresAreReportedWithTheirText_data()
@@ -303,11 +333,11 @@ void TestSerialThread::failuresAreReportedWithTheirText()
     before = resolve(before);
 
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
     if (!before.isEmpty()) {
         worker.submit(before, relaxedWaitMs, QStringLiteral("~U"));
-        QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
-        spies.responses.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
+        record.responses.clear();
         board.clear();
     }
     board.setReply([replyDelayMs](const QByteArray &) {
@@ -318,13 +348,13 @@ void TestSerialThread::failuresAreReportedWithTheirText()
     });
 
     worker.submit(port, wait, request);
-    QSignalSpy &outcome = isError ? spies.errors : spies.timeouts;
-    QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 5000);
+    const QStringList &outcome = isError ? record.errors : record.timeouts;
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.size(), 1, 5000);
     // One outcome per transaction: a failed write is not also a failed read.
     settle(replyDelayMs > 0 ? replyDelayMs + 100 : 100);
-    QCOMPARE(spies.total(), 1);
+    QCOMPARE(record.outcomes(), 1);
 
-    const QString text = outcome.at(0).at(0).toString();
+    const QString text = outcome.at(0);
     const QString pattern = isError ? openErrorPattern(port, expected) : timeoutPattern(expected);
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text + QStringLiteral(" !~ ") + pattern));
@@ -342,21 +372,21 @@ void TestSerialThread::repeatedNameKeepsThePortOpen()
     PortAlias alias;
     QVERIFY(alias.pointAt(first));
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     // A worker that reopened the same name would now reach the second board.
     QVERIFY(alias.pointAt(second));
     worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~S3"));
     worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~R3"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 3, 5000);
 
     QCOMPARE(first.received(), QByteArray("~U~S3~R3"));
     QCOMPARE(second.received(), QByteArray());
     QCOMPARE(first.programOpenCount(), 1);
     QCOMPARE(second.programOpenCount(), 0);
-    QCOMPARE(spies.total(), 3);
+    QCOMPARE(record.outcomes(), 3);
 }
 
 void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
@@ -365,14 +395,14 @@ void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(first.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(first.programOpenCount(), 1);
 
     worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~S4"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 2, 5000);
     QCOMPARE(first.programOpenCount(), 0);
     QCOMPARE(second.programOpenCount(), 1);
     QCOMPARE(first.received(), QByteArray("~U"));
@@ -380,15 +410,15 @@ void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
 
     // The old port is closed even when the new one then fails to open.
     worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.errors.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.errors.size(), 1, 5000);
     QCOMPARE(second.programOpenCount(), 0);
 
     // After the failed open nothing is open, whatever name was open before.
     worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~R4"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 3, 5000);
     QCOMPARE(second.received(), QByteArray("~S4~R4"));
     QCOMPARE(second.programOpenCount(), 1);
-    QCOMPARE(spies.total(), 4);
+    QCOMPARE(record.outcomes(), 4);
 }
 
 void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
@@ -397,18 +427,18 @@ void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
     QVERIFY(board.isValid());
     PortAlias alias;
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.errors.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.errors.size(), 1, 5000);
 
     // The board appears under the name that just failed.
     QVERIFY(alias.pointAt(board));
     worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~P1"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(board.received(), QByteArray("~P1"));
     QCOMPARE(board.programOpenCount(), 1);
-    QCOMPARE(spies.total(), 2);
+    QCOMPARE(record.outcomes(), 2);
 }
 
 void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
@@ -424,15 +454,15 @@ void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
         expected.append(request.toLatin1());
     }
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     // Back to back, without letting the worker finish anything in between.
     for (const QString &request : qAsConst(requests))
         worker.submit(board.portName(), relaxedWaitMs, request);
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), requests.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), requests.size(), 20000);
     QCOMPARE(board.requestBytes(), expected);
     QCOMPARE(board.received(), expected.join()); // nothing added between requests
-    QCOMPARE(spies.total(), requests.size());
+    QCOMPARE(record.outcomes(), requests.size());
 }
 
 void TestSerialThread::emptySubmissionClosesThePortSilently()
@@ -440,25 +470,25 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
     PtyBoard board;
     QVERIFY(board.isValid());
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(board.programOpenCount(), 1);
 
     worker.submit(QString(), 0, QString());
     QTRY_COMPARE_WITH_TIMEOUT(board.programOpenCount(), 0, 5000);
     // Any signal here would start the window's error handling over again.
     settle(200);
-    QCOMPARE(spies.total(), 1);
+    QCOMPARE(record.outcomes(), 1);
     QCOMPARE(board.received(), QByteArray("~U"));
 
     // Same name as before: the worker must not believe the port is still open.
     worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~T1"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.responses.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 2, 5000);
     QCOMPARE(board.programOpenCount(), 1);
     QCOMPARE(board.received(), QByteArray("~U~T1"));
-    QCOMPARE(spies.total(), 2);
+    QCOMPARE(record.outcomes(), 2);
 }
 
 // The window answers every failure with an empty submission; with no port to
@@ -466,15 +496,15 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
 void TestSerialThread::emptySubmissionOnIdleWorkerIsSilent()
 {
     SerialThread worker;
-    WorkerSpies spies(worker);
+    WorkerRecorder record(worker);
     connect(&worker, &SerialThread::timeout, &worker,
             [&worker] { worker.submit(QString(), 0, QString()); });
 
     worker.submit(QString(), 0, QString());
     worker.submit(QString(), relaxedWaitMs, QStringLiteral("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(spies.timeouts.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.timeouts.size(), 1, 5000);
     settle(300);
-    QCOMPARE(spies.total(), 1);
+    QCOMPARE(record.outcomes(), 1);
 }
 
 void TestSerialThread::destructionReturnsPromptly_data()
@@ -492,7 +522,7 @@ void TestSerialThread::destructionReturnsPromptly()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto worker = std::make_unique<SerialThread>();
-    WorkerSpies spies(*worker);
+    WorkerRecorder record(*worker);
 
     int outcomes = 0;
     if (state == QLatin1String("reply")) {
@@ -505,7 +535,7 @@ void TestSerialThread::destructionReturnsPromptly()
     } else if (state == QLatin1String("empty")) {
         worker->submit(QString(), 0, QString());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(spies.total(), outcomes, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.outcomes(), outcomes, 5000);
     settle(50);
 
     QElapsedTimer clock;
@@ -513,7 +543,7 @@ void TestSerialThread::destructionReturnsPromptly()
     worker.reset();
     QVERIFY2(clock.elapsed() < promptMs, qPrintable(QString::number(clock.elapsed())));
     settle(50);
-    QCOMPARE(spies.total(), outcomes);
+    QCOMPARE(record.outcomes(), outcomes);
     QCOMPARE(board.programOpenCount(), 0);
     QCOMPARE(board.received(), state == QLatin1String("reply") ? QByteArray("~U") : QByteArray());
 }
@@ -524,7 +554,7 @@ void TestSerialThread::destructionDuringTransactionFinishesItOnly()
     QVERIFY(board.isValid());
     board.setReply([](const QByteArray &) { return QByteArray(); });
     auto worker = std::make_unique<SerialThread>();
-    WorkerSpies spies(*worker);
+    WorkerRecorder record(*worker);
     QSignalSpy arrived(&board, &PtyBoard::requestReceived);
 
     // The long reply wait keeps the worker inside this transaction.
@@ -538,17 +568,157 @@ void TestSerialThread::destructionDuringTransactionFinishesItOnly()
     clock.start();
     worker.reset();
     const qint64 took = clock.elapsed();
-    // The unanswered transaction ran to its end, and nothing queued after it.
-    QCOMPARE(spies.timeouts.count(), 1);
-    QVERIFY2(QRegularExpression(timeoutPattern(QStringLiteral("Wait read response timeout")))
-                 .match(spies.timeouts.at(0).at(0).toString())
-                 .hasMatch(),
-             qPrintable(spies.timeouts.at(0).at(0).toString()));
-    QCOMPARE(spies.total(), 1);
     QVERIFY2(took < waitMs + promptMs, qPrintable(QString::number(took)));
+    // The unanswered transaction ran to its end, and nothing queued after it.
     settle(100);
+    QCOMPARE(record.timeouts.size(), 1);
+    QVERIFY2(QRegularExpression(timeoutPattern(QStringLiteral("Wait read response timeout")))
+                 .match(record.timeouts.at(0))
+                 .hasMatch(),
+             qPrintable(record.timeouts.at(0)));
+    QCOMPARE(record.outcomes(), 1);
     QCOMPARE(board.received(), QByteArray("~U"));
     QCOMPARE(board.programOpenCount(), 0);
+}
+
+// Tickets tie every signal to its submission: written only when the bytes
+// went out, ended after the outcome, portDropped only when an open port closed.
+void TestSerialThread::eachTicketReportsWrittenAndEnded()
+{
+    PtyBoard board;
+    PtyBoard other;
+    QVERIFY(board.isValid() && other.isValid());
+    const QString missing = QStringLiteral("/nonexistent/tarvelle-tty");
+    SerialThread worker;
+    WorkerRecorder record(worker);
+
+    const QList<quint64> tickets{
+        worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")),
+        worker.submit(board.portName(), relaxedWaitMs, QString()), // nothing to write
+        worker.submit(QString(), 0, QString()),                    // link reset, port open
+        worker.submit(QString(), 0, QString()),                    // link reset, nothing open
+        worker.submit(missing, relaxedWaitMs, QStringLiteral("~U")),
+        worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~W5")),
+        worker.submit(other.portName(), relaxedWaitMs, QStringLiteral("~U")),
+        worker.submit(missing, relaxedWaitMs, QStringLiteral("~U")),
+    };
+    QCOMPARE(tickets, (QList<quint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QTRY_COMPARE_WITH_TIMEOUT(record.ended.size(), tickets.size(), 10000);
+
+    QStringList events = record.events;
+    for (QString &e : events) // times and codes are checked elsewhere
+        e = e.section(QLatin1Char(' '), 0, e.startsWith(QLatin1String("timeout")) ? 4 : 1);
+    const QStringList expected{
+        "written 1",   "response ~A", "ended 1",     "timeout Wait write request timeout",
+        "ended 2",     "portDropped", "ended 3",     "ended 4",
+        "error Can't", "ended 5",     "written 6",   "response ~A",
+        "ended 6",     "portDropped", "written 7",   "response ~A",
+        "ended 7",     "portDropped", "error Can't", "ended 8"};
+    QCOMPARE(events, expected);
+}
+
+void TestSerialThread::urgentGoesAheadOfTheQueue_data()
+{
+    QTest::addColumn<QStringList>("queued"); // "!" marks an urgent submission
+    QTest::addColumn<QStringList>("order");  // at the board, after the "~I" in flight
+
+    QTest::newRow("ahead of heartbeats") << QStringList{"~U", "~U", "!~R3", "~W5", "!~R4"}
+                                         << QStringList{"~R3", "~R4", "~U", "~U", "~W5"};
+    // A release must not overtake the set it ends, nor what came before that.
+    QTest::newRow("behind a set of its channel")
+        << QStringList{"~U", "~S3", "~U", "~S4", "~W5", "!~R3"}
+        << QStringList{"~U", "~S3", "~R3", "~U", "~S4", "~W5"};
+    QTest::newRow("urgent submissions keep their order")
+        << QStringList{"~S4", "!~R4", "!~T1", "~U", "!~R3"}
+        << QStringList{"~S4", "~R4", "~T1", "~R3", "~U"};
+}
+
+void TestSerialThread::urgentGoesAheadOfTheQueue()
+{
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, order);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    SerialThread worker;
+    WorkerRecorder record(worker);
+    occupyWorker(worker, board, 300);
+
+    submitAll(worker, board.portName(), relaxedWaitMs, queued);
+    QTRY_COMPARE_WITH_TIMEOUT(record.ended.size(), queued.size() + 1, 10000);
+    QCOMPARE(receivedRequests(board), QStringList{"~I"} + order);
+}
+
+void TestSerialThread::finishPerformsTheQueueThenStops()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    SerialThread worker;
+    WorkerRecorder record(worker);
+    occupyWorker(worker, board, 300);
+    submitAll(worker, board.portName(), relaxedWaitMs, {"~W5", "~U", "!~R3"});
+
+    worker.finishQueued();
+    // Still accepted while the worker finishes.
+    QVERIFY(worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~R4"),
+                          SerialThread::Urgent) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 5000);
+    QCOMPARE(receivedRequests(board), (QStringList{"~I", "~R3", "~R4", "~W5", "~U"}));
+
+    // Nothing more is accepted, and nothing restarts the thread.
+    QCOMPARE(worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")), quint64(0));
+    settle(100);
+    QVERIFY(worker.isFinished());
+    QCOMPARE(board.requestBytes().size(), 5);
+    QCOMPARE(record.ended.size(), 5);
+
+    // A worker that never started finishes at once.
+    SerialThread idle;
+    idle.finishQueued();
+    QCOMPARE(idle.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")), quint64(0));
+    QVERIFY(!idle.isRunning());
+}
+
+void TestSerialThread::finishGivesUpWhenTheBudgetEnds_data()
+{
+    QTest::addColumn<int>("budgetMs");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QStringList>("performed"); // after the "~I" in flight
+
+    // The board never answers: each transaction lasts its full 800 ms wait,
+    // the "~I" in flight at the finish too. A heartbeat's worst case
+    // (800 + 1000 ms) no longer fits in what is left of 1200 ms.
+    QTest::newRow("heartbeats dropped")
+        << 1200 << QStringList{"~U", "~W5", "~U"} << QStringList{"~W5"};
+    // The release's wait is cut at the end of the budget, the rest dropped.
+    QTest::newRow("cut at the end")
+        << 1000 << QStringList{"~W1", "~W2", "!~R3", "!~R4"} << QStringList{"~R3"};
+    QTest::newRow("cut in flight") << 300 << QStringList{"!~R3", "~W5"} << QStringList{};
+}
+
+void TestSerialThread::finishGivesUpWhenTheBudgetEnds()
+{
+    QFETCH(int, budgetMs);
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, performed);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    auto worker = std::make_unique<SerialThread>();
+    WorkerRecorder record(*worker);
+    const int waitMs = 800;
+    // Busy, so that the queue is still whole when the finish begins.
+    occupyWorker(*worker, board, waitMs);
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    submitAll(*worker, board.portName(), waitMs, queued);
+    worker->finishQueued(budgetMs);
+    worker.reset(); // waits for the orderly end
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < budgetMs + 500, qPrintable(QString::number(took)));
+    settle(100);
+    QCOMPARE(receivedRequests(board), QStringList{"~I"} + performed);
+    QCOMPARE(record.ended.size(), 1 + performed.size());
 }
 
 TARVELLE_CORE_TEST_MAIN(TestSerialThread)

@@ -156,10 +156,10 @@ void Board::handle(char letter, char digit, std::string_view raw, std::int64_t n
         out.push_back({Item::Log, std::string("STATE paused=") + (paused_ ? "1" : "0")});
         break;
     case 'I':
-        out.push_back({Item::Reply, "~I" + std::string(kFirmware)});
+        out.push_back({Item::Reply, "~I" + std::string(kFirmware), std::string(raw)});
         return;
     }
-    out.push_back({Item::Reply, "~A"});
+    out.push_back({Item::Reply, "~A", std::string(raw)});
 }
 
 void Board::tick(std::int64_t nowMs, Items &out)

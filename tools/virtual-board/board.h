@@ -22,7 +22,8 @@ inline constexpr int kDefaultPeriodMin = 5;
 struct Item {
     enum Kind { Log, Reply };
     Kind kind;
-    std::string text; // Log: "EVENT key=value ..."; Reply: raw bytes to send
+    std::string text;         // Log: "EVENT key=value ..."; Reply: raw bytes to send
+    std::string request = {}; // Reply: the request it answers ("~I")
 };
 using Items = std::vector<Item>;
 

@@ -12,11 +12,12 @@
 //             reply="..." hold printable ASCII only.
 // Events:
 //   START path=P link=L|- minute_ms=N period=N silent=0|1 delay_ms=N garbage=0|1
-//         flood=0|1 seed=N firmware=F pid=N
+//         flood=0|1 trickle_ms=N trickle_only=REQ|- seed=N firmware=F pid=N
 //   PORT state=open|closed          the monitor opened / closed the slave side
 //   RX req="~W7" bytes=7e5737       a recognised request
 //   UNKNOWN bytes=HEX               bytes skipped by the parser (no answer is sent)
 //   TX bytes=HEX reply="~A"         an answer handed to the pty (bytes include --garbage junk)
+//   TRICKLE reply="~A" ms=N         (--trickle) filler starts; the answer follows N ms later
 //   NOREPLY reply="~A" reason=silent|port_closed   an answer that was not sent
 //   STATE period=N | ch3=0|1 | ch4=0|1 | paused=0|1   a setting request was applied
 //                                   (one key per line, logged even if the value is unchanged)
@@ -38,6 +39,7 @@
 
 #include <pty.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -64,6 +66,9 @@ using vboard::Items;
 
 constexpr int kClosedPollMs = 10; // probe interval while the monitor has the port closed
 constexpr std::size_t kFloodChunk = 512;
+// Filler pace for --trickle: well inside the monitor's 10 ms quiet gap, so it
+// keeps reading one long reply.
+constexpr std::int64_t kTrickleGapMs = 3;
 
 const char kUsage[] =
     "Usage: tarvelle-virtual-board [options]\n"
@@ -79,6 +84,9 @@ const char kUsage[] =
     "  --delay MS      answer MS ms late, 0..600000 (default 0)\n"
     "  --garbage       wrap every answer in random junk (zero bytes, invalid UTF-8)\n"
     "  --flood         write random junk continuously while the port is open\n"
+    "  --trickle MS    let each answer take MS ms: spaces, one every 3 ms, then\n"
+    "                  the answer (0..600000, default 0)\n"
+    "  --trickle-only REQ  trickle only the answers to REQ (e.g. ~I)\n"
     "  --seed N        seed for the --garbage/--flood junk (default: time based)\n"
     "  -h, --help      show this help\n";
 
@@ -88,6 +96,8 @@ struct Options {
     std::int64_t minuteMs = 60000;
     int period = vboard::kDefaultPeriodMin;
     std::int64_t delayMs = 0;
+    std::int64_t trickleMs = 0;
+    std::string trickleOnly; // empty: every answer
     bool silent = false;
     bool garbage = false;
     bool flood = false;
@@ -156,6 +166,12 @@ Options parseOptions(int argc, char **argv)
             o.minuteMs = parseInt(arg, takeValue(), 1, 24LL * 3600 * 1000);
         } else if (arg == "--delay") {
             o.delayMs = parseInt(arg, takeValue(), 0, 600000);
+        } else if (arg == "--trickle") {
+            o.trickleMs = parseInt(arg, takeValue(), 0, 600000);
+        } else if (arg == "--trickle-only") {
+            o.trickleOnly = takeValue();
+            if (o.trickleOnly.empty())
+                usageError("--trickle-only needs a request, e.g. ~I");
         } else if (arg == "--seed") {
             o.seed = std::uint32_t(parseInt(arg, takeValue(), 0, UINT32_MAX));
             o.seedSet = true;
@@ -347,8 +363,10 @@ public:
 
 private:
     void process(Items &items);
-    void reply(const std::string &text);
-    void deliver(const std::string &text);
+    void reply(const std::string &text, const std::string &request);
+    void deliver(const std::string &text, const std::string &request);
+    void send(const std::string &text);
+    std::int64_t serviceTrickles(std::int64_t now);
     void readAvailable();
     void writePending();
     void portOpened();
@@ -364,8 +382,21 @@ private:
     std::mt19937 rng_;
 
     bool portOpen_ = false;
-    std::string out_;                                          // bytes waiting for the pty
-    std::deque<std::pair<std::int64_t, std::string>> delayed_; // (due, reply) for --delay
+    std::string out_; // bytes waiting for the pty
+    struct Delayed {
+        std::int64_t due;
+        std::string text;
+        std::string request;
+    };
+    std::deque<Delayed> delayed_; // for --delay
+    // Answers in order behind a trickle; durationMs 0 for those not trickled.
+    struct Trickle {
+        std::string text;
+        std::int64_t durationMs;
+        std::int64_t endMs = -1; // set when it reaches the front
+    };
+    std::deque<Trickle> trickles_;
+    std::int64_t nextFillerMs_ = 0;
     std::uint64_t written_ = 0;
     std::int64_t nextFloodLog_ = 0;
 };
@@ -376,22 +407,22 @@ void VirtualBoard::process(Items &items)
         if (it.kind == Item::Log)
             log_.line(it.text);
         else
-            reply(it.text);
+            reply(it.text, it.request);
     }
     items.clear();
 }
 
-void VirtualBoard::reply(const std::string &text)
+void VirtualBoard::reply(const std::string &text, const std::string &request)
 {
     if (opt_.silent) {
         log_.line("NOREPLY reply=\"" + text + "\" reason=silent");
         return;
     }
     if (opt_.delayMs > 0) {
-        delayed_.emplace_back(log_.elapsed() + opt_.delayMs, text);
+        delayed_.push_back({log_.elapsed() + opt_.delayMs, text, request});
         return;
     }
-    deliver(text);
+    deliver(text, request);
 }
 
 // Random junk: zero bytes, 0xff, invalid UTF-8 sequences and random bytes (never '~').
@@ -417,12 +448,52 @@ std::string VirtualBoard::junk(std::size_t maxPieces)
     return s;
 }
 
-void VirtualBoard::deliver(const std::string &text)
+void VirtualBoard::deliver(const std::string &text, const std::string &request)
 {
     if (!portOpen_) {
         log_.line("NOREPLY reply=\"" + text + "\" reason=port_closed");
         return;
     }
+    const bool trickled =
+        opt_.trickleMs > 0 && (opt_.trickleOnly.empty() || opt_.trickleOnly == request);
+    if (trickled || !trickles_.empty()) {
+        trickles_.push_back({text, trickled ? opt_.trickleMs : 0});
+        serviceTrickles(log_.elapsed());
+        return;
+    }
+    send(text);
+}
+
+// Sends the trickles that are due, in order, and filler for the one under
+// way; returns when it next needs a turn (-1: never).
+std::int64_t VirtualBoard::serviceTrickles(std::int64_t now)
+{
+    while (!trickles_.empty()) {
+        Trickle &t = trickles_.front();
+        if (t.endMs < 0) {
+            t.endMs = now + t.durationMs;
+            nextFillerMs_ = now;
+            if (t.durationMs > 0)
+                log_.line("TRICKLE reply=\"" + t.text + "\" ms=" + std::to_string(t.durationMs));
+        }
+        if (now >= t.endMs) {
+            const std::string text = t.text;
+            trickles_.pop_front();
+            send(text);
+            continue;
+        }
+        if (now >= nextFillerMs_) {
+            out_ += ' ';
+            writePending();
+            nextFillerMs_ = now + kTrickleGapMs;
+        }
+        return std::min(nextFillerMs_, t.endMs);
+    }
+    return -1;
+}
+
+void VirtualBoard::send(const std::string &text)
+{
     const std::string bytes = opt_.garbage ? junk(6) + text + junk(6) : text;
     out_ += bytes;
     log_.line("TX bytes=" + vboard::toHex(bytes) + " reply=\"" + text + "\"");
@@ -489,8 +560,11 @@ void VirtualBoard::portClosed()
     process(items);
     out_.clear();
     for (const auto &d : delayed_)
-        log_.line("NOREPLY reply=\"" + d.second + "\" reason=port_closed");
+        log_.line("NOREPLY reply=\"" + d.text + "\" reason=port_closed");
     delayed_.clear();
+    for (const auto &t : trickles_)
+        log_.line("NOREPLY reply=\"" + t.text + "\" reason=port_closed");
+    trickles_.clear();
     // Answers the monitor did not read would otherwise greet the next opener: drop them.
     // Also clear an exclusive-use flag (TIOCEXCL, set by QSerialPort) that a crashed opener
     // left behind: on a pty it outlives the close, unlike on a real serial device.
@@ -536,11 +610,12 @@ int VirtualBoard::run()
 
         board_.tick(now, items);
         process(items);
-        while (!delayed_.empty() && delayed_.front().first <= now) {
-            const std::string text = delayed_.front().second;
+        while (!delayed_.empty() && delayed_.front().due <= now) {
+            const Delayed d = delayed_.front();
             delayed_.pop_front();
-            deliver(text);
+            deliver(d.text, d.request);
         }
+        const std::int64_t trickleTurn = serviceTrickles(now);
         if (opt_.flood && now >= nextFloodLog_) {
             if (nextFloodLog_ > 0)
                 log_.line("FLOOD written=" + std::to_string(written_));
@@ -557,7 +632,8 @@ int VirtualBoard::run()
         };
         until(board_.nextDeadline());
         if (!delayed_.empty())
-            until(delayed_.front().first);
+            until(delayed_.front().due);
+        until(trickleTurn);
         if (opt_.flood)
             until(nextFloodLog_);
         if (!portOpen_)
@@ -651,8 +727,10 @@ int main(int argc, char **argv)
              " minute_ms=" + std::to_string(opt.minuteMs) +
              " period=" + std::to_string(opt.period) + " silent=" + (opt.silent ? "1" : "0") +
              " delay_ms=" + std::to_string(opt.delayMs) + " garbage=" + (opt.garbage ? "1" : "0") +
-             " flood=" + (opt.flood ? "1" : "0") + " seed=" + std::to_string(opt.seed) +
-             " firmware=" + std::string(vboard::kFirmware) + " pid=" + std::to_string(getpid()));
+             " flood=" + (opt.flood ? "1" : "0") + " trickle_ms=" + std::to_string(opt.trickleMs) +
+             " trickle_only=" + (opt.trickleOnly.empty() ? "-" : opt.trickleOnly) +
+             " seed=" + std::to_string(opt.seed) + " firmware=" + std::string(vboard::kFirmware) +
+             " pid=" + std::to_string(getpid()));
 
     VirtualBoard vb(opt, master, slavePath, log);
     const int sig = vb.run();

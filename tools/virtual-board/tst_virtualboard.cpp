@@ -122,6 +122,7 @@ private slots:
     void stateAndExpiry();
     void endToEnd();
     void reopenAfterClose();
+    void trickleStretchesOneAnswer();
     void badOptionsExit2();
     void refusesRegularFileAsLink();
 };
@@ -243,10 +244,47 @@ void TestVirtualBoard::reopenAfterClose()
     QCOMPARE(pr.p.exitCode(), 0);
 }
 
+// Only the answer to the chosen request trickles: filler first, with gaps the
+// monitor takes for one reply, then the answer whole.
+void TestVirtualBoard::trickleStretchesOneAnswer()
+{
+    Proc pr;
+    QVERIFY(pr.start({"--trickle", "300", "--trickle-only", "~I"}));
+    const int fd = openRaw(pr.path);
+    QVERIFY(fd >= 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ask(fd, "~U", 2), QByteArray("~A"));
+    QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
+
+    const QByteArray answer = "~ITVB-virtual-1.00";
+    QVERIFY(::write(fd, "~I", 2) == 2);
+    clock.start();
+    QByteArray got;
+    qint64 firstByteMs = -1;
+    while (!got.endsWith(answer) && clock.elapsed() < 3000) {
+        got += readFor(fd, 20);
+        if (firstByteMs < 0 && !got.isEmpty())
+            firstByteMs = clock.elapsed();
+    }
+    const qint64 took = clock.elapsed();
+    QVERIFY2(got.endsWith(answer), got.constData());
+    QVERIFY2(firstByteMs >= 0 && firstByteMs < 100, qPrintable(QString::number(firstByteMs)));
+    QVERIFY2(took >= 280 && took < 1000, qPrintable(QString::number(took)));
+    const QByteArray filler = got.left(got.size() - answer.size());
+    QCOMPARE(filler, QByteArray(filler.size(), ' '));
+    QVERIFY2(filler.size() >= 30, qPrintable(QString::number(filler.size())));
+    QVERIFY(pr.waitFor(" TRICKLE reply=\"~ITVB-virtual-1.00\" ms=300 ").contains(" TRICKLE "));
+    QVERIFY(pr.out.contains(" trickle_ms=300 trickle_only=~I "));
+    ::close(fd);
+}
+
 void TestVirtualBoard::badOptionsExit2()
 {
-    for (const QStringList &args : {QStringList{"--bogus"}, QStringList{"--period", "0"},
-                                    QStringList{"--minute-ms", "abc"}, QStringList{"--link"}}) {
+    for (const QStringList &args :
+         {QStringList{"--bogus"}, QStringList{"--period", "0"}, QStringList{"--minute-ms", "abc"},
+          QStringList{"--link"}, QStringList{"--trickle", "-1"},
+          QStringList{"--trickle-only", ""}}) {
         QProcess p;
         p.start(QStringLiteral(VBOARD_EXE), args);
         QVERIFY(p.waitForFinished(3000));
