@@ -51,7 +51,10 @@ QString pingText(const Heartbeat::PingSetup &ping)
 {
     if (!ping.enabled)
         return MonitorService::tr("ping mode off");
-    return MonitorService::tr("ping mode on %1 (%2 ms)").arg(ping.address).arg(ping.replyWaitMs);
+    const QString address = ping.address.trimmed();
+    return MonitorService::tr("ping mode on %1 (%2 ms)")
+        .arg(address.isEmpty() ? MonitorService::tr("no address") : address)
+        .arg(ping.replyWaitMs);
 }
 } // namespace
 
