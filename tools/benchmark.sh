@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarvelle Monitor, the virtual board and the benchmark in build-bench
-# (RelWithDebInfo), then measures the real program against the virtual board.
+# (RelWithDebInfo), then measures the real programs (the tray program and the
+# service) against the virtual board.
 # Prints a table and writes build-bench/benchmark.json. Takes about 4 minutes.
 # Extra arguments go to tools/benchmark/bench.py (see its --help).
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$jobs" --target tarvelle-monitor tarvelle-virtual-board \
+cmake --build build-bench -j"$jobs" --target tarvelle-monitor tarvelle-monitord tarvelle-virtual-board \
     tarvelle-bench-bare-window tarvelle-bench-inprocess
 
 # Other work on the machine disturbs every figure here: keep the load with them.

@@ -4,7 +4,8 @@
 Runs the real tarvelle-monitor against tarvelle-virtual-board on a pty and
 measures, from outside the process: start-up to the first request, heartbeat
 timekeeping, CPU time while the board answers / is silent / is gone, and peak
-resident memory beside a bare Qt window with a tray icon. It then runs
+resident memory beside a bare Qt window with a tray icon; the headless service
+tarvelle-monitord beside the tray program (start-up, CPU, peak memory). It then runs
 tarvelle-bench-inprocess for the burst through the request path and the GUI
 thread's stalls in ping mode (127.0.0.1 only). Prints a table and writes the
 same figures as JSON.
@@ -32,6 +33,8 @@ TARGET_CPU_PERCENT = 0.1
 TARGET_MEMORY_RATIO = 1.1
 TARGET_DEVIATION_MS = 20
 TARGET_THROUGHPUT_RATIO = 0.8
+# The service's peak memory as a share of the tray program's.
+TARGET_SERVICE_MEMORY_RATIO = 0.4
 # "No higher while silent or gone" allows this much above heartbeating.
 IDLE_MARGIN = 1.1
 
@@ -111,17 +114,28 @@ class Board:
 
 
 class Process:
-    """A Qt program started offscreen with its own settings folder."""
+    """A Qt program started offscreen with its own settings folder. The
+    service (service=True) reads its own --config file instead, and keeps its
+    journal where STATE_DIRECTORY says, as under systemd."""
 
-    def __init__(self, argv, workdir, name, port=None):
+    def __init__(self, argv, workdir, name, port=None, service=False):
         config = os.path.join(workdir, name + "-config")
         os.makedirs(os.path.join(config, "Brumholt"), exist_ok=True)
+        settings = os.path.join(config, "Brumholt", "Tarvelle Monitor.conf")
+        if service:
+            settings = os.path.join(workdir, name + ".conf")
+            argv = [*argv, "--config", settings]
         if port is not None:
-            with open(os.path.join(config, "Brumholt", "Tarvelle Monitor.conf"), "w") as f:
+            with open(settings, "w") as f:
                 f.write("[General]\nPort=%s\nTime=5\n" % port)
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config
+        env["XDG_STATE_HOME"] = os.path.join(workdir, name + "-state")
         env["QT_QPA_PLATFORM"] = "offscreen"
+        for key in ("NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "STATE_DIRECTORY"):
+            env.pop(key, None)
+        if service:
+            env["STATE_DIRECTORY"] = os.path.join(workdir, name + "-state")
         self.output = open(os.path.join(workdir, name + ".out"), "w")
         self.started_ms = time.time() * 1000.0
         self.proc = subprocess.Popen(
@@ -203,11 +217,14 @@ class CpuWindow:
         }
 
 
-def measure_startup(args, workdir):
+def measure_startup(args, workdir, exe=None, service=False):
     samples = []
+    prefix = "service-start" if service else "start"
     for i in range(args.starts):
-        board = Board(args.board, workdir, "start%d" % i)
-        monitor = Process([args.monitor], workdir, "start%d" % i, port=board.link)
+        board = Board(args.board, workdir, "%s%d" % (prefix, i))
+        monitor = Process(
+            [exe or args.monitor], workdir, "%s%d" % (prefix, i), port=board.link, service=service
+        )
         try:
             if not wait_for(lambda: board.requests(), 10, 0.01):
                 raise RuntimeError("no request reached the board at start %d" % i)
@@ -316,6 +333,115 @@ def measure_gone(args, workdir):
         monitor.stop()
         board.stop()
     return figures
+
+
+def measure_service_beside_tray(args, workdir):
+    """The service and the tray program side by side, each on a board of its
+    own, over the same window: CPU while the board answers, and peak memory
+    at the end of it."""
+    procs = {}
+    boards = {}
+    try:
+        for name, exe, service in (
+            ("service", args.service, True),
+            ("tray", args.monitor, False),
+        ):
+            boards[name] = Board(args.board, workdir, "side-" + name)
+            procs[name] = Process(
+                [exe], workdir, "side-" + name, port=boards[name].link, service=service
+            )
+        for name in procs:
+            first_heartbeat(boards[name], procs[name])
+        time.sleep(HEARTBEAT_MS / 2000)
+        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
+        time.sleep(args.service_seconds)
+        figures = {}
+        for name, proc in procs.items():
+            if not proc.alive():
+                raise RuntimeError("the %s exited" % name)
+            figures[name] = windows[name].close()
+            figures[name]["vmhwm_kb"] = proc.status_kb("VmHWM")
+            figures[name]["vmrss_kb"] = proc.status_kb("VmRSS")
+            figures[name]["threads"] = proc.threads()
+            figures[name]["heartbeats"] = len(boards[name].heartbeats())
+    finally:
+        for proc in procs.values():
+            proc.stop()
+        for board in boards.values():
+            board.stop()
+    return figures
+
+
+def measure_service(args, workdir):
+    log("service: %d starts of tarvelle-monitord and of tarvelle-monitor" % args.starts)
+    startup = measure_startup(args, workdir, args.service, service=True)
+    tray_startup = measure_startup(args, workdir)
+    log("service beside the tray program: %.0f s" % args.service_seconds)
+    side = measure_service_beside_tray(args, workdir)
+    ratio = side["service"]["vmhwm_kb"] / side["tray"]["vmhwm_kb"]
+    return {
+        "startup": startup,
+        "tray_startup": tray_startup,
+        "cpu": {"service": side["service"], "tray": side["tray"]},
+        "memory": {
+            "service_vmhwm_kb": side["service"]["vmhwm_kb"],
+            "tray_vmhwm_kb": side["tray"]["vmhwm_kb"],
+            "ratio": round(ratio, 3),
+        },
+        "met": {
+            "startup": startup["median_ms"] < TARGET_STARTUP_MS,
+            "cpu": side["service"]["percent_of_core"] < TARGET_CPU_PERCENT,
+            "memory": ratio < TARGET_SERVICE_MEMORY_RATIO,
+        },
+    }
+
+
+def service_rows(v):
+    mib = lambda kb: "%.1f MiB" % (kb / 1024)
+    cpu = lambda x: "%.3f %% of a core: %.0f ms/min (schedstat %.1f)" % (
+        x["percent_of_core"],
+        x["cpu_ms_per_min"],
+        x["schedstat_ms_per_min"],
+    )
+    s, t, c, m = v["startup"], v["tray_startup"], v["cpu"], v["memory"]
+    return [
+        (
+            "Service start-up to first request (median of %d)" % s["starts"],
+            "%.0f ms (%.0f..%.0f)" % (s["median_ms"], s["min_ms"], s["max_ms"]),
+            "< %d ms" % TARGET_STARTUP_MS,
+            yes(v["met"]["startup"]),
+        ),
+        (
+            "Tray program start-up, same run (median of %d)" % t["starts"],
+            "%.0f ms (%.0f..%.0f)" % (t["median_ms"], t["min_ms"], t["max_ms"]),
+            "",
+            "",
+        ),
+        (
+            "CPU, service, board answering (%.0f s)" % c["service"]["wall_s"],
+            cpu(c["service"]),
+            "< %.1f %%" % TARGET_CPU_PERCENT,
+            yes(v["met"]["cpu"]),
+        ),
+        ("CPU, tray program beside it (%.0f s)" % c["tray"]["wall_s"], cpu(c["tray"]), "", ""),
+        ("Peak memory (VmHWM), service", mib(m["service_vmhwm_kb"]), "", ""),
+        ("Peak memory (VmHWM), tray program beside it", mib(m["tray_vmhwm_kb"]), "", ""),
+        (
+            "Peak memory ratio, service / tray program",
+            "%.0f %%" % (100 * m["ratio"]),
+            "< %.0f %%" % (100 * TARGET_SERVICE_MEMORY_RATIO),
+            yes(v["met"]["memory"]),
+        ),
+    ]
+
+
+def format_table(rows):
+    head = ("Figure", "Measured", "Target", "Met")
+    widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(4)]
+    line = lambda row: "| " + " | ".join(str(v).ljust(w) for v, w in zip(row, widths)) + " |"
+    out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += [line(row) for row in rows]
+    return "\n".join(out)
 
 
 def measure_bare_window(args, workdir, extra=()):
@@ -467,12 +593,8 @@ def table(r):
             "",
         ),
     ]
-    head = ("Figure", "Measured", "Target", "Met")
-    widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(4)]
-    line = lambda row: "| " + " | ".join(str(v).ljust(w) for v, w in zip(row, widths)) + " |"
-    out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
-    out += [line(row) for row in rows]
-    return "\n".join(out)
+    rows += service_rows(r["service"])
+    return format_table(rows)
 
 
 def main():
@@ -489,6 +611,17 @@ def main():
     parser.add_argument("--bare-seconds", type=float, default=5)
     parser.add_argument("--requests", type=int, default=1000)
     parser.add_argument("--ticks", type=int, default=5)
+    parser.add_argument(
+        "--service-seconds",
+        type=float,
+        default=60,
+        help="how long the service and the tray program run side by side",
+    )
+    parser.add_argument(
+        "--service-only",
+        action="store_true",
+        help="only the service beside the tray program: start-up, CPU and peak memory",
+    )
     args = parser.parse_args()
 
     build = os.path.abspath(args.build_dir)
@@ -496,8 +629,12 @@ def main():
     args.board = os.path.join(build, "tools", "virtual-board", "tarvelle-virtual-board")
     args.bare = os.path.join(build, "tools", "benchmark", "tarvelle-bench-bare-window")
     args.inprocess = os.path.join(build, "tools", "benchmark", "tarvelle-bench-inprocess")
+    args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
     out = args.out or os.path.join(build, "benchmark.json")
-    for exe in (args.monitor, args.board, args.bare, args.inprocess):
+    needed = [args.monitor, args.board, args.service]
+    if not args.service_only:
+        needed += [args.bare, args.inprocess]
+    for exe in needed:
         if not os.access(exe, os.X_OK):
             sys.exit("missing %s: build first (tools/benchmark.sh)" % exe)
 
@@ -510,6 +647,13 @@ def main():
         "started": time.strftime("%Y-%m-%d %H:%M:%S"),
     }
     began = time.monotonic()
+    if args.service_only:
+        with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
+            r["service"] = measure_service(args, workdir)
+        r["machine"]["load_after"] = load_average()
+        r["duration_s"] = round(time.monotonic() - began, 1)
+        finish(r, out, format_table(service_rows(r["service"])))
+        return
     with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
         log("start-up: %d starts" % args.starts)
         r["startup"] = measure_startup(args, workdir)
@@ -524,6 +668,7 @@ def main():
         bare_text = measure_bare_window(args, workdir, ["--text"])
         log("in-process: burst of %d, %d ping ticks" % (args.requests, args.ticks))
         inproc = measure_inprocess(args, workdir)
+        r["service"] = measure_service(args, workdir)
 
     r["cpu"] = {"answering": answering, "silent": silent, "gone": gone}
     monitor_peak = max(monitor_memory["vmhwm_kb"], silent["vmhwm_kb"], gone["vmhwm_kb"])
@@ -561,10 +706,14 @@ def main():
         "throughput": b["ratio_to_limit"] >= TARGET_THROUGHPUT_RATIO,
     }
 
+    finish(r, out, table(r))
+
+
+def finish(r, out, text):
     with open(out, "w") as f:
         json.dump(r, f, indent=2)
         f.write("\n")
-    print(table(r))
+    print(text)
     print()
     print(
         "load average (1/5/15 min): %s before, %s after; %d cores; %.0f s"

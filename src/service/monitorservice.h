@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Monitor;
+class MonitorSettings;
+class SystemdNotifier;
+class UnixSignalWatcher;
+
+// The headless service: feeds the board from the stored settings with no one
+// to ask, reports each change of the link state on stderr in the form
+// journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
+// status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
+// SIGHUP re-reads the settings. It sends only the period and heartbeats: it
+// has no menu, so it never pulses, pauses or asks the board anything.
+class MonitorService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // sd-daemon priorities, as journald reads them from a line's start.
+    enum Priority { Critical = 2, Error = 3, Warning = 4, Info = 6, Debug = 7 };
+
+    struct Options {
+        // An INI file of the tray program's keys; empty: the user's settings.
+        QString configFile;
+        // Where the journal goes; empty: the user's state folder.
+        QString journalFolder;
+    };
+
+    // The first folder of $STATE_DIRECTORY (a colon-separated list), empty
+    // when unset: systemd's StateDirectory= for a system service.
+    static QString stateDirectory();
+
+    explicit MonitorService(const Options &options, QObject *parent = nullptr);
+
+    Monitor *monitor() const { return core; }
+
+    // One line on stderr, control characters replaced so that a port name or
+    // an error text cannot start a line of its own.
+    static void writeLine(Priority priority, const QString &text);
+
+public slots:
+    // Reads the settings, sends the period and starts the heartbeat, then
+    // tells the service manager it is ready.
+    void start();
+    void reload();
+    void stop(int signalNumber);
+
+signals:
+    // The orderly stop is complete; the process may exit with this code.
+    void finished(int exitCode);
+
+private:
+    void applySettings();
+    void reportSettingsProblems();
+    void linkStateChanged();
+    void reportState();
+    void tickRan();
+    void sendPeriod();
+    void countOutcome();
+    void drainWorker();
+    void finishStop();
+
+    Options options;
+    UnixSignalWatcher *signalWatcher;
+    SystemdNotifier *notifier;
+    Monitor *core;
+    bool watchdog = false;
+    bool stopping = false;
+    bool stopped = false;
+    bool periodOwed = false;
+    QString reportedState;
+    // Requests handed to the worker whose outcome has not come back yet:
+    // what the orderly stop waits for.
+    int requestsInFlight = 0;
+};

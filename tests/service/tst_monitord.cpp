@@ -1,0 +1,477 @@
+// The real tarvelle-monitord, started as a process against the virtual board
+// on a pseudo-terminal, with a notify socket in the service manager's place:
+// judged by the board's log, the notify messages, the service's stderr (the
+// lines journald would store) and its journal file. The service has no menu,
+// so it never pulses a channel: a stop during a pulse cannot happen to it.
+
+#include "coretestmain.h"
+#include "e2eprocesses.h"
+#include "notifysocket.h"
+#include "serviceprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSerialPort>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace
+{
+constexpr qint64 tickMs = 3000;
+// Ticks seen through another process on a busy two-core machine.
+constexpr qint64 slackMs = 300;
+// Start-up of a board and the service on a busy machine, on top of any wait.
+constexpr int startupMs = 8000;
+
+const QString heartbeat = QStringLiteral("~U");
+
+QStringList requestTexts(const QVector<BoardEvent> &events)
+{
+    QStringList texts;
+    for (const BoardEvent &event : events)
+        texts << event.fields.value(QStringLiteral("req"));
+    return texts;
+}
+
+// The first gap between heartbeats that is not one tick, or an empty text.
+QString tickFault(const QVector<BoardEvent> &beats)
+{
+    for (int i = 1; i < beats.size(); ++i) {
+        const qint64 gap = beats.at(i).wallMs - beats.at(i - 1).wallMs;
+        if (gap < tickMs - slackMs || gap > tickMs + slackMs)
+            return QStringLiteral("heartbeat %1 came %2 ms after the one before\n").arg(i).arg(gap);
+    }
+    return QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QSaveFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(text) == text.size() && file.commit();
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A stand-in for ping, first on the service's PATH: logs its arguments and
+// exits with the code in a file.
+bool installPingStub(const Rig &rig, int exitCode)
+{
+    const QString script =
+        QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit \"$(cat '%2')\"\n")
+            .arg(rig.path(QStringLiteral("ping-calls")), rig.path(QStringLiteral("ping-exit")));
+    const QString path = rig.path(QStringLiteral("bin/ping"));
+    return writeFile(path, script.toUtf8()) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner) &&
+           writeFile(rig.path(QStringLiteral("ping-exit")), QByteArray::number(exitCode));
+}
+
+// One service in a rig of its own: its configuration file, its notify socket,
+// its state folders, its board(s).
+class ServiceRun
+{
+public:
+    explicit ServiceRun(const QString &name) : rig(name) {}
+    // The whole story of a failed test: QtTest cuts its messages short.
+    ~ServiceRun()
+    {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << report();
+    }
+
+    Rig rig;
+    NotifySocket manager;
+    ServiceProcess service;
+
+    QString configFile() const { return rig.path(QStringLiteral("tarvelle-monitor.conf")); }
+    QString stateDirectory() const { return rig.path(QStringLiteral("state")); }
+    QString journalFile() const { return stateDirectory() + QStringLiteral("/events.log"); }
+
+    bool isValid() const { return rig.isValid() && manager.isValid(); }
+
+    // Top-level keys, as in the example configuration.
+    bool writeConfig(const QByteArray &keys) { return writeFile(configFile(), keys); }
+    QByteArray portKey() const { return "Port=" + rig.link().toUtf8() + '\n'; }
+
+    // The service as systemd's system unit runs it: --config, a state
+    // directory, the watchdog on.
+    bool start(const QStringList &arguments = QStringList(),
+               QProcessEnvironment environment = QProcessEnvironment())
+    {
+        const bool withConfig = !arguments.contains(QStringLiteral("--no-config"));
+        QStringList all = arguments;
+        all.removeAll(QStringLiteral("--no-config"));
+        if (withConfig)
+            all = QStringList{QStringLiteral("--config"), configFile()} + all;
+        const auto setDefault = [&](const QString &name, const QString &value) {
+            if (!environment.contains(name))
+                environment.insert(name, value);
+        };
+        setDefault(QStringLiteral("NOTIFY_SOCKET"), QString::fromUtf8(manager.address()));
+        setDefault(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("30000000"));
+        setDefault(QStringLiteral("STATE_DIRECTORY"),
+                   stateDirectory() + QStringLiteral(":") + rig.path(QStringLiteral("state2")));
+        setDefault(QStringLiteral("XDG_CONFIG_HOME"), rig.configHome());
+        setDefault(QStringLiteral("XDG_STATE_HOME"), rig.path(QStringLiteral("xdg-state")));
+        setDefault(QStringLiteral("PATH"), rig.path(QStringLiteral("bin")) + QLatin1Char(':') +
+                                               qEnvironmentVariable("PATH"));
+        const QString settings = withConfig ? configFile() : rig.settingsFile();
+        return service.start(settings, rig.path(QString()), all, environment);
+    }
+
+    // Every line of every message, in order of arrival.
+    QList<QByteArray> notifyLines()
+    {
+        QList<QByteArray> lines;
+        const QList<NotifySocket::Message> messages = manager.messages();
+        for (const NotifySocket::Message &message : messages)
+            lines += message.text.split('\n');
+        return lines;
+    }
+    int countNotifyLines(const QByteArray &line) { return int(notifyLines().count(line)); }
+    QStringList statusLines()
+    {
+        QStringList found;
+        const QList<QByteArray> lines = notifyLines();
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("STATUS="))
+                found << QString::fromUtf8(line.mid(7));
+        }
+        return found;
+    }
+    bool waitForStatus(const QString &start, int timeoutMs)
+    {
+        return waitUntil(
+            [&] {
+                const QStringList statuses = statusLines();
+                return !statuses.isEmpty() && statuses.last().startsWith(start);
+            },
+            timeoutMs);
+    }
+    bool waitForErrorLine(const QString &start, int timeoutMs)
+    {
+        return waitUntil([&] { return service.countErrorLines(start) > 0; }, timeoutMs);
+    }
+
+    QString report()
+    {
+        QString text = rig.report() + service.report() + QStringLiteral("notify messages:\n");
+        const QList<QByteArray> lines = notifyLines();
+        for (const QByteArray &line : lines)
+            text += QString::fromUtf8(line) + QLatin1Char('\n');
+        text += QStringLiteral("journal:\n") + readLines(journalFile()).join(QLatin1Char('\n'));
+        return text;
+    }
+};
+} // namespace
+
+class TestMonitord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void feedsTheBoardAndTellsTheManager_data();
+    void feedsTheBoardAndTellsTheManager();
+    void terminateStopsInOrder_data();
+    void terminateStopsInOrder();
+    void reloadAppliesNewSettings();
+    void pingModeWithholdsHeartbeatsWhileHostIsDown();
+    void missingPortIsAStateNotAnExit();
+    void noPortChosenSendsNothing();
+    void busyPortIsNamedOnce();
+};
+
+void TestMonitord::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << true
+                             << QStringLiteral("tarvelle-monitord " TARVELLE_VERSION);
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << true
+                          << QStringLiteral("--config <FILE>");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << false << QString();
+    QTest::newRow("config without a file")
+        << QStringList{QStringLiteral("--config")} << false << QString();
+}
+
+void TestMonitord::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, succeeds);
+    QFETCH(QString, output);
+    ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    QVERIFY(run.start(QStringList{QStringLiteral("--no-config")} + arguments));
+    QVERIFY(run.service.waitForExit(5000));
+    QCOMPARE(run.service.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.service.exitCode() == 0, succeeds);
+    QVERIFY(run.service.standardOutput().contains(output));
+    // It answered and left: it read no settings and told no manager anything.
+    QVERIFY(run.notifyLines().isEmpty());
+}
+
+void TestMonitord::feedsTheBoardAndTellsTheManager_data()
+{
+    QTest::addColumn<bool>("configFile");
+    QTest::newRow("--config, as the system unit") << true;
+    QTest::newRow("the user's settings, as the user unit") << false;
+}
+
+// The stored period first, then a heartbeat every 3 s; the manager hears
+// READY=1, a watchdog ping from every tick and each change of the state;
+// stderr carries each change with its priority.
+void TestMonitord::feedsTheBoardAndTellsTheManager()
+{
+    QFETCH(bool, configFile);
+    ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(configFile ? run.portKey() + "Time=7\n" : QByteArray("Time=2\n")));
+    // The user's settings name the board too; only one of the two files is read.
+    QVERIFY(run.rig.writeSettings(run.rig.settingsText(configFile ? "Time=2\n" : "Time=7\n")));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start(configFile ? QStringList() : QStringList{QStringLiteral("--no-config")}));
+
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() >= 3; }, 3 * tickMs + startupMs));
+    const QVector<BoardEvent> requests = board->requests();
+    QCOMPARE(requestTexts(requests).mid(0, 4),
+             (QStringList{QStringLiteral("~W7"), heartbeat, heartbeat, heartbeat}));
+    const qint64 firstTick = requests.at(1).wallMs - requests.at(0).wallMs;
+    QVERIFY(qAbs(firstTick - tickMs) <= slackMs);
+    const QString fault = tickFault(board->requests(heartbeat));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + run.report()));
+
+    // The manager: ready, from the main process; a watchdog ping per tick.
+    QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
+    QCOMPARE(run.manager.messages().first().senderPid, run.service.pid());
+    const int beats = board->requests(heartbeat).size();
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= beats; }, 2000));
+    QVERIFY(run.countNotifyLines("WATCHDOG=1") <= beats + 1);
+    const QString link = run.rig.link();
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering on ") + link, 2000));
+    QCOMPARE(run.statusLines().first(),
+             QStringLiteral("Waiting for the board's first answer on ") + link);
+    QCOMPARE(run.statusLines().size(), 2);
+
+    // stderr: the start at information, waiting at warning, answering at
+    // information, each once; nothing at error.
+    const ServiceProcess &service = run.service;
+    QCOMPARE(service.countErrorLines(QStringLiteral("<6>Started Tarvelle Monitor")), 1);
+    QCOMPARE(service.countErrorLines(QStringLiteral("<4>Waiting for the board's first answer")), 1);
+    QCOMPARE(service.countErrorLines(QStringLiteral("<6>Board answering on ") + link), 1);
+    QVERIFY(service.countErrorLines(QStringLiteral("<3>")) == 0);
+    for (const QString &line : service.errorLines())
+        QVERIFY2(QRegularExpression(QStringLiteral("^<[0-7]>")).match(line).hasMatch(),
+                 qPrintable(line));
+
+    // The journal: in STATE_DIRECTORY's first folder for the system unit.
+    const QStringList journal = readLines(run.journalFile());
+    QVERIFY(!journal.isEmpty() && journal.first().contains(QStringLiteral("Started Tarvelle")));
+    QVERIFY(!QFileInfo::exists(run.rig.path(QStringLiteral("state2"))));
+}
+
+void TestMonitord::terminateStopsInOrder_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGINT") << int(SIGINT) << QStringLiteral("SIGINT");
+}
+
+void TestMonitord::terminateStopsInOrder()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, name);
+    ServiceRun run(name);
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey()));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() >= 2; }, 2 * tickMs + startupMs));
+    // Half-way between ticks, or right after one, when a request may still be queued.
+    QTest::qWait(signalNumber == SIGTERM ? int(tickMs / 2) : 0);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(run.service.sendSignal(signalNumber));
+    QVERIFY(run.service.waitForExit(5000));
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+    QCOMPARE(run.service.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.service.exitCode(), 0);
+
+    QVERIFY(run.countNotifyLines("STOPPING=1") == 1);
+    const QStringList journal = readLines(run.journalFile());
+    QVERIFY(!journal.isEmpty() && journal.last().endsWith(QStringLiteral(" Stopped in order")));
+    QVERIFY(run.service.countErrorLines(QStringLiteral("<6>Stopping on ") + name) == 1);
+    QCOMPARE(run.service.errorLines().last(), QStringLiteral("<6>Stopped in order"));
+    // Every request sent was answered: nothing was cut off half-way.
+    QTest::qWait(200);
+    QVERIFY(board->events(QStringLiteral("TX")).size() == board->requests().size());
+}
+
+// SIGHUP: the new period goes out at once (an unusable one replaced and
+// reported), a changed port is opened and fed from then on.
+void TestMonitord::reloadAppliesNewSettings()
+{
+    ServiceRun run(QStringLiteral("reload"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=5\n"));
+    BoardProcess *first = run.rig.plugBoard();
+    QVERIFY(first);
+    const QString secondLink = run.rig.path(QStringLiteral("second-board"));
+    auto *second = new BoardProcess(secondLink, QStringList(), &run.rig);
+    QVERIFY2(second->start(), qPrintable(second->log()));
+    QVERIFY(run.start());
+    QVERIFY(waitUntil([&] { return !first->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
+
+    QVERIFY(run.writeConfig("Port=" + secondLink.toUtf8() + "\nTime=12\n"));
+    const qint64 reloadedAt = wallClockMs();
+    QVERIFY(run.service.sendSignal(SIGHUP));
+    QVERIFY2(
+        waitUntil([&] { return second->requests(heartbeat).size() >= 2; }, 2 * tickMs + startupMs),
+        qPrintable(second->log()));
+    const QVector<BoardEvent> requests = second->requests();
+    QCOMPARE(requestTexts(requests).mid(0, 2), (QStringList{QStringLiteral("~W9"), heartbeat}));
+    QVERIFY2(requests.first().wallMs - reloadedAt < 1000, qPrintable(second->log()));
+    // The old board hears nothing more once the new one is fed.
+    for (const BoardEvent &event : first->requests())
+        QVERIFY2(event.wallMs <= requests.first().wallMs, qPrintable(first->log()));
+    QVERIFY(run.service.isRunning());
+
+    // RELOADING=1, then READY=1 again.
+    const QList<QByteArray> lines = run.notifyLines();
+    const int reloading = int(lines.indexOf("RELOADING=1"));
+    QVERIFY(reloading > 0 && lines.lastIndexOf("READY=1") > reloading);
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Time=12 is not usable; using 9")), 1);
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering on ") + secondLink, 2000));
+    QVERIFY(readLines(run.journalFile()).filter(QStringLiteral("9 min")).size() == 1);
+}
+
+// While ping gets no answer each tick withholds its heartbeat, and still
+// counts as a tick the watchdog hears of; the state says why, at warning.
+void TestMonitord::pingModeWithholdsHeartbeatsWhileHostIsDown()
+{
+    ServiceRun run(QStringLiteral("ping"));
+    QVERIFY(run.isValid());
+    QVERIFY(installPingStub(run.rig, 1));
+    QVERIFY(run.writeConfig(run.portKey() +
+                            "Ping_mode=true\nPing_mode_Addr=127.0.0.1\nPingTimeOut=200\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+
+    const QString calls = run.rig.path(QStringLiteral("ping-calls"));
+    QVERIFY(waitUntil([&] { return readLines(calls).size() >= 2; }, 2 * tickMs + startupMs));
+    QCOMPARE(requestTexts(board->requests()), QStringList{QStringLiteral("~W5")});
+    QCOMPARE(readLines(calls).last(), QStringLiteral("-c 1 -W 0.2 127.0.0.1"));
+    const QString withheld = QStringLiteral("Heartbeats withheld: no answer from 127.0.0.1");
+    QVERIFY(run.waitForStatus(withheld, 2000));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheld), 1);
+    // A withheld tick is a tick that ran: the watchdog hears of it.
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 3000));
+
+    // The host answers: heartbeats from the next tick on.
+    QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() >= 2; }, 3 * tickMs + slackMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheld), 1);
+}
+
+// A port that cannot be opened is a state: the service keeps running, says
+// so once, tries on every tick, and feeds the board, period first, once it
+// is there.
+void TestMonitord::missingPortIsAStateNotAnExit()
+{
+    ServiceRun run(QStringLiteral("missing port"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    QVERIFY(run.start());
+
+    const QString unavailable = QStringLiteral("Port %1 unavailable").arg(run.rig.link());
+    QVERIFY(run.waitForStatus(unavailable, startupMs));
+    QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
+    // Two more ticks fail the same way: no new line.
+    const int pings = run.countNotifyLines("WATCHDOG=1");
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= pings + 2; },
+                      2 * tickMs + startupMs));
+    QVERIFY(run.service.isRunning());
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>") + unavailable), 1);
+    QCOMPARE(run.statusLines().filter(unavailable).size(), 1);
+
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
+    // A board plugged in late runs on its own default until told the period.
+    QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W7")).isEmpty(); }, 2000));
+}
+
+// No port in the settings: the state says so at error, nothing is written
+// anywhere, and each unusable value gets its fallback and one warning.
+void TestMonitord::noPortChosenSendsNothing()
+{
+    ServiceRun run(QStringLiteral("no port"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig("Port=\nPingTimeOut=fast\nPing_mode=maybe\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+
+    QVERIFY(
+        waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 2 * tickMs + startupMs));
+    QVERIFY(run.service.isRunning());
+    QCOMPARE(run.statusLines(), QStringList{QStringLiteral("No port chosen")});
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>No port chosen")), 1);
+    QCOMPARE(
+        run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=fast is not usable; using 50")),
+        1);
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Ping_mode=maybe is not a yes/no")), 1);
+    QVERIFY(board->requests().isEmpty() && board->events(QStringLiteral("PORT")).isEmpty());
+}
+
+// Another program holds the port: the state names it, once, and the board is
+// fed as soon as that program lets go.
+void TestMonitord::busyPortIsNamedOnce()
+{
+    ServiceRun run(QStringLiteral("busy port"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey()));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QSerialPort holder(run.rig.link());
+    QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+    QVERIFY(run.start());
+
+    const QString busy = QStringLiteral("Port busy: held by %1 (pid %2)")
+                             .arg(QCoreApplication::applicationName())
+                             .arg(::getpid());
+    QVERIFY(run.waitForStatus(busy, startupMs));
+    const int pings = run.countNotifyLines("WATCHDOG=1");
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= pings + 2; },
+                      2 * tickMs + startupMs));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>") + busy), 1);
+    QVERIFY(board->requests().isEmpty());
+
+    holder.close();
+    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
+}
+
+TARVELLE_CORE_TEST_MAIN(TestMonitord)
+#include "tst_monitord.moc"
