@@ -1,18 +1,17 @@
 #include "heartbeat.h"
 
-#include "pingcheck.h"
 #include "watchdoglink.h"
 
-#include <QDebug>
 #include <QTimer>
 
 Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
-    : QObject(parent), link(link), tickTimer(new QTimer(this))
+    : QObject(parent), link(link), tickTimer(new QTimer(this)), hostCheck(new HostCheck(this))
 {
     // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
     // board should see its heartbeat every 3000 ms.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
+    connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
 }
 
 bool Heartbeat::isRunning() const
@@ -20,10 +19,14 @@ bool Heartbeat::isRunning() const
     return tickTimer->isActive();
 }
 
+bool Heartbeat::isChecking() const
+{
+    return hostCheck->isRunning();
+}
+
 void Heartbeat::start()
 {
-    if (tickTimer->isActive())
-        tickTimer->stop();
+    stop();
     sendPeriod();
     tickTimer->start(intervalMs);
 }
@@ -31,6 +34,8 @@ void Heartbeat::start()
 void Heartbeat::stop()
 {
     tickTimer->stop();
+    // A verdict arriving after the stop would feed a board nobody feeds now.
+    hostCheck->abandon();
 }
 
 void Heartbeat::sendPeriod()
@@ -56,18 +61,36 @@ Heartbeat::PingSetup Heartbeat::pingSetup() const
 
 void Heartbeat::tick()
 {
+    // The previous tick's check had its whole interval: the hosts did not
+    // answer in time, and its heartbeat is not owed any more.
+    if (hostCheck->isRunning()) {
+        const QVector<HostCheck::TargetResult> results = hostCheck->abandon();
+        emit checkFinished(results);
+        emit heartbeatWithheld(HostCheck::failureSummary(results));
+    }
+
     const PingSetup ping = pingSetup();
-    if (ping.enabled && !pingHostAnswers(ping)) {
-        emit heartbeatWithheld(tr("no answer from %1").arg(ping.address.trimmed()));
+    if (!ping.enabled) {
+        submitHeartbeat();
         return;
     }
-    link->send(QStringLiteral("~U"));
-    emit heartbeatSent();
+    hostCheck->setTargets(ping.address);
+    hostCheck->setRule(ping.rule);
+    hostCheck->setReplyWaitMs(ping.replyWaitMs);
+    hostCheck->start();
 }
 
-bool Heartbeat::pingHostAnswers(const PingSetup &setup)
+void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &results)
 {
-    const bool alive = PingCheck::hostAnswers(setup.replyWaitMs, setup.address);
-    qDebug(alive ? "it's alive" : "it's dead");
-    return alive;
+    emit checkFinished(results);
+    if (passed)
+        submitHeartbeat();
+    else
+        emit heartbeatWithheld(HostCheck::failureSummary(results));
+}
+
+void Heartbeat::submitHeartbeat()
+{
+    link->send(QStringLiteral("~U"));
+    emit heartbeatSent();
 }
