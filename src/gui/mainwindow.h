@@ -59,6 +59,8 @@ private:
     friend struct MainWindowAccess;
 
     void drawLed(bool on);
+    // The rule control and the targets' last results on the Ping tab.
+    void connectPingTab();
 
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
