@@ -5,13 +5,12 @@
 #include <QTimer>
 
 Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
-    : QObject(parent), link(link), tickTimer(new QTimer(this)), hostCheck(new HostCheck(this))
+    : QObject(parent), link(link), tickTimer(new QTimer(this))
 {
     // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
     // board should see its heartbeat every 3000 ms.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
-    connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
 }
 
 bool Heartbeat::isRunning() const
@@ -21,7 +20,17 @@ bool Heartbeat::isRunning() const
 
 bool Heartbeat::isChecking() const
 {
-    return hostCheck->isRunning();
+    return hostCheck && hostCheck->isRunning();
+}
+
+// Made on the first tick in ping mode: without ping mode, no probe thread.
+HostCheck *Heartbeat::check()
+{
+    if (!hostCheck) {
+        hostCheck = new HostCheck(this);
+        connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
+    }
+    return hostCheck;
 }
 
 void Heartbeat::start()
@@ -35,7 +44,8 @@ void Heartbeat::stop()
 {
     tickTimer->stop();
     // A verdict arriving after the stop would feed a board nobody feeds now.
-    hostCheck->abandon();
+    if (hostCheck)
+        hostCheck->abandon();
 }
 
 void Heartbeat::sendPeriod()
@@ -63,7 +73,7 @@ void Heartbeat::tick()
 {
     // The previous tick's check had its whole interval: the hosts did not
     // answer in time, and its heartbeat is not owed any more.
-    if (hostCheck->isRunning()) {
+    if (isChecking()) {
         const QVector<HostCheck::TargetResult> results = hostCheck->abandon();
         emit checkFinished(results);
         emit heartbeatWithheld(HostCheck::failureSummary(results));
@@ -74,10 +84,11 @@ void Heartbeat::tick()
         submitHeartbeat();
         return;
     }
-    hostCheck->setTargets(ping.address);
-    hostCheck->setRule(ping.rule);
-    hostCheck->setReplyWaitMs(ping.replyWaitMs);
-    hostCheck->start();
+    HostCheck *const hosts = check();
+    hosts->setTargets(ping.address);
+    hosts->setRule(ping.rule);
+    hosts->setReplyWaitMs(ping.replyWaitMs);
+    hosts->start();
 }
 
 void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &results)

@@ -63,12 +63,13 @@ public slots:
     void tick();
 
 private:
+    HostCheck *check();
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
 
     WatchdogLink *link;
     QTimer *tickTimer;
-    HostCheck *hostCheck;
+    HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
     PingSetup fixedPingSetup;
     std::function<PingSetup()> pingSource;
