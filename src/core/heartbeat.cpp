@@ -1,9 +1,7 @@
 #include "heartbeat.h"
 
-#include "pingcheck.h"
 #include "watchdoglink.h"
 
-#include <QDebug>
 #include <QTimer>
 
 Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
@@ -20,10 +18,24 @@ bool Heartbeat::isRunning() const
     return tickTimer->isActive();
 }
 
+bool Heartbeat::isChecking() const
+{
+    return hostCheck && hostCheck->isRunning();
+}
+
+// Made on the first tick in ping mode: without ping mode, no probe thread.
+HostCheck *Heartbeat::check()
+{
+    if (!hostCheck) {
+        hostCheck = new HostCheck(this);
+        connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
+    }
+    return hostCheck;
+}
+
 void Heartbeat::start()
 {
-    if (tickTimer->isActive())
-        tickTimer->stop();
+    stop();
     sendPeriod();
     tickTimer->start(intervalMs);
 }
@@ -31,6 +43,9 @@ void Heartbeat::start()
 void Heartbeat::stop()
 {
     tickTimer->stop();
+    // A verdict arriving after the stop would feed a board nobody feeds now.
+    if (hostCheck)
+        hostCheck->abandon();
 }
 
 void Heartbeat::sendPeriod()
@@ -56,18 +71,37 @@ Heartbeat::PingSetup Heartbeat::pingSetup() const
 
 void Heartbeat::tick()
 {
+    // The previous tick's check had its whole interval: the hosts did not
+    // answer in time, and its heartbeat is not owed any more.
+    if (isChecking()) {
+        const QVector<HostCheck::TargetResult> results = hostCheck->abandon();
+        emit checkFinished(results);
+        emit heartbeatWithheld(HostCheck::failureSummary(results));
+    }
+
     const PingSetup ping = pingSetup();
-    if (ping.enabled && !pingHostAnswers(ping)) {
-        emit heartbeatWithheld(tr("no answer from %1").arg(ping.address.trimmed()));
+    if (!ping.enabled) {
+        submitHeartbeat();
         return;
     }
-    link->send(QStringLiteral("~U"));
-    emit heartbeatSent();
+    HostCheck *const hosts = check();
+    hosts->setTargets(ping.address);
+    hosts->setRule(ping.rule);
+    hosts->setReplyWaitMs(ping.replyWaitMs);
+    hosts->start();
 }
 
-bool Heartbeat::pingHostAnswers(const PingSetup &setup)
+void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &results)
 {
-    const bool alive = PingCheck::hostAnswers(setup.replyWaitMs, setup.address);
-    qDebug(alive ? "it's alive" : "it's dead");
-    return alive;
+    emit checkFinished(results);
+    if (passed)
+        submitHeartbeat();
+    else
+        emit heartbeatWithheld(HostCheck::failureSummary(results));
+}
+
+void Heartbeat::submitHeartbeat()
+{
+    link->send(QStringLiteral("~U"));
+    emit heartbeatSent();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "hostcheck.h"
+
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -9,8 +12,10 @@ class QTimer;
 class WatchdogLink;
 
 // Feeds the board: a heartbeat every 3 s and the watchdog period on demand.
-// In ping mode a tick sends its heartbeat only when the host answers, so the
-// board resets the machine once the network has been gone for a period.
+// In ping mode a tick starts a host check and returns at once; its heartbeat
+// goes out only when the check passes, so the board resets the machine once
+// the network has been gone for a period. A check still running when the
+// next tick comes counts as no answer.
 class Heartbeat : public QObject
 {
     Q_OBJECT
@@ -27,8 +32,9 @@ public:
     // fields as they are at that moment, or the service's settings.
     struct PingSetup {
         bool enabled = false;
-        QString address;
+        QString address; // comma-separated targets; a single address is a list of one
         int replyWaitMs = 200;
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
     };
     void setPingSetup(const PingSetup &setup);
     void setPingSource(std::function<PingSetup()> source);
@@ -36,24 +42,34 @@ public:
 
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
+    // Whether a tick's host check is still under way.
+    bool isChecking() const;
 
 signals:
     void heartbeatSent();
-    // A tick in ping mode whose check failed; why names what did not answer.
+    // A tick in ping mode whose check failed or did not finish before the
+    // next tick; why names the targets that did not answer
+    // (HostCheck::failureSummary).
     void heartbeatWithheld(const QString &why);
+    // Each target's outcome of a tick's check, finished or abandoned.
+    void checkFinished(const QVector<HostCheck::TargetResult> &results);
 
 public slots:
     // Sends the period, then ticks every 3 s from now on.
     void start();
+    // No more ticks; a check under way is dropped without a verdict.
     void stop();
     void sendPeriod();
     void tick();
 
 private:
-    static bool pingHostAnswers(const PingSetup &setup);
+    HostCheck *check();
+    void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
+    void submitHeartbeat();
 
     WatchdogLink *link;
     QTimer *tickTimer;
+    HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
     PingSetup fixedPingSetup;
     std::function<PingSetup()> pingSource;

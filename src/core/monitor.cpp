@@ -90,6 +90,14 @@ void Monitor::setPingMode(bool on, const QString &targets)
     eventJournal->pingModeChanged(on, targets);
 }
 
+void Monitor::followStoredPingSetup()
+{
+    feeder->setPingSource([this] {
+        return Heartbeat::PingSetup{store->pingMode(), store->pingAddress(), store->pingTimeout(),
+                                    store->pingRule()};
+    });
+}
+
 QString Monitor::recordStart()
 {
     const QString ending = eventJournal->previousRunEnding();

@@ -35,6 +35,9 @@ public:
     // A request chosen by the user: sent, and recorded in the journal.
     void command(const QString &request);
     void setPingMode(bool on, const QString &targets);
+    // Each tick takes its ping step from the stored settings as they are
+    // then (mode, targets, rule, reply wait): how the service runs.
+    void followStoredPingSetup();
 
     // The journal's first and last lines of a run. recordStart() returns the
     // sentence about an unexpected end of the previous run, if there was one,

@@ -10,6 +10,9 @@ const QString hiddenKey = QStringLiteral("Hidden");
 const QString pingModeKey = QStringLiteral("Ping_mode");
 const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
 const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
+const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
+const QString anyRule = QStringLiteral("any");
+const QString allRule = QStringLiteral("all");
 } // namespace
 
 MonitorSettings::MonitorSettings(QObject *parent)
@@ -82,12 +85,28 @@ void MonitorSettings::setPingMode(bool on)
 
 QString MonitorSettings::pingAddress() const
 {
-    return settings->value(pingAddressKey, QVariant()).toString();
+    // An INI file written by hand holds "a,b" unquoted, which QSettings
+    // reads as a list of two.
+    const QVariant value = settings->value(pingAddressKey, QVariant());
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 void MonitorSettings::setPingAddress(const QString &address)
 {
     settings->setValue(pingAddressKey, QVariant(address));
+}
+
+HostCheck::Rule MonitorSettings::pingRule() const
+{
+    const QString text = settings->value(pingRuleKey, QVariant()).toString().trimmed().toLower();
+    return text == allRule ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers;
+}
+
+void MonitorSettings::setPingRule(HostCheck::Rule rule)
+{
+    settings->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
 }
 
 bool MonitorSettings::hasPingTimeout() const
@@ -142,5 +161,11 @@ QStringList MonitorSettings::problems() const
                                                                         : QStringLiteral("false"));
     };
     checkBool(pingModeKey);
+    if (settings->contains(pingRuleKey)) {
+        const QString text = settings->value(pingRuleKey, QVariant()).toString();
+        const QString word = text.trimmed().toLower();
+        if (word != anyRule && word != allRule)
+            lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
+    }
     return lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostcheck.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,8 +45,13 @@ public:
     bool pingMode() const;
     void setPingMode(bool on);
 
+    // Comma-separated targets; a single address is a list of one.
     QString pingAddress() const;
     void setPingAddress(const QString &address);
+
+    // Whether any target or every target must answer ("any" or "all").
+    HostCheck::Rule pingRule() const;
+    void setPingRule(HostCheck::Rule rule);
 
     bool hasPingTimeout() const;
     int pingTimeout() const;

@@ -46,7 +46,10 @@ MainWindow::MainWindow(QWidget *parent)
     core->link()->setPortSource([this] { return selectedPort(); });
     core->heartbeat()->setPingSource([this] {
         return Heartbeat::PingSetup{form->actionPing_mode->isChecked(), form->lineEdit->text(),
-                                    form->horizontalSlider_2->value()};
+                                    form->horizontalSlider_2->value(),
+                                    form->comboBoxPingRule->currentIndex() == 1
+                                        ? HostCheck::Rule::AllAnswer
+                                        : HostCheck::Rule::AnyAnswers};
     });
 
     trayIcon = new QSystemTrayIcon(this);
@@ -87,6 +90,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
     connect(form->actionPing_mode, &QAction::triggered, this, &MainWindow::save_ping_mode_state);
     connect(form->lineEdit, &QLineEdit::editingFinished, this, &MainWindow::save_ping_mode_addr);
+    connectPingTab();
 
     form->actionAutostart->setVisible(true);
     form->actionAutostart->setEnabled(true);
@@ -190,6 +194,8 @@ void MainWindow::loadSettings()
     form->actionPing_mode->setChecked(settings->pingMode());
     form->tab_2->setEnabled(form->actionPing_mode->isChecked());
     form->lineEdit->setText(settings->pingAddress());
+    form->comboBoxPingRule->setCurrentIndex(settings->pingRule() == HostCheck::Rule::AllAnswer ? 1
+                                                                                               : 0);
 
     form->horizontalSlider_2->setValue(settings->pingTimeout());
     form->label_6->setNum(form->horizontalSlider_2->value());
@@ -427,6 +433,22 @@ void MainWindow::save_ping_mode_state()
 void MainWindow::save_ping_mode_addr()
 {
     core->settings()->setPingAddress(form->lineEdit->text());
+}
+
+void MainWindow::connectPingTab()
+{
+    // activated(), not currentIndexChanged(): only the user's choice is stored.
+    connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        core->settings()->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer
+                                                 : HostCheck::Rule::AnyAnswers);
+    });
+    connect(core->heartbeat(), &Heartbeat::checkFinished, this,
+            [this](const QVector<HostCheck::TargetResult> &results) {
+                QStringList lines;
+                for (const HostCheck::TargetResult &result : results)
+                    lines << HostCheck::describe(result);
+                form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
+            });
 }
 
 void MainWindow::clear_led()

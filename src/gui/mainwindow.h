@@ -76,6 +76,8 @@ private:
     void showFirmwareVersion(const QString &version);
     // Shows the window when the tray it was hidden in goes away.
     void watchTray();
+    // The rule control and the targets' last results on the Ping tab.
+    void connectPingTab();
 
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;

@@ -90,6 +90,15 @@ void MainWindowForm::setupForm(QMainWindow *window)
     verticalLayout_2->addWidget(label_3);
     lineEdit = create<QLineEdit>(tab_2, "lineEdit");
     verticalLayout_2->addWidget(lineEdit);
+    comboBoxPingRule = create<QComboBox>(tab_2, "comboBoxPingRule");
+    comboBoxPingRule->addItem(QString());
+    comboBoxPingRule->addItem(QString());
+    verticalLayout_2->addWidget(comboBoxPingRule);
+    labelPingResults = create<QLabel>(tab_2, "labelPingResults");
+    labelPingResults->setWordWrap(true);
+    labelPingResults->setTextFormat(Qt::PlainText);
+    labelPingResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    verticalLayout_2->addWidget(labelPingResults);
     label_5 = create<QLabel>(tab_2, "label_5");
     verticalLayout_2->addWidget(label_5);
     horizontalLayout_2 = create<QHBoxLayout>(static_cast<QWidget *>(nullptr), "horizontalLayout_2");
@@ -209,6 +218,8 @@ void MainWindowForm::retranslateForm(QMainWindow *window)
     tabWidget->setTabText(tabWidget->indexOf(tab_1), tr("Serial"));
     label_3->setText(tr("<html><head/><body><p align=\"center\">Enter remote address "
                         "here:</p></body></html>"));
+    comboBoxPingRule->setItemText(0, tr("Any target answers"));
+    comboBoxPingRule->setItemText(1, tr("All targets answer"));
     label_5->setText(tr("<html><head/><body><p align=\"center\">Ping TimeOut</p></body></html>"));
     label_6->setText(tr("."));
     label_7->setText(tr(" ms"));

@@ -53,6 +53,10 @@ public:
     QVBoxLayout *verticalLayout_2 = nullptr;
     QLabel *label_3 = nullptr;
     QLineEdit *lineEdit = nullptr;
+    // Whether any or every target must answer; item 0 any, item 1 all.
+    QComboBox *comboBoxPingRule = nullptr;
+    // Each target's outcome in the last finished check.
+    QLabel *labelPingResults = nullptr;
     QLabel *label_5 = nullptr;
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QSlider *horizontalSlider_2 = nullptr;

@@ -5,7 +5,12 @@
 #include "ptyboard.h"
 #include "watchdoglink.h"
 
+#include "linkstate.h"
+
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // The monitor without a window: what the service runs.
@@ -47,16 +52,76 @@ private slots:
     }
 
     // Ping mode with an address that is never handed to ping withholds the
-    // tick's heartbeat.
+    // tick's heartbeat, and says why.
     void pingModeWithholds()
     {
         PtyBoard board;
         Monitor monitor(new MonitorSettings());
         monitor.link()->setPort(board.portName());
         monitor.heartbeat()->setPingSetup({true, QStringLiteral("-f"), 200});
+        QSignalSpy withheld(monitor.heartbeat(), &Heartbeat::heartbeatWithheld);
         monitor.heartbeat()->tick();
+        QTRY_COMPARE_WITH_TIMEOUT(withheld.count(), 1, 2000);
+        QCOMPARE(withheld.at(0).at(0).toString(), QStringLiteral("refused -f"));
         monitor.link()->send(QStringLiteral("~Z"));
         QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes(), QList<QByteArray>{"~Z"}, 2000);
+    }
+
+    // The service's way: each tick reads targets and rule from the stored
+    // settings. One TCP target listens, one is closed; the rule decides, and
+    // the link state names the target that failed.
+    void storedRuleDecides_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("any") << "any" << true;
+        QTest::newRow("all") << "all" << false;
+        QTest::newRow("unknown rule reads as any") << "most" << true;
+    }
+
+    void storedRuleDecides()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, sent);
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString closedTarget = QStringLiteral("tcp:127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("Ping_mode=true\nPingTimeOut=1000\nPing_mode_Rule=%1\n"
+                                      "Ping_mode_Addr=tcp:127.0.0.1:%2,%3\n")
+                           .arg(rule)
+                           .arg(listening.serverPort())
+                           .arg(closedTarget)
+                           .toUtf8());
+        }
+
+        PtyBoard board;
+        Monitor monitor(new MonitorSettings(path));
+        monitor.link()->setPort(board.portName());
+        monitor.followStoredPingSetup();
+        QSignalSpy sentSpy(monitor.heartbeat(), &Heartbeat::heartbeatSent);
+        QSignalSpy withheldSpy(monitor.heartbeat(), &Heartbeat::heartbeatWithheld);
+        monitor.heartbeat()->tick();
+        QCOMPARE(sentSpy.count() + withheldSpy.count(), 0); // the check runs on
+        QTRY_COMPARE_WITH_TIMEOUT(sentSpy.count() + withheldSpy.count(), 1, 5000);
+        QCOMPARE(sentSpy.count(), sent ? 1 : 0);
+        monitor.link()->send(QStringLiteral("~Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().contains("~Z"), 2000);
+        const QList<QByteArray> expected =
+            sent ? QList<QByteArray>{"~U", "~Z"} : QList<QByteArray>{"~Z"};
+        QCOMPARE(board.requestBytes(), expected);
+        if (!sent) {
+            const QString why = QStringLiteral("no answer from ") + closedTarget;
+            QCOMPARE(withheldSpy.at(0).at(0).toString(), why);
+            QVERIFY2(monitor.state()->text().contains(why), qPrintable(monitor.state()->text()));
+        }
     }
 
     // A failed request drops the port, so the board is opened afresh by the

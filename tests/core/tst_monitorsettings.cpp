@@ -24,6 +24,7 @@ private slots:
         QCOMPARE(settings.pingTimeout(), 200);
         QVERIFY(!settings.pingMode());
         QVERIFY(!settings.hidden());
+        QCOMPARE(settings.pingRule(), HostCheck::Rule::AnyAnswers);
         QVERIFY(settings.problems().isEmpty());
     }
 
@@ -80,6 +81,66 @@ private slots:
         QCOMPARE(settings.pingTimeout(), 50);
         QCOMPARE(settings.problems().size(), 1);
         QVERIFY(settings.problems().first().contains(QStringLiteral("PingTimeOut")));
+    }
+
+    // Targets and rule as a hand-edited service file holds them.
+    void pingTargetsAndRule_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<HostCheck::Rule>("rule");
+        QTest::addColumn<QString>("problem"); // empty: none
+
+        const auto any = HostCheck::Rule::AnyAnswers;
+        const auto all = HostCheck::Rule::AllAnswer;
+        QTest::newRow("one address, no rule")
+            << QByteArray("Ping_mode_Addr=127.0.0.1\n") << "127.0.0.1" << any << "";
+        QTest::newRow("unquoted list")
+            << QByteArray("Ping_mode_Addr=127.0.0.1, tcp:127.0.0.1:80\nPing_mode_Rule=all\n")
+            << "127.0.0.1,tcp:127.0.0.1:80" << all << "";
+        QTest::newRow("quoted list")
+            << QByteArray("Ping_mode_Addr=\"127.0.0.1,::1\"\nPing_mode_Rule=any\n")
+            << "127.0.0.1,::1" << any << "";
+        QTest::newRow("rule in capitals") << QByteArray("Ping_mode_Rule= ALL\n") << "" << all << "";
+        QTest::newRow("unknown rule") << QByteArray("Ping_mode_Rule=most\n") << "" << any
+                                      << "Ping_mode_Rule=most is not any or all; using any";
+    }
+
+    void pingTargetsAndRule()
+    {
+        QFETCH(QByteArray, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lines);
+        }
+        MonitorSettings settings(path);
+        QTEST(settings.pingAddress(), "address");
+        QTEST(settings.pingRule(), "rule");
+        QFETCH(QString, problem);
+        QCOMPARE(settings.problems(), problem.isEmpty() ? QStringList() : QStringList{problem});
+    }
+
+    // What the program stores it reads back the same.
+    void pingTargetsAndRuleStored()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            MonitorSettings settings(path);
+            settings.setPingAddress(QStringLiteral("127.0.0.1,tcp:[::1]:22"));
+            settings.setPingRule(HostCheck::Rule::AllAnswer);
+        }
+        MonitorSettings settings(path);
+        QCOMPARE(settings.pingAddress(), QStringLiteral("127.0.0.1,tcp:[::1]:22"));
+        QCOMPARE(settings.pingRule(), HostCheck::Rule::AllAnswer);
+        QCOMPARE(settings.store()->value(QStringLiteral("Ping_mode_Rule")).toString(),
+                 QStringLiteral("all"));
+        settings.setPingRule(HostCheck::Rule::AnyAnswers);
+        QCOMPARE(settings.store()->value(QStringLiteral("Ping_mode_Rule")).toString(),
+                 QStringLiteral("any"));
     }
 };
 

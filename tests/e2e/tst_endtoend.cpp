@@ -173,6 +173,21 @@ bool installPingStub(const Rig &rig, int exitCode)
            }();
 }
 
+// A stand-in for ping that logs its arguments and answers for 127.0.0.1 only.
+bool installAddressPingStub(const Rig &rig)
+{
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "echo \"$*\" >> '%1'\n"
+                                          "for address; do :; done\n"
+                                          "[ \"$address\" = 127.0.0.1 ]\n")
+                               .arg(rig.path(QStringLiteral("ping-calls")));
+    QFile stub(rig.path(QStringLiteral("bin/ping")));
+    return QDir().mkpath(rig.path(QStringLiteral("bin"))) && stub.open(QIODevice::WriteOnly) &&
+           stub.write(script.toUtf8()) > 0 &&
+           stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner);
+}
+
 bool setPingExit(const Rig &rig, int exitCode)
 {
     QSaveFile code(rig.path(QStringLiteral("ping-exit")));
@@ -208,6 +223,7 @@ private slots:
     void heartbeatsOutlastSilentAndUnpluggedBoards();
     void junkRepliesLeaveMonitorBoundedAndBeating();
     void pingModeWithholdsHeartbeatsWhileHostIsDown();
+    void pingRuleDecidesWithTwoTargets();
 };
 
 void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
@@ -511,6 +527,45 @@ void TestEndToEnd::pingModeWithholdsHeartbeatsWhileHostIsDown()
         QVERIFY2(pingCalls(rig).isEmpty(), qPrintable(rig.report()));
         QVERIFY2(requestTexts(rig.board()->requests()) == periodsOnly, qPrintable(rig.report()));
         QVERIFY2(rig.monitor()->isRunning(), qPrintable(rig.report()));
+    }
+}
+
+// Two targets, one answering, written as a hand-edited file would hold them
+// (an unquoted list): "any" feeds the board every tick, "all" never does.
+void TestEndToEnd::pingRuleDecidesWithTwoTargets()
+{
+    const QByteArray rules[] = {"any", "all"};
+    std::vector<std::unique_ptr<Rig>> rigs;
+    for (const QByteArray &rule : rules) {
+        rigs.push_back(std::make_unique<Rig>(QStringLiteral("rule ") + QString::fromLatin1(rule)));
+        Rig &rig = *rigs.back();
+        QVERIFY(rig.isValid());
+        QVERIFY(installAddressPingStub(rig));
+        QVERIFY(rig.writeSettings(
+            rig.settingsText("Ping_mode=true\nPingTimeOut=200\n"
+                             "Ping_mode_Addr=127.0.0.2,127.0.0.1\nPing_mode_Rule=" +
+                             rule + '\n')));
+        QVERIFY2(rig.plugBoard(), qPrintable(rig.report()));
+        QVERIFY2(rig.startMonitor(rig.path(QStringLiteral("bin"))), qPrintable(rig.report()));
+    }
+    Rig &any = *rigs.at(0);
+    Rig &all = *rigs.at(1);
+
+    QTRY_VERIFY2_WITH_TIMEOUT(any.board()->requests(heartbeat).size() >= 3,
+                              qPrintable(reportOf(rigs)), 3 * tickMs + startupMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(pingCalls(all).size() >= 6, qPrintable(reportOf(rigs)),
+                              3 * tickMs + startupMs);
+    const QString fault = tickFault(heartbeatTimes(any));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + any.report()));
+    QCOMPARE(requestTexts(all.board()->requests()),
+             QStringList({QStringLiteral("~W5"), QStringLiteral("~W5")}));
+    // Each tick pings both targets, each with one bounded echo request.
+    for (const Rig *rig : {&any, &all}) {
+        const QStringList calls = pingCalls(*rig);
+        QVERIFY2(calls.contains(QStringLiteral("-c 1 -W 0.2 127.0.0.1")) &&
+                     calls.contains(QStringLiteral("-c 1 -W 0.2 127.0.0.2")),
+                 qPrintable(calls.join(QLatin1Char('\n')) + rig->report()));
+        QVERIFY2(rig->monitor()->isRunning(), qPrintable(rig->report()));
     }
 }
 

@@ -82,6 +82,10 @@ QString textOf(FurnishedWindow &f, const QString &object, const QByteArray &prop
     QObject *target = f.find(object);
     if (!target)
         return QStringLiteral("<no object %1>").arg(object);
+    if (property.startsWith("item")) {
+        auto *box = qobject_cast<QComboBox *>(target);
+        return box ? box->itemText(property.mid(4).toInt()) : QStringLiteral("<no combo box>");
+    }
     if (property == "tabTitle") {
         auto *page = qobject_cast<QWidget *>(target);
         return f.form.tabWidget->tabText(f.form.tabWidget->indexOf(page));
@@ -204,6 +208,8 @@ void TestForm::objects_data()
     OBJECT_ROW(verticalLayout_2, "QVBoxLayout", "tab_2");
     OBJECT_ROW(label_3, "QLabel", "tab_2");
     OBJECT_ROW(lineEdit, "QLineEdit", "tab_2");
+    OBJECT_ROW(comboBoxPingRule, "QComboBox", "tab_2");
+    OBJECT_ROW(labelPingResults, "QLabel", "tab_2");
     OBJECT_ROW(label_5, "QLabel", "tab_2");
     OBJECT_ROW(horizontalLayout_2, "QHBoxLayout", "verticalLayout_2");
     OBJECT_ROW(horizontalSlider_2, "QSlider", "tab_2");
@@ -266,7 +272,7 @@ void TestForm::noUnexpectedNamedObjects()
             qtNames.insert(helper->objectName());
     }
 
-    // With each of the 46 members found once by name (objects()), this leaves
+    // With each of the 48 members found once by name (objects()), this leaves
     // no room for a stray named object.
     FurnishedWindow f;
     QStringList names;
@@ -276,7 +282,7 @@ void TestForm::noUnexpectedNamedObjects()
         if (!name.isEmpty() && !qtNames.contains(name))
             names.append(name);
     }
-    QCOMPARE(names.size(), 46);
+    QCOMPARE(names.size(), 48);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 
@@ -306,8 +312,8 @@ void TestForm::boxLayoutItems_data()
 
     QTest::newRow("verticalLayout") << "verticalLayout" << QStringList{"comboBox", "pushButton"};
     QTest::newRow("verticalLayout_2")
-        << "verticalLayout_2"
-        << QStringList{"label_3", "lineEdit", "label_5", "horizontalLayout_2"};
+        << "verticalLayout_2" << QStringList{"label_3",          "lineEdit", "comboBoxPingRule",
+                                             "labelPingResults", "label_5",  "horizontalLayout_2"};
     QTest::newRow("horizontalLayout_2")
         << "horizontalLayout_2" << QStringList{"horizontalSlider_2", "label_6", "label_7"};
     QTest::newRow("horizontalLayout")
@@ -438,6 +444,13 @@ void TestForm::properties_data()
     // Empty until the settings are loaded.
     row("comboBox", "count", 0);
     row("lineEdit", "text", QString());
+    row("comboBoxPingRule", "count", 2);
+    row("comboBoxPingRule", "currentIndex", 0);
+    // Filled by each finished check, one line a target; plain text, since
+    // the entries are the user's.
+    row("labelPingResults", "text", QString());
+    row("labelPingResults", "wordWrap", true);
+    row("labelPingResults", "textFormat", int(Qt::PlainText));
 }
 
 void TestForm::properties()
@@ -513,7 +526,8 @@ void TestForm::menuEntries()
 void TestForm::texts_data()
 {
     QTest::addColumn<QString>("object");
-    // "tabTitle" is the title of the tab that shows the page.
+    // "tabTitle" is the title of the tab that shows the page; "itemN" a combo
+    // box entry.
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QString>("text");
 
@@ -543,6 +557,10 @@ void TestForm::texts_data()
     row("tab_1", "tabTitle", QStringLiteral("Serial"));
     row("label_3", "text", richAddressText);
     row("label_5", "text", richTimeOutText);
+    QTest::newRow("comboBoxPingRule any")
+        << "comboBoxPingRule" << QByteArray("item0") << QStringLiteral("Any target answers");
+    QTest::newRow("comboBoxPingRule all")
+        << "comboBoxPingRule" << QByteArray("item1") << QStringLiteral("All targets answer");
     // The value labels hold a placeholder, not their slider's value, until
     // the first change of the slider.
     row("label_6", "text", QStringLiteral("."));

@@ -1,7 +1,12 @@
 #include "supervision.h"
 #include "testmain.h"
 
+#include "heartbeat.h"
+#include "linkstate.h"
+#include "monitor.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
@@ -69,9 +74,12 @@ private slots:
     void tick();
     void slowPing_data();
     void slowPing();
+    void ruleDecides_data();
+    void ruleDecides();
     void realPingToLoopback();
     void toggleStoresModeAndEnablesPage();
     void finishedAddressEditIsStored();
+    void ruleChoiceStoredAndLoaded();
 
 private:
     // A stand-in for ping, first on PATH: it notes its arguments and its
@@ -235,6 +243,9 @@ void TestPingMode::tick()
     DebugCapture debug;
     w->timer_int();
     const QStringList verdicts = pingMode ? QStringList{heartbeat ? alive : dead} : QStringList();
+    // The check reports through the event loop.
+    if (pingMode)
+        QTRY_VERIFY_WITH_TIMEOUT(!debug.messages().isEmpty(), 5000);
     QCOMPARE(debug.messages(), verdicts);
     QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
     QCOMPARE(stubArguments(), args);
@@ -244,16 +255,21 @@ void TestPingMode::slowPing_data()
 {
     QTest::addColumn<QString>("stub");
     QTest::addColumn<bool>("heartbeat");
+    QTest::addColumn<QString>("shown");
 
     // With a 200 ms reply wait ping gets 1200 ms in all.
-    QTest::newRow("answers late, within the grace") << "sleep 0.7; exit 0" << true;
-    QTest::newRow("never ends") << "exec sleep 30" << false;
+    QTest::newRow("answers late, within the grace")
+        << "sleep 0.7; exit 0" << true << "127.0.0.1: answered in";
+    QTest::newRow("never ends") << "exec sleep 30" << false << "127.0.0.1: no answer";
 }
 
+// The window keeps serving while ping runs: the tick only starts the check,
+// and its heartbeat goes out, or not, when the check ends.
 void TestPingMode::slowPing()
 {
     QFETCH(QString, stub);
     QFETCH(bool, heartbeat);
+    QFETCH(QString, shown);
 
     installStub(stub);
     putOnPath(true);
@@ -261,19 +277,69 @@ void TestPingMode::slowPing()
     form.actionPing_mode->setChecked(true);
     form.lineEdit->setText(QStringLiteral("127.0.0.1"));
     form.horizontalSlider_2->setValue(200);
+    QSignalSpy withheld(w->monitor()->heartbeat(), &Heartbeat::heartbeatWithheld);
+    int timerFires = 0;
+    QTimer keepsServing;
+    connect(&keepsServing, &QTimer::timeout, this, [&timerFires] { ++timerFires; });
+    keepsServing.start(10);
 
     DebugCapture debug;
     QElapsedTimer clock;
     clock.start();
     w->timer_int();
-    const qint64 took = clock.elapsed();
-    QVERIFY2(took <= 2000, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+    const qint64 tickMs = clock.elapsed();
+    // Far below the 700 ms and more that ping takes here.
+    QVERIFY2(tickMs < 500, qPrintable(QStringLiteral("the tick took %1 ms").arg(tickMs)));
+    QTRY_VERIFY_WITH_TIMEOUT(!debug.messages().isEmpty(), 5000);
+    QVERIFY2(timerFires >= 20, qPrintable(QStringLiteral("%1 timer fires").arg(timerFires)));
     QCOMPARE(debug.messages(), QStringList{heartbeat ? alive : dead});
     QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
+    QCOMPARE(withheld.count(), heartbeat ? 0 : 1);
+    QVERIFY2(form.labelPingResults->text().startsWith(shown),
+             qPrintable(form.labelPingResults->text()));
     // A ping cut short is gone, not left running behind the window.
     const QString proc = QStringLiteral("/proc/%1").arg(stubPid());
     QVERIFY(stubPid() > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(proc), 2000);
+}
+
+void TestPingMode::ruleDecides_data()
+{
+    QTest::addColumn<int>("ruleIndex");
+    QTest::addColumn<bool>("heartbeat");
+
+    QTest::newRow("any target answers") << 0 << true;
+    QTest::newRow("all targets answer") << 1 << false;
+}
+
+// Two targets, one answering: the rule chosen on the Ping tab decides the
+// heartbeat, the tab shows each target's result, and the link state names
+// the target that failed.
+void TestPingMode::ruleDecides()
+{
+    QFETCH(int, ruleIndex);
+    QFETCH(bool, heartbeat);
+
+    installStub(QStringLiteral("for address; do :; done\n"
+                               "[ \"$address\" = 127.0.0.1 ]"));
+    putOnPath(true);
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    form.actionPing_mode->setChecked(true);
+    form.lineEdit->setText(QStringLiteral("127.0.0.2, 127.0.0.1"));
+    form.comboBoxPingRule->setCurrentIndex(ruleIndex);
+
+    DebugCapture debug;
+    w->timer_int();
+    QTRY_VERIFY_WITH_TIMEOUT(!debug.messages().isEmpty(), 5000);
+    QCOMPARE(debug.messages(), QStringList{heartbeat ? alive : dead});
+    QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
+    const QStringList shown = form.labelPingResults->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0), QStringLiteral("127.0.0.2: no answer"));
+    QVERIFY2(shown.at(1).startsWith(QStringLiteral("127.0.0.1: answered in ")),
+             qPrintable(shown.at(1)));
+    const QString state = w->monitor()->state()->text();
+    QCOMPARE(state.contains(QStringLiteral("withheld: no answer from 127.0.0.2")), !heartbeat);
 }
 
 void TestPingMode::realPingToLoopback()
@@ -293,6 +359,7 @@ void TestPingMode::realPingToLoopback()
     form.horizontalSlider_2->setValue(1000);
     DebugCapture debug;
     w->timer_int();
+    QTRY_VERIFY_WITH_TIMEOUT(!debug.messages().isEmpty(), 5000);
     QCOMPARE(debug.messages(), QStringList{alive});
     QCOMPARE(flush(*w, *board, false), QByteArrayList{"~U"});
 }
@@ -329,6 +396,29 @@ void TestPingMode::finishedAddressEditIsStored()
     QTest::keyClick(form.lineEdit, Qt::Key_Return);
     QCOMPARE(settings->value(QStringLiteral("Ping_mode_Addr")).toString(),
              QStringLiteral("localhost"));
+}
+
+// Only the user's choice is stored; the stored choice is what the window
+// shows at the next start.
+void TestPingMode::ruleChoiceStoredAndLoaded()
+{
+    const QString key = QStringLiteral("Ping_mode_Rule");
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QSettings *settings = MainWindowAccess::settings(*w);
+    QCOMPARE(form.comboBoxPingRule->currentIndex(), 0);
+    form.comboBoxPingRule->setCurrentIndex(1);
+    QVERIFY(!settings->contains(key));
+
+    form.actionPing_mode->trigger(); // the page takes input only in ping mode
+    form.comboBoxPingRule->setCurrentIndex(0);
+    QTest::keyClick(form.comboBoxPingRule, Qt::Key_Down);
+    QCOMPARE(form.comboBoxPingRule->currentIndex(), 1);
+    QCOMPARE(settings->value(key).toString(), QStringLiteral("all"));
+
+    w.reset();
+    w = std::make_unique<MainWindow>();
+    QCOMPARE(MainWindowAccess::form(*w).comboBoxPingRule->currentIndex(), 1);
+    QCOMPARE(MainWindowAccess::settings(*w)->value(key).toString(), QStringLiteral("all"));
 }
 
 TARVELLE_TEST_MAIN(TestPingMode)

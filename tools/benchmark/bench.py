@@ -35,6 +35,7 @@ TARGET_DEVIATION_MS = 20
 TARGET_THROUGHPUT_RATIO = 0.8
 # The service's peak memory as a share of the tray program's.
 TARGET_SERVICE_MEMORY_RATIO = 0.4
+TARGET_TICK_STALL_MS = 5
 # "No higher while silent or gone" allows this much above heartbeating.
 IDLE_MARGIN = 1.1
 
@@ -489,13 +490,14 @@ def yes(ok):
 
 
 def table(r):
-    s, t, c, m, b, g = (
+    s, t, c, m, b, g, h = (
         r["startup"],
         r["timekeeping"],
         r["cpu"],
         r["memory"],
         r["burst"],
         r["responsiveness"],
+        r["responsiveness_hanging"],
     )
     mib = lambda kb: "%.1f MiB" % (kb / 1024)
     rows = [
@@ -581,14 +583,33 @@ def table(r):
         ),
         (
             "GUI thread blocked per tick, ping 127.0.0.1 (%d ticks)" % g["ticks"],
-            "median %.1f ms, max %.1f ms (%d of %d answered)"
-            % (g["median_stall_ms"], g["max_stall_ms"], g["ping_answered"], g["ticks"]),
-            "",
-            "",
+            "median %.1f ms, max %.1f ms, CPU max %.1f ms (%d of %d answered)"
+            % (
+                g["median_stall_ms"],
+                g["max_stall_ms"],
+                g["max_stall_cpu_ms"],
+                g["ping_answered"],
+                g["ticks"],
+            ),
+            "<= %d ms" % TARGET_TICK_STALL_MS,
+            yes(r["met"]["tick_stall"]),
         ),
         (
-            "GUI thread, longest gap between ticks",
-            "%.1f ms" % g["max_stall_between_ticks_ms"],
+            "GUI thread blocked per tick, ping hangs (%d ticks)" % h["ticks"],
+            "median %.1f ms, max %.1f ms, CPU max %.1f ms (%d of %d answered)"
+            % (
+                h["median_stall_ms"],
+                h["max_stall_ms"],
+                h["max_stall_cpu_ms"],
+                h["ping_answered"],
+                h["ticks"],
+            ),
+            "<= %d ms" % TARGET_TICK_STALL_MS,
+            yes(r["met"]["tick_stall_hanging"]),
+        ),
+        (
+            "GUI thread, longest gap before the first tick",
+            "%.1f ms" % max(g["floor_stall_ms"], h["floor_stall_ms"]),
             "",
             "",
         ),
@@ -684,6 +705,7 @@ def main():
     r["latency"] = inproc["latency"]
     r["burst"] = inproc["burst"]
     r["responsiveness"] = inproc["responsiveness"]
+    r["responsiveness_hanging"] = inproc["responsiveness_hanging"]
     r["machine"]["load_after"] = load_average()
     r["duration_s"] = round(time.monotonic() - began, 1)
 
@@ -704,6 +726,8 @@ def main():
         "memory": r["memory"]["ratio"] <= TARGET_MEMORY_RATIO,
         "delivery": b["delivered"] == b["submitted"] and b["in_order"] and b["complete"],
         "throughput": b["ratio_to_limit"] >= TARGET_THROUGHPUT_RATIO,
+        "tick_stall": r["responsiveness"]["max_stall_ms"] <= TARGET_TICK_STALL_MS,
+        "tick_stall_hanging": r["responsiveness_hanging"]["max_stall_ms"] <= TARGET_TICK_STALL_MS,
     }
 
     finish(r, out, table(r))

@@ -5,7 +5,8 @@
 //   latency:        reply latency of the board on its pty, without the program
 //   burst:          1000 requests sent back to back through the request path
 //   responsiveness: longest stall of the GUI thread per heartbeat tick in
-//                   ping mode (loopback only)
+//                   ping mode (loopback only), and again with a stand-in
+//                   ping that never answers (responsiveness_hanging)
 #include "mainwindowaccess.h"
 #include "fakeports.h"
 #include "platformhooks.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -313,10 +315,32 @@ QJsonObject measureBurst(const VirtualBoard &board, int count, double latencyMs)
     return result;
 }
 
+// The GUI thread's own CPU time: a gap that cost it little CPU was other
+// processes running, not the window's work.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A stand-in for ping that never answers, in a folder put first on PATH: each
+// tick's check runs until its ping is killed.
+bool installHangingPing(const QString &dir)
+{
+    QFile stub(dir + QStringLiteral("/ping"));
+    return stub.open(QIODevice::WriteOnly) && stub.write("#!/bin/sh\nexec sleep 30\n") > 0 &&
+           stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner);
+}
+
 // Watches the GUI thread with a 1 ms timer: a gap between two of its shots is
-// time the event loop could not serve anything. The gap that follows a
-// heartbeat tick holds the whole tick, ping included.
-QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks)
+// time the event loop could not serve anything. Each tick's interval (from
+// its timer shot to the next one) holds the tick itself and whatever its
+// check brings back later: the verdict, the heartbeat, the state and the
+// Ping tab's results. The longest gap in each interval is that tick's stall.
+// With pingPath set, that folder comes first on PATH.
+QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks, const QString &pingPath)
 {
     QSettings settings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
     settings.setValue(QStringLiteral("Port"), board.linkPath);
@@ -324,14 +348,17 @@ QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks)
     settings.setValue(QStringLiteral("Ping_mode_Addr"), pingAddress);
     settings.setValue(QStringLiteral("PingTimeOut"), 200);
     settings.sync();
+    const QByteArray systemPath = qgetenv("PATH");
+    if (!pingPath.isEmpty())
+        qputenv("PATH", QFile::encodeName(pingPath) + ':' + systemPath);
 
     QElapsedTimer clock;
     clock.start();
     Outcomes outcomes;
-    QVector<double> tickStalls;
-    double otherStall = 0;
-    double otherStallAtMs = 0;
-    qint64 probeStartNs = 0;
+    QVector<double> tickGaps;      // the gap holding the tick itself
+    QVector<double> intervalStall; // the longest gap in the tick's interval
+    QVector<double> intervalCpu;   // the GUI thread's CPU time in its costliest gap
+    double floorStall = 0;         // before the first tick: what the machine costs
     int pendingTicks = 0;
     int pingAnswered = 0;
     {
@@ -347,49 +374,72 @@ QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks)
         runUntil([] { return false; }, 500);
 
         qint64 lastShotNs = clock.nsecsElapsed();
+        qint64 lastShotCpuNs = threadCpuNs();
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(1);
         QObject::connect(&probe, &QTimer::timeout, &context, [&] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpuNow = threadCpuNs();
             const double gapMs = double(now - lastShotNs) / 1e6;
+            const double cpuMs = double(cpuNow - lastShotCpuNs) / 1e6;
             lastShotNs = now;
+            lastShotCpuNs = cpuNow;
             if (pendingTicks > 0) {
-                tickStalls.append(gapMs);
+                tickGaps.append(gapMs);
+                intervalStall.append(gapMs);
+                intervalCpu.append(cpuMs);
                 pendingTicks = 0;
-            } else if (gapMs > otherStall) {
-                otherStall = gapMs;
-                otherStallAtMs = double(now - probeStartNs) / 1e6;
+            } else if (!intervalStall.isEmpty()) {
+                intervalStall.last() = qMax(intervalStall.last(), gapMs);
+                intervalCpu.last() = qMax(intervalCpu.last(), cpuMs);
+            } else {
+                floorStall = qMax(floorStall, gapMs);
             }
         });
         // Connected after the window's own handler, so this runs once the
-        // tick, ping and all, has returned to the event loop.
+        // tick has returned to the event loop.
         QObject::connect(heartbeat, &QTimer::timeout, &context, [&] { ++pendingTicks; });
-        probeStartNs = lastShotNs = clock.nsecsElapsed();
+        lastShotNs = clock.nsecsElapsed();
+        lastShotCpuNs = threadCpuNs();
         probe.start();
         const int before = outcomes.responses;
-        runUntil([&] { return tickStalls.size() >= ticks; }, (ticks + 2) * 3000 + 5000);
+        // One tick more than measured: an interval is whole when the next begins.
+        runUntil([&] { return tickGaps.size() > ticks; }, (ticks + 3) * 3000 + 5000);
         probe.stop();
-        // Each tick whose ping was answered sends one heartbeat, answered "~A";
-        // the last one may still be on its way.
+        // Each tick whose check passed sends one heartbeat, answered "~A".
         runUntil([&] { return outcomes.responses - before >= ticks; }, 1000);
-        pingAnswered = outcomes.responses - before;
-        if (!pingOn)
-            tickStalls.clear();
+        pingAnswered = qMin(ticks, outcomes.responses - before);
+        if (!pingOn) {
+            tickGaps.clear();
+            intervalStall.clear();
+        }
     }
+    qputenv("PATH", systemPath);
+    tickGaps = tickGaps.mid(0, ticks);
+    intervalStall = intervalStall.mid(0, ticks);
+    intervalCpu = intervalCpu.mid(0, ticks);
 
+    const auto array = [](const QVector<double> &values) {
+        QJsonArray list;
+        for (double v : values)
+            list.append(v);
+        return list;
+    };
     QJsonObject result;
-    QJsonArray stalls;
-    for (double s : tickStalls)
-        stalls.append(s);
     result[QStringLiteral("address")] = pingAddress;
-    result[QStringLiteral("ticks")] = tickStalls.size();
+    result[QStringLiteral("ping")] =
+        pingPath.isEmpty() ? QStringLiteral("system") : QStringLiteral("hanging stub");
+    result[QStringLiteral("ticks")] = intervalStall.size();
     result[QStringLiteral("ping_answered")] = pingAnswered;
-    result[QStringLiteral("tick_stall_ms")] = stalls;
-    result[QStringLiteral("median_stall_ms")] = median(tickStalls);
-    result[QStringLiteral("max_stall_ms")] = largest(tickStalls);
-    result[QStringLiteral("max_stall_between_ticks_ms")] = otherStall;
-    result[QStringLiteral("max_stall_between_ticks_at_ms")] = otherStallAtMs;
+    result[QStringLiteral("tick_gap_ms")] = array(tickGaps);
+    result[QStringLiteral("tick_stall_ms")] = array(intervalStall);
+    result[QStringLiteral("tick_stall_cpu_ms")] = array(intervalCpu);
+    result[QStringLiteral("median_stall_ms")] = median(intervalStall);
+    result[QStringLiteral("max_stall_ms")] = largest(intervalStall);
+    result[QStringLiteral("max_tick_gap_ms")] = largest(tickGaps);
+    result[QStringLiteral("max_stall_cpu_ms")] = largest(intervalCpu);
+    result[QStringLiteral("floor_stall_ms")] = floorStall;
     return result;
 }
 
@@ -439,8 +489,14 @@ int main(int argc, char *argv[])
     result[QStringLiteral("burst")] =
         measureBurst(board, parser.value(requestsOption).toInt(),
                      latency.value(QStringLiteral("median_ms")).toDouble());
-    result[QStringLiteral("responsiveness")] =
-        measureResponsiveness(board, parser.value(ticksOption).toInt());
+    const int ticks = parser.value(ticksOption).toInt();
+    result[QStringLiteral("responsiveness")] = measureResponsiveness(board, ticks, QString());
+    const QString stubDir = work.path() + QStringLiteral("/stub-bin");
+    if (!QDir().mkpath(stubDir) || !installHangingPing(stubDir)) {
+        std::fprintf(stderr, "the stand-in ping could not be written\n");
+        return 1;
+    }
+    result[QStringLiteral("responsiveness_hanging")] = measureResponsiveness(board, ticks, stubDir);
 
     QTextStream(stdout) << QJsonDocument(result).toJson(QJsonDocument::Indented);
     return 0;
