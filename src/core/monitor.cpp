@@ -5,6 +5,7 @@
 #include "linkstate.h"
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
+#include "pulsescheduler.h"
 #include "watchdoglink.h"
 
 #ifndef Q_OS_WIN
@@ -35,7 +36,8 @@ QString commandName(const QString &request)
 Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *parent)
     : QObject(parent), store(settings), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
-      linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this))
+      linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
+      channelPulses(new PulseScheduler(this))
 {
     store->setParent(this);
     eventJournal->setParent(this);
@@ -47,6 +49,10 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     connect(feeder, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
     connect(feeder, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
     connect(linkState, &LinkState::changed, this, &Monitor::stateMeaningChanged);
+    // A pulse is timed from the moment its set request was written.
+    connect(watchdogLink->worker(), &SerialThread::written, channelPulses,
+            &PulseScheduler::onWritten);
+    connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
 }
 
 void Monitor::openFailed(const QString &port, const QString &reason)
@@ -77,12 +83,22 @@ void Monitor::changePeriod(int minutes)
 
 void Monitor::command(const QString &request)
 {
-    watchdogLink->send(request);
+    const bool release = request.startsWith(QLatin1String("~R"));
+    watchdogLink->send(request, release ? SerialThread::Urgent : SerialThread::Normal);
     eventJournal->menuCommand(commandName(request));
     if (request == QLatin1String("~P1"))
         linkState->timerPaused();
     else if (request == QLatin1String("~P0"))
         linkState->timerResumed();
+}
+
+void Monitor::pulse(int channel, int widthMs)
+{
+    const QString set = QStringLiteral("~S") + QString::number(channel);
+    const quint64 ticket = watchdogLink->send(set);
+    eventJournal->menuCommand(
+        tr("%1 (channel %2 pulse of %3 ms)").arg(set).arg(channel).arg(widthMs));
+    channelPulses->begin(channel, widthMs, ticket);
 }
 
 void Monitor::setPingMode(bool on, const QString &targets)
@@ -117,6 +133,8 @@ void Monitor::shutDown()
     if (stopped)
         return;
     stopped = true;
+    channelPulses->releaseAllNow();
     feeder->stop();
     recordStop();
+    watchdogLink->worker()->finishQueued();
 }

@@ -8,6 +8,7 @@ class Heartbeat;
 class LinkState;
 class MonitorSettings;
 class ProtectionNotifier;
+class PulseScheduler;
 class WatchdogLink;
 
 // Everything that keeps the board fed, for the tray program and the service
@@ -29,11 +30,17 @@ public:
     LinkState *state() const { return linkState; }
     EventJournal *journal() const { return eventJournal; }
     ProtectionNotifier *notifier() const { return protectionNotifier; }
+    // Whoever releases the channels connects to its releaseDue().
+    PulseScheduler *pulses() const { return channelPulses; }
 
     // Stores the period and tells the board.
     void changePeriod(int minutes);
-    // A request chosen by the user: sent, and recorded in the journal.
+    // A request chosen by the user: sent, and recorded in the journal. A
+    // release goes ahead of what is queued.
     void command(const QString &request);
+    // Sets a channel and has it released widthMs after the set reached the
+    // board.
+    void pulse(int channel, int widthMs);
     void setPingMode(bool on, const QString &targets);
     // Each tick takes its ping step from the stored settings as they are
     // then (mode, targets, rule, reply wait): how the service runs.
@@ -45,8 +52,9 @@ public:
     QString recordStart();
     void recordStop();
 
-    // The orderly end (Quit, a session's end, SIGTERM): the heartbeat stops
-    // and the journal records the stop.
+    // The orderly end (Quit, a session's end, SIGTERM): every pending pulse
+    // is released at once, the heartbeat stops, the journal records the stop
+    // and the worker performs what is queued, within about 2 s, then ends.
     void shutDown();
 
 signals:
@@ -63,5 +71,6 @@ private:
     Heartbeat *feeder;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
+    PulseScheduler *channelPulses;
     bool stopped = false;
 };

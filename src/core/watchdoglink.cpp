@@ -33,7 +33,7 @@ QString WatchdogLink::port() const
     return portSource ? portSource() : fixedPort;
 }
 
-void WatchdogLink::send(const QString &request)
+quint64 WatchdogLink::send(const QString &request, SerialThread::Priority priority)
 {
     const QString name = port();
     if (!portKnown || name != lastPort) {
@@ -43,8 +43,8 @@ void WatchdogLink::send(const QString &request)
         emit portChanged(name);
     }
     if (name.isEmpty())
-        return;
-    serialThread.submit(name, replyWaitMs, request);
+        return 0;
+    return serialThread.submit(name, replyWaitMs, request, priority);
 }
 
 void WatchdogLink::dropPort()

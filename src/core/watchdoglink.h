@@ -29,9 +29,9 @@ public:
     SerialThread *worker() { return &serialThread; }
 
 public slots:
-    // Sends nothing while no port is chosen: bytes go only to a port the
-    // user picked.
-    void send(const QString &request);
+    // Sends nothing while no port is chosen (ticket 0): bytes go only to a
+    // port the user picked. Otherwise the worker's ticket for the request.
+    quint64 send(const QString &request, SerialThread::Priority priority = SerialThread::Normal);
 
 signals:
     // The port requests go to is now this one (empty: none chosen).

@@ -7,6 +7,7 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "platformhooks.h"
+#include "pulsescheduler.h"
 #include "watchdoglink.h"
 
 #include <QAction>
@@ -30,8 +31,6 @@
 namespace
 {
 constexpr int trayWatchMs = 2000;
-constexpr int resetPulseMs = 200;
-constexpr int powerPulseMs = 5000;
 constexpr int ledOnMs = 300;
 constexpr int statusMessageMs = 500;
 } // namespace
@@ -238,6 +237,9 @@ void MainWindow::showFirmwareVersion(const QString &version)
 
 void MainWindow::connectLifecycle()
 {
+    connect(core->pulses(), &PulseScheduler::releaseDue, this,
+            [this](int channel) { channel == 3 ? set0_ch3() : set0_ch4(); });
+
     // The worker drops its port after a failure: a "~" it left means nothing
     // for the next reply.
     connect(core->link(), &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
@@ -312,30 +314,27 @@ void MainWindow::ser_error(QString s)
     form->statusBar->showMessage(s, statusMessageMs);
 }
 
-// The release is a slot called by name when its own timer fires: it goes to
-// the port selected at that moment, and no later press cancels it.
+// A pulse's release comes from the core's pulse timing, through set0_ch3 or
+// set0_ch4: it goes to the port selected at that moment, and no later press
+// cancels it.
 void MainWindow::reset_ch3()
 {
-    core->command(QStringLiteral("~S3"));
-    QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch3()));
+    core->pulse(3, PulseScheduler::resetPulseMs);
 }
 
 void MainWindow::reset_ch4()
 {
-    core->command(QStringLiteral("~S4"));
-    QTimer::singleShot(resetPulseMs, this, SLOT(set0_ch4()));
+    core->pulse(4, PulseScheduler::resetPulseMs);
 }
 
 void MainWindow::power_ch3()
 {
-    core->command(QStringLiteral("~S3"));
-    QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch3()));
+    core->pulse(3, PulseScheduler::powerPulseMs);
 }
 
 void MainWindow::power_ch4()
 {
-    core->command(QStringLiteral("~S4"));
-    QTimer::singleShot(powerPulseMs, this, SLOT(set0_ch4()));
+    core->pulse(4, PulseScheduler::powerPulseMs);
 }
 
 void MainWindow::set1_ch3()

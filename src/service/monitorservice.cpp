@@ -78,15 +78,9 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
     connect(core, &Monitor::stateChanged, this, &MonitorService::linkStateChanged);
-    connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, [this] {
-        if (!core->link()->port().isEmpty())
-            ++requestsInFlight;
-        tickRan();
-    });
+    connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, &MonitorService::tickRan);
     connect(core->heartbeat(), &Heartbeat::heartbeatWithheld, this, &MonitorService::tickRan);
-    // Every request handed to the worker ends in exactly one of these.
-    connect(core->link(), &WatchdogLink::replyReceived, this, &MonitorService::countOutcome);
-    connect(core->link(), &WatchdogLink::requestFailed, this, &MonitorService::countOutcome);
+    connect(core->link()->worker(), &QThread::finished, this, &MonitorService::finishStop);
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)
@@ -123,8 +117,6 @@ void MonitorService::start()
     if (ping.enabled)
         core->setPingMode(true, ping.address);
 
-    if (!core->link()->port().isEmpty())
-        ++requestsInFlight;
     core->heartbeat()->start();
 
     watchdog = SystemdNotifier::watchdogEnabled();
@@ -194,8 +186,6 @@ void MonitorService::reload()
 
 void MonitorService::sendPeriod()
 {
-    if (!core->link()->port().isEmpty())
-        ++requestsInFlight;
     core->heartbeat()->sendPeriod();
 }
 
@@ -233,14 +223,6 @@ void MonitorService::tickRan()
         notifier->notifyWatchdog();
 }
 
-void MonitorService::countOutcome()
-{
-    if (requestsInFlight > 0)
-        --requestsInFlight;
-    if (stopping && requestsInFlight == 0)
-        finishStop();
-}
-
 void MonitorService::stop(int signalNumber)
 {
     if (stopping)
@@ -254,15 +236,16 @@ void MonitorService::stop(int signalNumber)
     drainWorker();
 }
 
-// The one place where the orderly stop waits for the worker.
-// TODO(lead): switch to the worker's bounded drain (finishQueued) when it lands.
+// The one place where the orderly stop waits for the worker: it performs
+// what is queued within its own bound, then its thread ends.
 void MonitorService::drainWorker()
 {
-    if (requestsInFlight == 0) {
+    SerialThread *worker = core->link()->worker();
+    worker->finishQueued();
+    if (!worker->isRunning()) {
         finishStop();
         return;
     }
-    // countOutcome() finishes the stop once the last outcome is in.
     QTimer::singleShot(drainBoundMs, this, &MonitorService::finishStop);
 }
 

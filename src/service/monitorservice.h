@@ -59,7 +59,6 @@ private:
     void reportState();
     void tickRan();
     void sendPeriod();
-    void countOutcome();
     void drainWorker();
     void finishStop();
 
@@ -74,5 +73,4 @@ private:
     QString reportedState;
     // Requests handed to the worker whose outcome has not come back yet:
     // what the orderly stop waits for.
-    int requestsInFlight = 0;
 };
