@@ -18,16 +18,18 @@ SerialThread::~SerialThread()
     wait();
 }
 
-void SerialThread::submit(const QString &portName, int waitTimeout, const QString &request)
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request)
 {
     QMutexLocker lock(&pendingLock);
-    pending.enqueue({portName, waitTimeout, request});
+    const quint64 ticket = ++lastTicket;
+    pending.enqueue({portName, waitTimeout, request, ticket});
     // The worker checks the queue before it waits, so a wake sent while it is
     // busy is not needed to get this submission performed.
     if (!isRunning())
         start(QThread::InheritPriority);
     else
         wakeUp.wakeOne();
+    return ticket;
 }
 
 // Blocks until there is work or a stop; returns false on stop. What is still
@@ -103,13 +105,14 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     // With no port open or nothing to write there is nothing to wait for.
-    const bool written = port.isOpen() && !job.request.isEmpty() &&
-                         port.write(job.request.toLocal8Bit()) > 0 &&
-                         port.waitForBytesWritten(job.wait);
-    if (!written) {
+    const bool sent = port.isOpen() && !job.request.isEmpty() &&
+                      port.write(job.request.toLocal8Bit()) > 0 &&
+                      port.waitForBytesWritten(job.wait);
+    if (!sent) {
         emit timeout(tr("Wait write request timeout %1").arg(timeText()));
         return;
     }
+    emit written(job.ticket);
     if (!port.waitForReadyRead(job.wait)) {
         emit timeout(tr("Wait read response timeout %1").arg(timeText()));
         return;

@@ -19,9 +19,10 @@ public:
     explicit SerialThread(QObject *parent = nullptr);
     ~SerialThread() override;
 
-    // Queues one transaction. An empty port name with an empty request is the
-    // link reset: the worker closes its port and reports nothing.
-    void submit(const QString &portName, int waitTimeout, const QString &request);
+    // Queues one transaction and returns its ticket, never 0, for written().
+    // An empty port name with an empty request is the link reset: the worker
+    // closes its port and reports nothing.
+    quint64 submit(const QString &portName, int waitTimeout, const QString &request);
 
     // A reply stops growing at this many bytes or this long after its first byte.
     static constexpr int maxReplyBytes = 4096;
@@ -35,6 +36,8 @@ signals:
     void timeout(const QString &s);
     // The port could not be opened: the system's reason, beside error().
     void openFailed(const QString &port, int code, const QString &reason);
+    // The request of this ticket is written out to the port, before its reply.
+    void written(quint64 ticket);
 
 protected:
     void run() override;
@@ -44,6 +47,7 @@ private:
         QString port;
         int wait = 0;
         QString request;
+        quint64 ticket = 0;
     };
 
     bool takeNext(Submission &next);
@@ -54,4 +58,5 @@ private:
     QMutex pendingLock;
     QWaitCondition wakeUp;
     bool stopRequested = false;
+    quint64 lastTicket = 0;
 };

@@ -6,6 +6,7 @@ WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
     connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::noReply);
+    connect(&serialThread, &SerialThread::written, this, &WatchdogLink::written);
     connect(
         &serialThread, &SerialThread::openFailed, this,
         [this](const QString &port, int, const QString &reason) { emit openFailed(port, reason); });
@@ -33,7 +34,7 @@ QString WatchdogLink::port() const
     return portSource ? portSource() : fixedPort;
 }
 
-void WatchdogLink::send(const QString &request)
+quint64 WatchdogLink::send(const QString &request)
 {
     const QString name = port();
     if (!portKnown || name != lastPort) {
@@ -42,8 +43,8 @@ void WatchdogLink::send(const QString &request)
         emit portChanged(name);
     }
     if (name.isEmpty())
-        return;
-    serialThread.submit(name, replyWaitMs, request);
+        return 0;
+    return serialThread.submit(name, replyWaitMs, request);
 }
 
 void WatchdogLink::dropPort()

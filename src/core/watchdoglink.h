@@ -30,8 +30,9 @@ public:
 
 public slots:
     // Sends nothing while no port is chosen: bytes go only to a port the
-    // user picked.
-    void send(const QString &request);
+    // user picked. Returns the worker's ticket for written(), or 0 when
+    // nothing was queued.
+    quint64 send(const QString &request);
 
 signals:
     // The port requests go to is now this one (empty: none chosen).
@@ -39,6 +40,8 @@ signals:
     // Written, but no reply came in time.
     void noReply();
     void openFailed(const QString &port, const QString &reason);
+    // The request send() returned this ticket for is written out to the port.
+    void written(quint64 ticket);
     // The worker's outcomes, relayed on the owner's thread.
     void replyReceived(const QString &reply);
     // A failed open, write or reply wait; the port is dropped so that the
