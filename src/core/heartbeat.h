@@ -45,6 +45,9 @@ signals:
 public slots:
     // Sends the period, then ticks every 3 s from now on.
     void start();
+    // Ticks every 3 s from now on, without sending the period: for a caller
+    // that has just sent it itself.
+    void startTicks();
     void stop();
     void sendPeriod();
     void tick();
