@@ -8,11 +8,14 @@ class Heartbeat;
 class LinkState;
 class MonitorSettings;
 class ProtectionNotifier;
+class SleepPause;
+class SleepWatcher;
 class WatchdogLink;
 
 // Everything that keeps the board fed, for the tray program and the service
 // alike: the settings, the link to the board, the heartbeat, the link state
-// derived from them and the journal that records it.
+// derived from them and the journal that records it. The board's timer is
+// paused while the computer sleeps.
 class Monitor : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,13 @@ public:
     LinkState *state() const { return linkState; }
     EventJournal *journal() const { return eventJournal; }
     ProtectionNotifier *notifier() const { return protectionNotifier; }
+    SleepWatcher *sleepWatcher() const { return watcher; }
+    SleepPause *sleepPause() const { return pauseForSleep; }
+
+    // Watches sleep through this watcher instead of the platform's one made at
+    // construction (tests: a private bus); takes ownership. nullptr: sleep
+    // is not watched.
+    void setSleepWatcher(SleepWatcher *replacement);
 
     // Stores the period and tells the board.
     void changePeriod(int minutes);
@@ -49,6 +59,10 @@ signals:
 private:
     void stateMeaningChanged();
     void openFailed(const QString &port, const QString &reason);
+    void wireSleepPause();
+    void sleepAvailabilityChanged();
+    void pausedForSleep();
+    void resumedAfterSleep();
 
     MonitorSettings *store;
     EventJournal *eventJournal;
@@ -56,4 +70,9 @@ private:
     Heartbeat *feeder;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
+    SleepWatcher *watcher = nullptr;
+    SleepPause *pauseForSleep = nullptr;
+    // The heartbeat ticked when sleep came: only then do ticks resume on waking.
+    bool tickingBeforeSleep = false;
+    QString sleepProblemJournaled;
 };
