@@ -266,8 +266,11 @@ void TestEndToEnd::sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat()
     QTRY_VERIFY2_WITH_TIMEOUT(board->requests(QStringLiteral("~P1")).size() == 1,
                               qPrintable(report()), startupMs);
     const QVector<BoardEvent> pauses = board->requests(QStringLiteral("~P1"));
+    // The board logs a request as it reads it, a moment after the monitor
+    // wrote it: the lock's end may be seen that moment sooner.
+    constexpr qint64 boardReadSlackMs = 50;
     const qint64 released = logind.releaseTimes().value(0, -1);
-    QVERIFY2(pauses.first().wallMs <= released,
+    QVERIFY2(pauses.first().wallMs <= released + boardReadSlackMs,
              qPrintable(QStringLiteral("~P1 at %1, lock closed at %2\n")
                             .arg(pauses.first().wallMs)
                             .arg(released) +
@@ -278,7 +281,8 @@ void TestEndToEnd::sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat()
     // Asleep for longer than a tick: nothing more reaches the board.
     QTest::qWait(int(tickMs + slackMs));
     QVERIFY2(board->requests().last().fields.value(QStringLiteral("req")) == QLatin1String("~P1"),
-             qPrintable(report()));
+             qPrintable(requestTexts(board->requests()).join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                        report()));
 
     const int beforeWaking = board->requests().size();
     const qint64 wokeAt = wallClockMs();
