@@ -40,6 +40,12 @@ void Heartbeat::start()
     tickTimer->start(intervalMs);
 }
 
+void Heartbeat::startTicks()
+{
+    // start() on a running timer restarts it: the next tick is 3 s from now.
+    tickTimer->start(intervalMs);
+}
+
 void Heartbeat::stop()
 {
     tickTimer->stop();

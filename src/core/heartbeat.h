@@ -57,6 +57,9 @@ signals:
 public slots:
     // Sends the period, then ticks every 3 s from now on.
     void start();
+    // Ticks every 3 s from now on, without sending the period: for a caller
+    // that has just sent it itself.
+    void startTicks();
     // No more ticks; a check under way is dropped without a verdict.
     void stop();
     void sendPeriod();

@@ -6,6 +6,8 @@
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
+#include "sleeppause.h"
+#include "sleepwatcher.h"
 #include "watchdoglink.h"
 
 #ifndef Q_OS_WIN
@@ -53,6 +55,74 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     connect(watchdogLink->worker(), &SerialThread::written, channelPulses,
             &PulseScheduler::onWritten);
     connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
+    wireSleepPause();
+}
+
+void Monitor::wireSleepPause()
+{
+    SleepPause::Hooks hooks;
+    hooks.submit = [this](const QString &request) { return watchdogLink->send(request); };
+    hooks.stopTicks = [this] {
+        tickingBeforeSleep = feeder->isRunning();
+        feeder->stop();
+    };
+    // Ticks that never ran (no port chosen yet) are not started by waking.
+    hooks.startTicks = [this] {
+        if (tickingBeforeSleep)
+            feeder->startTicks();
+    };
+    hooks.period = [this] { return feeder->period(); };
+    hooks.allowSleep = [this] {
+        if (watcher)
+            watcher->allowSleep();
+    };
+    pauseForSleep = new SleepPause(hooks, this);
+    connect(watchdogLink, &WatchdogLink::written, pauseForSleep, &SleepPause::requestWritten);
+    connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
+    connect(pauseForSleep, &SleepPause::resumedAfterSleep, this, &Monitor::resumedAfterSleep);
+    setSleepWatcher(SleepWatcher::create());
+}
+
+void Monitor::setSleepWatcher(SleepWatcher *replacement)
+{
+    delete watcher;
+    watcher = replacement;
+    sleepProblemJournaled.clear();
+    if (!watcher)
+        return;
+    watcher->setParent(this);
+    connect(watcher, &SleepWatcher::aboutToSleep, pauseForSleep, &SleepPause::prepareForSleep);
+    connect(watcher, &SleepWatcher::wokeUp, pauseForSleep, &SleepPause::resumeAfterSleep);
+    connect(watcher, &SleepWatcher::availabilityChanged, this, &Monitor::sleepAvailabilityChanged);
+}
+
+void Monitor::sleepAvailabilityChanged()
+{
+    // One line per reason: a logind that keeps refusing the lock is said once.
+    const QString reason = watcher->isAvailable() ? QString() : watcher->unavailableReason();
+    if (reason.isEmpty() || reason == sleepProblemJournaled) {
+        sleepProblemJournaled = reason;
+        return;
+    }
+    sleepProblemJournaled = reason;
+    eventJournal->append(reason);
+}
+
+void Monitor::pausedForSleep()
+{
+    eventJournal->append(tr("Computer going to sleep: board timer paused"));
+    linkState->timerPaused(LinkState::PauseCause::Sleep);
+}
+
+void Monitor::resumedAfterSleep()
+{
+    if (pauseForSleep->isPausedByUser()) {
+        eventJournal->append(tr("Computer woke up: board timer stays paused from the menu"));
+        linkState->timerPaused(LinkState::PauseCause::Menu);
+        return;
+    }
+    eventJournal->append(tr("Computer woke up: board timer resumed"));
+    linkState->timerResumed();
 }
 
 void Monitor::openFailed(const QString &port, const QString &reason)
@@ -86,10 +156,13 @@ void Monitor::command(const QString &request)
     const bool release = request.startsWith(QLatin1String("~R"));
     watchdogLink->send(request, release ? SerialThread::Urgent : SerialThread::Normal);
     eventJournal->menuCommand(commandName(request));
-    if (request == QLatin1String("~P1"))
+    if (request == QLatin1String("~P1")) {
+        pauseForSleep->setPausedByUser(true);
         linkState->timerPaused();
-    else if (request == QLatin1String("~P0"))
+    } else if (request == QLatin1String("~P0")) {
+        pauseForSleep->setPausedByUser(false);
         linkState->timerResumed();
+    }
 }
 
 void Monitor::pulse(int channel, int widthMs)

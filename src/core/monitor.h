@@ -9,11 +9,14 @@ class LinkState;
 class MonitorSettings;
 class ProtectionNotifier;
 class PulseScheduler;
+class SleepPause;
+class SleepWatcher;
 class WatchdogLink;
 
 // Everything that keeps the board fed, for the tray program and the service
 // alike: the settings, the link to the board, the heartbeat, the link state
-// derived from them and the journal that records it.
+// derived from them and the journal that records it. The board's timer is
+// paused while the computer sleeps.
 class Monitor : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,13 @@ public:
     ProtectionNotifier *notifier() const { return protectionNotifier; }
     // Whoever releases the channels connects to its releaseDue().
     PulseScheduler *pulses() const { return channelPulses; }
+    SleepWatcher *sleepWatcher() const { return watcher; }
+    SleepPause *sleepPause() const { return pauseForSleep; }
+
+    // Watches sleep through this watcher instead of the platform's one made at
+    // construction (tests: a private bus); takes ownership. nullptr: sleep
+    // is not watched.
+    void setSleepWatcher(SleepWatcher *replacement);
 
     // Stores the period and tells the board.
     void changePeriod(int minutes);
@@ -64,6 +74,10 @@ signals:
 private:
     void stateMeaningChanged();
     void openFailed(const QString &port, const QString &reason);
+    void wireSleepPause();
+    void sleepAvailabilityChanged();
+    void pausedForSleep();
+    void resumedAfterSleep();
 
     MonitorSettings *store;
     EventJournal *eventJournal;
@@ -73,4 +87,9 @@ private:
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
     bool stopped = false;
+    SleepWatcher *watcher = nullptr;
+    SleepPause *pauseForSleep = nullptr;
+    // The heartbeat ticked when sleep came: only then do ticks resume on waking.
+    bool tickingBeforeSleep = false;
+    QString sleepProblemJournaled;
 };

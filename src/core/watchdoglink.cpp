@@ -6,6 +6,7 @@ WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
     connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::noReply);
+    connect(&serialThread, &SerialThread::written, this, &WatchdogLink::written);
     connect(
         &serialThread, &SerialThread::openFailed, this,
         [this](const QString &port, int, const QString &reason) { emit openFailed(port, reason); });

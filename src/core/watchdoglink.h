@@ -42,6 +42,8 @@ signals:
     // Written, but no reply came in time.
     void noReply();
     void openFailed(const QString &port, const QString &reason);
+    // The request send() returned this ticket for is written out to the port.
+    void written(quint64 ticket);
     // The worker's outcomes, relayed on the owner's thread.
     void replyReceived(const QString &reply);
     // A failed open, write or reply wait; the port is dropped so that the

@@ -195,6 +195,10 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       systemBusAddress.isEmpty() ? QStringLiteral("unix:path=") + configHome +
+                                                        QStringLiteral("/no-system-bus")
+                                                  : systemBusAddress);
     if (!pathPrefix.isEmpty())
         environment.insert(QStringLiteral("PATH"), pathPrefix + QLatin1Char(':') +
                                                        environment.value(QStringLiteral("PATH")));

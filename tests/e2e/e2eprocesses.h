@@ -74,6 +74,9 @@ public:
     // the first of the machine's real serial ports.
     bool start(const QString &configHome, const QString &expectedPort,
                const QString &pathPrefix = QString());
+    // The system bus the monitor is given; by default one that does not
+    // exist, so that no test takes the machine's own sleep lock.
+    void setSystemBusAddress(const QString &address) { systemBusAddress = address; }
     void stop();
     bool isRunning() const;
 
@@ -89,6 +92,7 @@ private:
     QProcess *process;
     QByteArray outputText;
     qint64 startedAt = -1;
+    QString systemBusAddress;
 };
 
 // A private folder for one monitor: its settings, its board's link and

@@ -3,6 +3,7 @@
 // monitor process itself (alive, CPU time, memory).
 
 #include "e2eprocesses.h"
+#include "fakelogind.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -224,6 +225,7 @@ private slots:
     void junkRepliesLeaveMonitorBoundedAndBeating();
     void pingModeWithholdsHeartbeatsWhileHostIsDown();
     void pingRuleDecidesWithTwoTargets();
+    void sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat();
 };
 
 void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
@@ -250,6 +252,71 @@ void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
     const QString fault = tickFault(heartbeatTimes(rig));
     QVERIFY2(fault.isEmpty(), qPrintable(fault + rig.report()));
     QVERIFY2(answeredThroughout(*board), qPrintable(rig.report()));
+    QVERIFY(rig.monitor()->isRunning());
+}
+
+// The tray program on a system bus whose logind announces a sleep: the
+// board's timer is paused before the program lets the computer sleep, and on
+// waking the board is resumed, told its period and fed at once, then every
+// tick.
+void TestEndToEnd::sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat()
+{
+    FakeLogind logind;
+    QVERIFY2(logind.start(), qPrintable(logind.log()));
+    Rig rig(QStringLiteral("sleep"));
+    QVERIFY(rig.isValid());
+    QVERIFY(rig.writeSettings(rig.settingsText("Time=4\n")));
+    BoardProcess *board = rig.plugBoard();
+    QVERIFY2(board, qPrintable(rig.report()));
+    rig.monitor()->setSystemBusAddress(logind.address());
+    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
+    const auto report = [&] { return rig.report() + logind.log(); };
+
+    QTRY_VERIFY2_WITH_TIMEOUT(logind.openLocks() == 1 && !board->requests(heartbeat).isEmpty(),
+                              qPrintable(report()), tickMs + startupMs);
+    QCOMPARE(logind.inhibitCalls().value(0).value(3), QStringLiteral("delay"));
+
+    QVERIFY(logind.emitPrepareForSleep(true));
+    QTRY_VERIFY2_WITH_TIMEOUT(logind.openLocks() == 0, qPrintable(report()), startupMs);
+    // The board's log line may reach this process after the lock's end does.
+    QTRY_VERIFY2_WITH_TIMEOUT(board->requests(QStringLiteral("~P1")).size() == 1,
+                              qPrintable(report()), startupMs);
+    const QVector<BoardEvent> pauses = board->requests(QStringLiteral("~P1"));
+    // The board logs a request as it reads it, a moment after the monitor
+    // wrote it: the lock's end may be seen that moment sooner.
+    constexpr qint64 boardReadSlackMs = 50;
+    const qint64 released = logind.releaseTimes().value(0, -1);
+    QVERIFY2(pauses.first().wallMs <= released + boardReadSlackMs,
+             qPrintable(QStringLiteral("~P1 at %1, lock closed at %2\n")
+                            .arg(pauses.first().wallMs)
+                            .arg(released) +
+                        report()));
+    // Held back for the pause, not for the watcher's own bound.
+    QVERIFY2(released - pauses.first().wallMs < 1000, qPrintable(report()));
+
+    // Asleep for longer than a tick: nothing more reaches the board.
+    QTest::qWait(int(tickMs + slackMs));
+    QVERIFY2(board->requests().last().fields.value(QStringLiteral("req")) == QLatin1String("~P1"),
+             qPrintable(requestTexts(board->requests()).join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                        report()));
+
+    const int beforeWaking = board->requests().size();
+    const qint64 wokeAt = wallClockMs();
+    QVERIFY(logind.emitPrepareForSleep(false));
+    QTRY_VERIFY2_WITH_TIMEOUT(board->requests().size() >= beforeWaking + 5, qPrintable(report()),
+                              2 * tickMs + startupMs);
+    const QVector<BoardEvent> afterWaking = board->requests().mid(beforeWaking);
+    QCOMPARE(requestTexts(afterWaking), QStringList({QStringLiteral("~P0"), QStringLiteral("~W4"),
+                                                     heartbeat, heartbeat, heartbeat}));
+    QVERIFY2(afterWaking.at(2).wallMs - wokeAt < 1000, qPrintable(report()));
+    QVector<qint64> beats;
+    for (const BoardEvent &event : afterWaking.mid(2))
+        beats << event.wallMs;
+    const QString fault = tickFault(beats);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + report()));
+    // A new lock for the next sleep.
+    QTRY_VERIFY2_WITH_TIMEOUT(logind.openLocks() == 1, qPrintable(report()), startupMs);
+    QVERIFY2(answeredThroughout(*board), qPrintable(report()));
     QVERIFY(rig.monitor()->isRunning());
 }
 

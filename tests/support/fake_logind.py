@@ -13,6 +13,7 @@ the name is owned; ends on SIGTERM or when the bus goes away.
 import os
 import signal
 import sys
+import time
 
 import dbus
 import dbus.bus
@@ -31,6 +32,7 @@ class FakeLogind(dbus.service.Object):
         super().__init__(bus, PATH)
         self.calls = []
         self.open_locks = set()
+        self.released_at = []
         self.refuse = False
 
     @dbus.service.method(MANAGER, in_signature="ssss", out_signature="h")
@@ -50,6 +52,7 @@ class FakeLogind(dbus.service.Object):
     def _released(self, read_end, _condition):
         # Nothing is ever written to a lock: any wake-up is its last holder closing it.
         self.open_locks.discard(read_end)
+        self.released_at.append(int(time.time() * 1000))
         os.close(read_end)
         return False
 
@@ -68,6 +71,10 @@ class FakeLogind(dbus.service.Object):
     @dbus.service.method(CONTROL, in_signature="", out_signature="u")
     def OpenLocks(self):
         return len(self.open_locks)
+
+    @dbus.service.method(CONTROL, in_signature="", out_signature="ax")
+    def ReleaseTimes(self):
+        return dbus.Array(self.released_at, signature="x")
 
     @dbus.service.method(CONTROL, in_signature="b", out_signature="")
     def RefuseInhibit(self, refuse):

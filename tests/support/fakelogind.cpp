@@ -170,6 +170,23 @@ int FakeLogind::openLocks()
     return static_cast<int>(reply.first().toUInt());
 }
 
+QList<qint64> FakeLogind::releaseTimes()
+{
+    QVariantList reply;
+    QList<qint64> times;
+    if (!callControl(QStringLiteral("ReleaseTimes"), {}, &reply) || reply.isEmpty())
+        return times;
+    const QDBusArgument array = reply.first().value<QDBusArgument>();
+    array.beginArray();
+    while (!array.atEnd()) {
+        qint64 at = 0;
+        array >> at;
+        times.append(at);
+    }
+    array.endArray();
+    return times;
+}
+
 bool FakeLogind::refuseInhibit(bool refuse)
 {
     return callControl(QStringLiteral("RefuseInhibit"), {refuse});

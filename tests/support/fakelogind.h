@@ -37,6 +37,9 @@ public:
     QList<QStringList> inhibitCalls();
     // Locks handed out and not yet closed by their holders; -1 on failure.
     int openLocks();
+    // When each lock closed so far was seen closed, in wall-clock ms since
+    // 1970 (the virtual board's "t=" clock), in order.
+    QList<qint64> releaseTimes();
     // Inhibit answers AccessDenied from now on.
     bool refuseInhibit(bool refuse);
 
