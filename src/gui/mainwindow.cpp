@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "eventlogdialog.h"
 #include "heartbeat.h"
 #include "logonstart.h"
 #include "mainwindowform.h"
@@ -7,6 +8,7 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "platformhooks.h"
+#include "statusview.h"
 #include "watchdoglink.h"
 
 #include <QAction>
@@ -14,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -46,7 +47,8 @@ MainWindow::MainWindow(QWidget *parent)
     });
 
     trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/icons/icon.png")));
+    // Gives the icon its picture by protection level.
+    statusView = new StatusView(core, this, trayIcon);
     trayIcon->setVisible(true);
 
     // Loading happens before the wiring, so filling the widgets from the
@@ -84,6 +86,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
     connect(form->actionPing_mode, &QAction::triggered, this, &MainWindow::save_ping_mode_state);
     connect(form->lineEdit, &QLineEdit::editingFinished, this, &MainWindow::save_ping_mode_addr);
+    // After saveSettingsTime: the tool tip names the period just set.
+    connect(form->horizontalSlider, &QSlider::valueChanged, statusView, &StatusView::refresh);
+    connect(form->actionEvent_log, &QAction::triggered, this,
+            [this] { EventLogDialog::showFor(core->journal(), this); });
 
     form->actionAutostart->setVisible(true);
     form->actionAutostart->setEnabled(true);
@@ -93,9 +99,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     drawLed(false);
 
-    const QString previousEnding = core->recordStart();
-    if (!previousEnding.isEmpty())
-        trayIcon->showMessage(tr("Tarvelle Monitor"), previousEnding, QSystemTrayIcon::Warning);
+    statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
+                              LinkState::Level::Warning);
 }
 
 MainWindow::~MainWindow()

@@ -9,6 +9,7 @@
 
 class MainWindowForm;
 class Monitor;
+class StatusView;
 
 // The application's window: shows the monitor's state and hands the user's
 // choices to it. The board is fed by the core's Monitor, which it owns.
@@ -63,5 +64,6 @@ private:
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
+    StatusView *statusView = nullptr;
     ReplyScanner replyScanner;
 };
