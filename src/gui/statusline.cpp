@@ -53,7 +53,12 @@ void StatusLine::resizeEvent(QResizeEvent *event)
 void StatusLine::elide()
 {
     const int room = contentsRect().width() - 2 * margin() - qMax(indent(), 0);
-    const QString shown = fontMetrics().elidedText(full, Qt::ElideRight, qMax(room, 0));
+    const QFontMetrics metrics = fontMetrics();
+    // Measured as sizeHint() measures: elidedText() works in fractions of a
+    // pixel and would cut a text that was given exactly its rounded width.
+    const QString shown = metrics.horizontalAdvance(full) <= room
+                              ? full
+                              : metrics.elidedText(full, Qt::ElideRight, qMax(room, 0));
     setText(shown);
     // The tip repeats nothing the line already shows.
     setToolTip(shown == full ? QString() : full);

@@ -119,6 +119,7 @@ private slots:
     void quietOnlyWhileTheWindowIsInFront();
     void seenInFrontCountsAsTold();
     void longStateIsElidedWithFullTextAsTip();
+    void statesThatFitAreShownWhole();
 };
 
 void TestStatusView::initTestCase()
@@ -301,6 +302,25 @@ void TestStatusView::longStateIsElidedWithFullTextAsTip()
     QCOMPARE(line->text(), full);
     QVERIFY(line->toolTip().isEmpty());
     QVERIFY(fits());
+}
+
+// Given the room it asks for, the line shows its text whole, whatever
+// fraction of a pixel the text's width ends in.
+void TestStatusView::statesThatFitAreShownWhole()
+{
+    Fixture f;
+    f.window.resize(1200, 200);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    StatusLine *line = f.line();
+    for (const char *name : {"ttyACM0", "ttyUSB1", "/dev/pts/12", "COM3", "ttyS4", "ttyACM17",
+                             "/dev/serial/by-id/usb-Brumholt_Tarvelle_01"}) {
+        f.state()->portSelected(QString::fromLatin1(name));
+        f.state()->replyReceived();
+        QTRY_COMPARE(line->width(), line->sizeHint().width());
+        QVERIFY2(!line->isElided(), qPrintable(line->text()));
+        QVERIFY(line->toolTip().isEmpty());
+    }
 }
 
 TARVELLE_TEST_MAIN(TestStatusView)
