@@ -38,7 +38,8 @@ public:
 
     // The journal's first and last lines of a run. recordStart() returns the
     // sentence about an unexpected end of the previous run, if there was one,
-    // for the front end to show once.
+    // for the front end to show once. That sentence is read when the monitor
+    // is made, before this run journals anything of its own.
     QString recordStart();
     void recordStop();
 
@@ -56,4 +57,5 @@ private:
     Heartbeat *feeder;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
+    QString previousEnding;
 };
