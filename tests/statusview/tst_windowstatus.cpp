@@ -77,10 +77,25 @@ void TestWindowStatus::init()
 
 void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
 {
-    // A run that started and never recorded its orderly end.
-    EventJournal().started(QStringLiteral("0.9"), QStringLiteral("ttyACM0"));
+    // A run that fed the board until yesterday 03:12 and never recorded its
+    // orderly end.
+    {
+        const QDateTime lastSign(QDate::currentDate().addDays(-1), QTime(3, 12));
+        EventJournal previous;
+        previous.setClock([lastSign] { return lastSign; });
+        LinkState state;
+        state.portSelected(QStringLiteral("ttyACM0"));
+        state.replyReceived();
+        previous.started(QStringLiteral("0.9"), QStringLiteral("ttyACM0"));
+        previous.linkStateChanged(state);
+    }
 
-    MainWindow w;
+    // This run journals its own link state as the stored port loads; the
+    // sentence must still be about the previous run.
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    auto window = windowOn(board.portName());
+    MainWindow &w = *window;
     QList<QPair<QString, LinkState::Level>> notes;
     MainWindowAccess::statusView(w)->setNotificationSink(
         [&notes](const QString &, const QString &text, LinkState::Level level) {
@@ -88,8 +103,11 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
         });
     // Told once the event loop runs, when a tray can show it.
     QTRY_COMPARE(notes.size(), 1);
-    QVERIFY2(notes.at(0).first.startsWith(QStringLiteral("The previous run ended unexpectedly")),
-             qPrintable(notes.at(0).first));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    QCOMPARE(notes.at(0).first,
+             QStringLiteral("The previous run ended unexpectedly at %1 03:12; the board was "
+                            "being fed normally")
+                 .arg(yesterday));
     QCOMPARE(notes.at(0).second, LinkState::Level::Warning);
 }
 
@@ -142,7 +160,11 @@ void TestWindowStatus::statusLineFollowsTheBoard()
 {
     auto board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    const QString port = board->portName();
+    // The window knows the board by a name of its own, which goes with the
+    // board: a freed pseudo-terminal number is soon another program's.
+    QTemporaryDir folder;
+    const QString port = folder.filePath(QStringLiteral("board"));
+    QVERIFY(QFile::link(board->portName(), port));
     auto w = windowOn(port);
     w->show();
 
@@ -160,6 +182,7 @@ void TestWindowStatus::statusLineFollowsTheBoard()
                               qPrintable(statusText(*w)), 2 * tickMs + slackMs);
     QVERIFY(trayShows(*w, LinkState::Level::Protected));
 
+    QVERIFY(QFile::remove(port));
     board.reset();
     QTRY_VERIFY2_WITH_TIMEOUT(statusText(*w).startsWith("Port " + port + " unavailable"),
                               qPrintable(statusText(*w)), 2 * tickMs + slackMs);
