@@ -43,6 +43,9 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
 {
     store->setParent(this);
     eventJournal->setParent(this);
+    // Loading the settings may journal this run's link state before
+    // recordStart(), which would pass for the previous run's last sign of life.
+    previousEnding = eventJournal->previousRunEnding();
 
     connect(watchdogLink, &WatchdogLink::portChanged, linkState, &LinkState::portSelected);
     connect(watchdogLink, &WatchdogLink::replyReceived, linkState, &LinkState::replyReceived);
@@ -189,7 +192,7 @@ void Monitor::followStoredPingSetup()
 
 QString Monitor::recordStart()
 {
-    const QString ending = eventJournal->previousRunEnding();
+    const QString ending = previousEnding;
     if (!ending.isEmpty())
         eventJournal->append(ending);
     eventJournal->started(QStringLiteral(TARVELLE_VERSION), watchdogLink->port());

@@ -58,7 +58,8 @@ public:
 
     // The journal's first and last lines of a run. recordStart() returns the
     // sentence about an unexpected end of the previous run, if there was one,
-    // for the front end to show once.
+    // for the front end to show once. That sentence is read when the monitor
+    // is made, before this run journals anything of its own.
     QString recordStart();
     void recordStop();
 
@@ -92,4 +93,5 @@ private:
     // The heartbeat ticked when sleep came: only then do ticks resume on waking.
     bool tickingBeforeSleep = false;
     QString sleepProblemJournaled;
+    QString previousEnding;
 };

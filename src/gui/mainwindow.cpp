@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "eventlogdialog.h"
 #include "heartbeat.h"
 #include "logonstart.h"
 #include "mainwindowform.h"
@@ -8,6 +9,7 @@
 #include "monitorsettings.h"
 #include "platformhooks.h"
 #include "pulsescheduler.h"
+#include "statusview.h"
 #include "watchdoglink.h"
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,15 +53,14 @@ MainWindow::MainWindow(QWidget *parent)
     });
 
     trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/icons/icon.png")));
+    // Gives the icon its picture by protection level.
+    statusView = new StatusView(core, this, trayIcon);
     trayIcon->setVisible(true);
 
     // Loading happens before the wiring, so filling the widgets from the
     // store writes nothing back and starts nothing through their signals.
     loadSettings();
 
-    // The text overload hands each slot the newly selected port name, as the
-    // settings store and the heartbeat need it; Qt 5.15 marks it deprecated.
     // The list shows descriptions; what is stored and opened is the port
     // name each entry carries.
     const auto portChanged = qOverload<int>(&QComboBox::currentIndexChanged);
@@ -90,6 +90,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionPing_mode, &QAction::triggered, this, &MainWindow::save_ping_mode_state);
     connect(form->lineEdit, &QLineEdit::editingFinished, this, &MainWindow::save_ping_mode_addr);
     connectPingTab();
+    // After saveSettingsTime: the tool tip names the period just set.
+    connect(form->horizontalSlider, &QSlider::valueChanged, statusView, &StatusView::refresh);
+    connect(form->actionEvent_log, &QAction::triggered, this,
+            [this] { EventLogDialog::showFor(core->journal(), this); });
 
     form->actionAutostart->setVisible(true);
     form->actionAutostart->setEnabled(true);
@@ -100,9 +104,8 @@ MainWindow::MainWindow(QWidget *parent)
     drawLed(false);
     connectLifecycle();
 
-    const QString previousEnding = core->recordStart();
-    if (!previousEnding.isEmpty())
-        trayIcon->showMessage(tr("Tarvelle Monitor"), previousEnding, QSystemTrayIcon::Warning);
+    statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
+                              LinkState::Level::Warning);
 }
 
 MainWindow::~MainWindow()

@@ -12,6 +12,7 @@ class MainWindowForm;
 class Monitor;
 class QMessageBox;
 class QTimer;
+class StatusView;
 
 // The application's window: shows the monitor's state and hands the user's
 // choices to it. The board is fed by the core's Monitor, which it owns.
@@ -82,6 +83,7 @@ private:
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
+    StatusView *statusView = nullptr;
     ReplyScanner replyScanner;
     // At most one box with the firmware version; a later one updates it.
     QPointer<QMessageBox> firmwareBox;

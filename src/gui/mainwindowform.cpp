@@ -44,7 +44,9 @@ void MainWindowForm::setupForm(QMainWindow *window)
 {
     if (window->objectName().isEmpty())
         window->setObjectName(QStringLiteral("MainWindow"));
-    window->resize(288, 231);
+    // Room for a usual port name and state in the status line.
+    window->setMinimumWidth(480);
+    window->resize(480, 231);
 
     actionAbout = createAction(window, "actionAbout");
     actionQuit = createAction(window, "actionQuit");
@@ -67,6 +69,7 @@ void MainWindowForm::setupForm(QMainWindow *window)
     actionPing_mode->setCheckable(true);
     actionPause_timer = createAction(window, "actionPause_timer");
     actionResume_timer = createAction(window, "actionResume_timer");
+    actionEvent_log = createAction(window, "actionEvent_log");
 
     centralWidget = create<QWidget>(window, "centralWidget");
     gridLayout = create<QGridLayout>(centralWidget, "gridLayout");
@@ -141,7 +144,7 @@ void MainWindowForm::setupForm(QMainWindow *window)
     window->setCentralWidget(centralWidget);
 
     menuBar = create<QMenuBar>(window, "menuBar");
-    menuBar->setGeometry(QRect(0, 0, 288, 20));
+    menuBar->setGeometry(QRect(0, 0, 480, 20));
     menuMenu = create<QMenu>(menuBar, "menuMenu");
     menuChannel_3 = create<QMenu>(menuMenu, "menuChannel_3");
     menuChannel_4 = create<QMenu>(menuMenu, "menuChannel_4");
@@ -163,6 +166,7 @@ void MainWindowForm::setupForm(QMainWindow *window)
     menuMenu->addAction(actionPing_mode);
     menuMenu->addAction(actionAutostart);
     menuMenu->addSeparator();
+    menuMenu->addAction(actionEvent_log);
     menuMenu->addAction(actionAbout);
     menuMenu->addAction(actionAbout_2);
     menuMenu->addAction(actionQuit);
@@ -214,6 +218,7 @@ void MainWindowForm::retranslateForm(QMainWindow *window)
     actionPing_mode->setText(tr("Ping mode"));
     actionPause_timer->setText(tr("Pause"));
     actionResume_timer->setText(tr("Resume"));
+    actionEvent_log->setText(tr("Event log…"));
     pushButton->setText(tr("Scan"));
     tabWidget->setTabText(tabWidget->indexOf(tab_1), tr("Serial"));
     label_3->setText(tr("<html><head/><body><p align=\"center\">Enter remote address "

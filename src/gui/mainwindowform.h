@@ -42,6 +42,7 @@ public:
     QAction *actionPing_mode = nullptr;
     QAction *actionPause_timer = nullptr;
     QAction *actionResume_timer = nullptr;
+    QAction *actionEvent_log = nullptr;
     QWidget *centralWidget = nullptr;
     QGridLayout *gridLayout = nullptr;
     QTabWidget *tabWidget = nullptr;

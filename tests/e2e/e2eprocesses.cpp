@@ -199,6 +199,9 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
                        systemBusAddress.isEmpty() ? QStringLiteral("unix:path=") + configHome +
                                                         QStringLiteral("/no-system-bus")
                                                   : systemBusAddress);
+    // Each monitor its own journal, not the one the test process shares.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       QFileInfo(configHome).absolutePath() + QStringLiteral("/state"));
     if (!pathPrefix.isEmpty())
         environment.insert(QStringLiteral("PATH"), pathPrefix + QLatin1Char(':') +
                                                        environment.value(QStringLiteral("PATH")));
@@ -284,5 +287,8 @@ QString Rig::report() const
     for (const BoardProcess *board : boards)
         text += board->log();
     text += QStringLiteral("monitor output:\n") + monitorProcess->output().right(4000);
+    QFile journal(journalFile());
+    if (journal.open(QIODevice::ReadOnly))
+        text += QStringLiteral("\njournal:\n") + QString::fromUtf8(journal.readAll().right(4000));
     return text;
 }

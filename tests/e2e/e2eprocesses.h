@@ -68,9 +68,9 @@ public:
 
     static QString settingsFile(const QString &configHome);
 
-    // Starts the monitor with its settings under configHome and pathPrefix put
-    // first on PATH. Refuses unless the settings name expectedPort as "Port":
-    // without a stored port the monitor would scan, and send its period to
+    // Starts the monitor with its settings under configHome, its journal in a
+    // "state" folder beside it, and pathPrefix put first on PATH. Refuses unless the settings name
+    // expectedPort as "Port": without a stored port the monitor would scan, and send its period to
     // the first of the machine's real serial ports.
     bool start(const QString &configHome, const QString &expectedPort,
                const QString &pathPrefix = QString());
@@ -110,6 +110,10 @@ public:
     QString link() const { return path(QStringLiteral("board")); }
     QString configHome() const { return path(QStringLiteral("config")); }
     QString settingsFile() const { return MonitorProcess::settingsFile(configHome()); }
+    QString journalFile() const
+    {
+        return path(QStringLiteral("state/tarvelle-monitor/events.log"));
+    }
 
     // The [General] group naming the link as "Port", then extraKeys.
     QByteArray settingsText(const QByteArray &extraKeys = QByteArray()) const;
@@ -123,7 +127,7 @@ public:
     bool startMonitor(const QString &pathPrefix = QString());
     MonitorProcess *monitor() const { return monitorProcess; }
 
-    // Every board's log and the monitor's output, for failure messages.
+    // Every board's log, the monitor's output and journal, for failure messages.
     QString report() const;
 
 private:

@@ -204,6 +204,28 @@ QStringList pingCalls(const Rig &rig)
     return QString::fromUtf8(calls.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QStringList journalLines(const Rig &rig)
+{
+    QFile journal(rig.journalFile());
+    if (!journal.open(QIODevice::ReadOnly))
+        return QStringList();
+    return QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Index of the first journal line from `from` on that records one of the
+// link states, or -1.
+int journalIndexOf(const Rig &rig, const QStringList &states, int from = 0)
+{
+    const QStringList lines = journalLines(rig);
+    for (int i = from; i < lines.size(); ++i) {
+        for (const QString &state : states) {
+            if (lines.at(i).contains(QStringLiteral(" Link %1: ").arg(state)))
+                return i;
+        }
+    }
+    return -1;
+}
+
 QString reportOf(const std::vector<std::unique_ptr<Rig>> &rigs)
 {
     QString text;
@@ -226,6 +248,7 @@ private slots:
     void pingModeWithholdsHeartbeatsWhileHostIsDown();
     void pingRuleDecidesWithTwoTargets();
     void sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat();
+    void journalRecordsLossAndReturnWithinTwoTicks();
 };
 
 void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
@@ -634,6 +657,47 @@ void TestEndToEnd::pingRuleDecidesWithTwoTargets()
                  qPrintable(calls.join(QLatin1Char('\n')) + rig->report()));
         QVERIFY2(rig->monitor()->isRunning(), qPrintable(rig->report()));
     }
+}
+
+void TestEndToEnd::journalRecordsLossAndReturnWithinTwoTicks()
+{
+    Rig rig(QStringLiteral("board unplugged and back"));
+    QVERIFY(rig.isValid());
+    QVERIFY(rig.writeSettings(rig.settingsText()));
+    BoardProcess *first = rig.plugBoard();
+    QVERIFY2(first, qPrintable(rig.report()));
+    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
+    const QStringList answering{QStringLiteral("answering")};
+    QTRY_VERIFY2_WITH_TIMEOUT(journalIndexOf(rig, answering) >= 0, qPrintable(rig.report()),
+                              tickMs + startupMs);
+
+    // A failed write drops the port; the next tick finds it gone.
+    const QStringList lost{QStringLiteral("unavailable"), QStringLiteral("not-answering")};
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    first->stop();
+    QVERIFY(waitUntil([&] { return journalIndexOf(rig, lost) >= 0; }, 4 * tickMs));
+    const qint64 lossSeenMs = sinceStop.elapsed();
+    QVERIFY2(lossSeenMs <= 2 * tickMs + 1500,
+             qPrintable(
+                 QStringLiteral("loss journalled %1 ms after the board stopped\n").arg(lossSeenMs) +
+                 rig.report()));
+    const int lossLine = journalIndexOf(rig, lost);
+    // What was last written before the loss, for whoever reads the journal.
+    QVERIFY2(
+        journalLines(rig).at(lossLine - 1).contains(QStringLiteral("Last heartbeat written at")),
+        qPrintable(rig.report()));
+
+    BoardProcess *second = rig.plugBoard();
+    QVERIFY2(second, qPrintable(rig.report()));
+    sinceStop.restart();
+    QVERIFY(waitUntil([&] { return journalIndexOf(rig, answering, lossLine) >= 0; }, 4 * tickMs));
+    const qint64 returnSeenMs = sinceStop.elapsed();
+    QVERIFY2(returnSeenMs <= 2 * tickMs + 1500,
+             qPrintable(QStringLiteral("return journalled %1 ms after the board came back\n")
+                            .arg(returnSeenMs) +
+                        rig.report()));
+    QVERIFY2(rig.monitor()->isRunning(), qPrintable(rig.report()));
 }
 
 TARVELLE_TEST_MAIN(TestEndToEnd)

@@ -197,6 +197,7 @@ void TestForm::objects_data()
     OBJECT_ROW(actionPing_mode, "QAction", "MainWindow");
     OBJECT_ROW(actionPause_timer, "QAction", "MainWindow");
     OBJECT_ROW(actionResume_timer, "QAction", "MainWindow");
+    OBJECT_ROW(actionEvent_log, "QAction", "MainWindow");
     OBJECT_ROW(centralWidget, "QWidget", "MainWindow");
     OBJECT_ROW(gridLayout, "QGridLayout", "centralWidget");
     OBJECT_ROW(tabWidget, "QTabWidget", "centralWidget");
@@ -272,7 +273,7 @@ void TestForm::noUnexpectedNamedObjects()
             qtNames.insert(helper->objectName());
     }
 
-    // With each of the 48 members found once by name (objects()), this leaves
+    // With each of the 49 members found once by name (objects()), this leaves
     // no room for a stray named object.
     FurnishedWindow f;
     QStringList names;
@@ -282,7 +283,7 @@ void TestForm::noUnexpectedNamedObjects()
         if (!name.isEmpty() && !qtNames.contains(name))
             names.append(name);
     }
-    QCOMPARE(names.size(), 48);
+    QCOMPARE(names.size(), 49);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 
@@ -397,8 +398,10 @@ void TestForm::properties_data()
             << QString::fromLatin1(object) << QByteArray(property) << value;
     };
 
-    row("MainWindow", "size", QSize(288, 231));
-    row("menuBar", "geometry", QRect(0, 0, 288, 20));
+    // Wide enough for a usual port name and state in the status line.
+    row("MainWindow", "size", QSize(480, 231));
+    row("MainWindow", "minimumSize", QSize(480, 0));
+    row("menuBar", "geometry", QRect(0, 0, 480, 20));
     row("tabWidget", "currentIndex", 0);
 
     row("actionAutostart", "checkable", true);
@@ -411,7 +414,8 @@ void TestForm::properties_data()
     for (const char *action :
          {"actionAbout", "actionQuit", "actionReset", "actionPower", "actionSet_1", "actionSet_0",
           "actionReset_2", "actionPower_2", "actionSet_2", "actionSet_3", "actionReset_3",
-          "actionPower_3", "actionAbout_2", "actionPause_timer", "actionResume_timer"}) {
+          "actionPower_3", "actionAbout_2", "actionPause_timer", "actionResume_timer",
+          "actionEvent_log"}) {
         row(action, "checkable", false);
         row(action, "enabled", true);
     }
@@ -490,10 +494,18 @@ void TestForm::menuEntries_data()
 
     QTest::newRow("menuBar") << "menuBar" << QStringList{"menuMenu"};
     QTest::newRow("menuMenu") << "menuMenu"
-                              << QStringList{"menuSelf_test",   "menuTimer", "menuChannel_3",
-                                             "menuChannel_4",   "-",         "actionPing_mode",
-                                             "actionAutostart", "-",         "actionAbout",
-                                             "actionAbout_2",   "actionQuit"};
+                              << QStringList{"menuSelf_test",
+                                             "menuTimer",
+                                             "menuChannel_3",
+                                             "menuChannel_4",
+                                             "-",
+                                             "actionPing_mode",
+                                             "actionAutostart",
+                                             "-",
+                                             "actionEvent_log",
+                                             "actionAbout",
+                                             "actionAbout_2",
+                                             "actionQuit"};
     QTest::newRow("menuSelf_test")
         << "menuSelf_test" << QStringList{"actionReset_3", "actionPower_3"};
     QTest::newRow("menuTimer") << "menuTimer"
@@ -553,6 +565,7 @@ void TestForm::texts_data()
     row("actionAbout", "text", QStringLiteral("Device info"));
     row("actionAbout_2", "text", QStringLiteral("About"));
     row("actionQuit", "text", QStringLiteral("Quit"));
+    row("actionEvent_log", "text", QStringLiteral("Event log…"));
     row("pushButton", "text", QStringLiteral("Scan"));
     row("tab_1", "tabTitle", QStringLiteral("Serial"));
     row("label_3", "text", richAddressText);

@@ -5,6 +5,7 @@
 #include "mainwindowform.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "statusview.h"
 #include "watchdoglink.h"
 
 #include <QSettings>
@@ -15,6 +16,7 @@
 struct MainWindowAccess {
     static MainWindowForm &form(MainWindow &w) { return *w.form; }
     static QSystemTrayIcon *trayIcon(MainWindow &w) { return w.trayIcon; }
+    static StatusView *statusView(MainWindow &w) { return w.statusView; }
     static SerialThread &worker(MainWindow &w) { return *w.monitor()->link()->worker(); }
     static QTimer *heartbeatTimer(MainWindow &w) { return w.monitor()->heartbeat()->timer(); }
     static QSettings *settings(MainWindow &w) { return w.monitor()->settings()->store(); }

@@ -1,0 +1,53 @@
+#include "eventlogdialog.h"
+
+#include "eventjournal.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+EventLogDialog::EventLogDialog(const EventJournal *journal, QWidget *parent)
+    : QDialog(parent), journal(journal), text(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("eventLogDialog"));
+    setWindowTitle(tr("Event log"));
+    text->setObjectName(QStringLiteral("eventLogText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setPlaceholderText(tr("No events recorded yet in %1").arg(journal->filePath()));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton *reloadButton = buttons->addButton(tr("Reload"), QDialogButtonBox::ActionRole);
+    connect(reloadButton, &QPushButton::clicked, this, &EventLogDialog::reload);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    resize(640, 400);
+    reload();
+}
+
+EventLogDialog *EventLogDialog::showFor(const EventJournal *journal, QWidget *parent)
+{
+    auto *dialog = parent->findChild<EventLogDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (dialog)
+        dialog->reload();
+    else
+        dialog = new EventLogDialog(journal, parent);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+void EventLogDialog::reload()
+{
+    text->setPlainText(journal->lastLines().join(QLatin1Char('\n')));
+    // The newest events are what one opens the log for.
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+}

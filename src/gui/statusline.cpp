@@ -1,0 +1,65 @@
+#include "statusline.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+namespace
+{
+// Enough to read the start of a state ("Board an…") in the narrowest bar.
+constexpr int minimumCharacters = 10;
+} // namespace
+
+StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+void StatusLine::setFullText(const QString &text)
+{
+    if (text == full)
+        return;
+    full = text;
+    elide();
+    updateGeometry();
+}
+
+int StatusLine::horizontalPadding() const
+{
+    const QMargins margins = contentsMargins();
+    return margins.left() + margins.right() + 2 * margin() + qMax(indent(), 0);
+}
+
+QSize StatusLine::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(full) + horizontalPadding(),
+                 QLabel::minimumSizeHint().height());
+}
+
+QSize StatusLine::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.averageCharWidth() * minimumCharacters + horizontalPadding(),
+                 QLabel::minimumSizeHint().height());
+}
+
+void StatusLine::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void StatusLine::elide()
+{
+    const int room = contentsRect().width() - 2 * margin() - qMax(indent(), 0);
+    const QFontMetrics metrics = fontMetrics();
+    // Measured as sizeHint() measures: elidedText() works in fractions of a
+    // pixel and would cut a text that was given exactly its rounded width.
+    const QString shown = metrics.horizontalAdvance(full) <= room
+                              ? full
+                              : metrics.elidedText(full, Qt::ElideRight, qMax(room, 0));
+    setText(shown);
+    // The tip repeats nothing the line already shows.
+    setToolTip(shown == full ? QString() : full);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// One line of status text for the status bar: asks for room for the whole
+// text, and where the bar cannot give it, shows as much as fits with an
+// ellipsis and offers the whole text as its tool tip.
+class StatusLine : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit StatusLine(QWidget *parent = nullptr);
+
+    void setFullText(const QString &text);
+    QString fullText() const { return full; }
+    bool isElided() const { return text() != full; }
+
+    QSize sizeHint() const override;
+    // Small, so that a long text never widens the window.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void elide();
+    int horizontalPadding() const;
+
+    QString full;
+};

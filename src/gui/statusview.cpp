@@ -1,0 +1,131 @@
+#include "statusview.h"
+
+#include "heartbeat.h"
+#include "monitor.h"
+#include "protectionnotifier.h"
+#include "statusline.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray)
+    : QObject(window), monitor(monitor), window(window), tray(tray)
+{
+    QStatusBar *bar = window->statusBar();
+    line = new StatusLine(bar);
+    line->setObjectName(QStringLiteral("statusLine"));
+    bar->addPermanentWidget(line);
+    connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
+
+    connect(monitor, &Monitor::stateChanged, this, &StatusView::refresh);
+    connect(monitor->state(), &LinkState::lastAnswerChanged, this, &StatusView::refresh);
+    connect(monitor->notifier(), &ProtectionNotifier::notify, this, &StatusView::deliver);
+    window->installEventFilter(this);
+
+    updateSuppression(false);
+    refresh();
+}
+
+QString StatusView::iconPath(LinkState::Level level)
+{
+    switch (level) {
+    case LinkState::Level::Protected:
+        return QStringLiteral(":/icons/tray-fed.png");
+    case LinkState::Level::Warning:
+        return QStringLiteral(":/icons/tray-warning.png");
+    case LinkState::Level::Unprotected:
+        break;
+    }
+    return QStringLiteral(":/icons/tray-unprotected.png");
+}
+
+void StatusView::refresh()
+{
+    if (!monitor)
+        return;
+    const LinkState *state = monitor->state();
+    if (line)
+        line->setFullText(state->text());
+    if (tray) {
+        tray->setIcon(QIcon(iconPath(state->level())));
+        tray->setToolTip(state->toolTip(monitor->heartbeat()->period()));
+    }
+}
+
+void StatusView::setNotificationSink(NotificationSink replacement)
+{
+    sink = std::move(replacement);
+}
+
+void StatusView::announceLater(const QString &title, const QString &text, LinkState::Level level)
+{
+    if (text.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, title, text, level] { deliver(title, text, level); });
+}
+
+void StatusView::deliver(const QString &title, const QString &text, LinkState::Level level)
+{
+    if (sink)
+        sink(title, text, level);
+    else
+        showTrayMessage(title, text, level);
+}
+
+void StatusView::showTrayMessage(const QString &title, const QString &text, LinkState::Level level)
+{
+    if (!tray)
+        return;
+    QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::Critical;
+    if (level == LinkState::Level::Protected)
+        icon = QSystemTrayIcon::Information;
+    else if (level == LinkState::Level::Warning)
+        icon = QSystemTrayIcon::Warning;
+    tray->showMessage(title, text, icon);
+}
+
+bool StatusView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window) {
+        switch (event->type()) {
+        case QEvent::ActivationChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            updateSuppression(false);
+            break;
+        case QEvent::Hide:
+            updateSuppression(true);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// In front and showing the state: what changes there is seen, not announced.
+void StatusView::updateSuppression(bool hiding)
+{
+    if (!monitor)
+        return;
+    const bool inFront =
+        !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
+    if (monitor->notifier()->isSuppressed() != inFront)
+        monitor->notifier()->setSuppressed(inFront);
+}
+
+// A short message and the status line share the bar: while one shows, the
+// line gives up half the bar so the message stays readable.
+void StatusView::statusMessageChanged(const QString &message)
+{
+    if (!line)
+        return;
+    const int half = window->statusBar()->width() / 2;
+    line->setMaximumWidth(message.isEmpty() ? QWIDGETSIZE_MAX : qMax(half, 0));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "linkstate.h"
+#include "statusline.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+class QSystemTrayIcon;
+class Monitor;
+
+// Shows the monitor's link state: the tray icon by protection level with the
+// state as its tool tip, a permanent line in the window's status bar, and the
+// notifications about protection. Notifications are held back while the
+// window is in front, where the status line already shows the state.
+class StatusView : public QObject
+{
+    Q_OBJECT
+
+public:
+    using NotificationSink =
+        std::function<void(const QString &title, const QString &text, LinkState::Level level)>;
+
+    // A child of the window; the tray icon stays the caller's.
+    StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray);
+
+    // Where notifications go; an empty sink restores the tray icon's message.
+    void setNotificationSink(NotificationSink sink);
+    // Through the sink once the event loop runs, when the tray can show it:
+    // e.g. how the previous run ended. Nothing for an empty text.
+    void announceLater(const QString &title, const QString &text, LinkState::Level level);
+
+    StatusLine *statusLine() const { return line; }
+    static QString iconPath(LinkState::Level level);
+
+    // Shows the state again; the tool tip also names the period, which may
+    // change without a change of state.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void deliver(const QString &title, const QString &text, LinkState::Level level);
+    void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
+    void updateSuppression(bool hiding);
+    void statusMessageChanged(const QString &message);
+
+    QPointer<Monitor> monitor;
+    QMainWindow *window;
+    QPointer<QSystemTrayIcon> tray;
+    QPointer<StatusLine> line;
+    NotificationSink sink;
+};
