@@ -61,6 +61,7 @@ quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QSt
         urgent.insert(urgent.end(), normal.begin(), promoteEnd);
         normal.erase(normal.begin(), promoteEnd);
         urgent.push_back(job);
+        urgentWaiting = true;
     } else {
         normal.push_back(job);
     }
@@ -99,6 +100,7 @@ bool SerialThread::takeNext(Submission &next)
                 if (!urgent.empty()) {
                     next = urgent.front();
                     urgent.pop_front();
+                    urgentWaiting = !urgent.empty();
                     return true;
                 }
                 next = normal.front();
@@ -114,12 +116,14 @@ bool SerialThread::takeNext(Submission &next)
             std::deque<Submission> &from = urgent.empty() ? normal : urgent;
             next = from.front();
             from.pop_front();
+            urgentWaiting = !urgent.empty();
             return true;
         }
         wakeUp.wait(guard);
     }
     done = true;
     urgent.clear();
+    urgentWaiting = false;
     normal.clear();
     return false;
 }
@@ -257,7 +261,10 @@ QByteArray SerialThread::collectReply(QSerialPort &port)
         const int left = withinBudget(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())));
         if (left <= 0)
             break;
-        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(replyQuietMs, left)))
+        // A release waiting behind this reply would lengthen its pulse by the
+        // whole quiet gap: a shorter gap ends the reply as soon as it pauses.
+        const int quietMs = urgentWaiting ? urgentQuietMs : replyQuietMs;
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(quietMs, left)))
             break;
         reply += port.read(maxReplyBytes - reply.size());
     }

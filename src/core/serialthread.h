@@ -51,6 +51,8 @@ public:
     static constexpr int maxReplyMs = 1000;
     // The line must be quiet this long before a reply counts as complete.
     static constexpr int replyQuietMs = 10;
+    // The quiet that ends a reply while a release waits behind it.
+    static constexpr int urgentQuietMs = 1;
     static constexpr int finishBudgetMs = 2000;
     // The wait for a reply is sliced so that an orderly end can cut it short.
     static constexpr int replyWaitSliceMs = 50;
@@ -92,6 +94,8 @@ private:
     std::mutex lock;
     std::condition_variable wakeUp;
     std::deque<Submission> urgent;
+    // Read by the worker during its I/O, without the lock.
+    std::atomic<bool> urgentWaiting{false};
     std::deque<Submission> normal;
     quint64 lastTicket = 0;
     bool stopRequested = false;
