@@ -5,6 +5,10 @@
 
 #include <QApplication>
 
+#ifndef Q_OS_WIN
+#include "unixsignalwatcher.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
@@ -39,5 +43,12 @@ int main(int argc, char *argv[])
     });
     if (commandLine.showWindowAtStart(PlatformHooks::systemTrayAvailable()))
         window.show();
+#ifndef Q_OS_WIN
+    // SIGTERM and SIGINT end the program in order, like a session's end:
+    // pending releases are sent and the worker performs what is queued.
+    UnixSignalWatcher unixSignals;
+    QObject::connect(&unixSignals, &UnixSignalWatcher::terminateRequested, &app,
+                     &QCoreApplication::quit);
+#endif
     return app.exec();
 }
