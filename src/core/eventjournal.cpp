@@ -76,7 +76,7 @@ QString EventJournal::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification says to ignore relative paths.
+    // The XDG base directory rules say to ignore relative paths.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/tarvelle-monitor");
