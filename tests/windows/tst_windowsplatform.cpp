@@ -1,5 +1,5 @@
 #include "mainwindowaccess.h"
-#include "pingcheck.h"
+#include "hostprobe.h"
 #include "platformhooks.h"
 #include "testmain.h"
 
@@ -131,7 +131,7 @@ void TestWindowsPlatform::initTestCase()
     // These tests write the current user's registry.
     if (!underWine())
         QSKIP("Runs only under Wine with a throw-away prefix: tools/windows/wine-test.sh");
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
     PlatformHooks::setSystemTrayAvailable(true);
 }
 
@@ -293,10 +293,7 @@ void TestWindowsPlatform::pingArguments()
     QFETCH(int, timeoutMs);
     QFETCH(QString, address);
     QFETCH(QStringList, expected);
-    MainWindow w;
-    QCOMPARE(PingCheck::arguments(MainWindowAccess::pingCountArg(w),
-                                  MainWindowAccess::pingWaitArg(w), timeoutMs, address),
-             expected);
+    QCOMPARE(HostProbe::pingArguments(timeoutMs, address), expected);
 }
 
 TARVELLE_TEST_MAIN(TestWindowsPlatform)
