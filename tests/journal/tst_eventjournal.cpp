@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace
@@ -111,6 +112,12 @@ void TestEventJournal::stampsLocalTimeWithOffset()
 
 void TestEventJournal::findsItsFolder()
 {
+#ifdef Q_OS_WIN
+    QCOMPARE(EventJournal().filePath(),
+             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                 QStringLiteral("/events.log"));
+    return;
+#endif
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     const auto restore = qScopeGuard([&saved] { qputenv("XDG_STATE_HOME", saved); });
 
