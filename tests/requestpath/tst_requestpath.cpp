@@ -3,6 +3,7 @@
 #include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "workerrecorder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -189,14 +190,15 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
         return QByteArray("~A");
     });
     SerialThread &worker = MainWindowAccess::worker(*window);
-    QSignalSpy timeouts(&worker, &SerialThread::timeout);
-    QSignalSpy responses(&worker, &SerialThread::response);
+    // Recorded on the test thread: a spy on the worker is written from its thread.
+    const WorkerRecorder record(worker);
+    const QStringList &timeouts = record.timeouts;
+    const QStringList &responses = record.responses;
 
     MainWindowAccess::sendRequest(*window, QStringLiteral("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 5000);
-    QVERIFY2(
-        timeouts.at(0).at(0).toString().startsWith(QLatin1String("Wait read response timeout ")),
-        qPrintable(timeouts.at(0).at(0).toString()));
+    QVERIFY2(timeouts.at(0).startsWith(QLatin1String("Wait read response timeout ")),
+             qPrintable(timeouts.at(0)));
     QCOMPARE(responses.count(), 0);
     QCOMPARE(second.requestBytes(), bytesOf({"~U"}));
 }
@@ -232,8 +234,10 @@ void TestRequestPath::scanWithoutUsbChoosesNothing()
     PlatformHooks::setSerialPortLister([&] { return FakePorts::other({uart.portName()}); });
     MainWindow window;
     SerialThread &worker = MainWindowAccess::worker(window);
-    QSignalSpy timeouts(&worker, &SerialThread::timeout);
-    QSignalSpy errors(&worker, &SerialThread::error);
+    // Recorded on the test thread: a spy on the worker is written from its thread.
+    const WorkerRecorder record(worker);
+    const QStringList &timeouts = record.timeouts;
+    const QStringList &errors = record.errors;
 
     QCOMPARE(MainWindowAccess::form(window).comboBox->count(), 1);
     QCOMPARE(MainWindowAccess::form(window).comboBox->currentIndex(), -1);

@@ -1,5 +1,6 @@
 #include "supervision.h"
 #include "testmain.h"
+#include "workerrecorder.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -164,9 +165,11 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     // Both start-up period requests go unanswered; the link then drops the port.
     QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes(), QByteArrayList({"~W5", "~W5"}), 3000);
     QTRY_COMPARE_WITH_TIMEOUT(board.programOpenCount(), 0, 2000);
-    QSignalSpy timeouts(&worker, &SerialThread::timeout);
-    QSignalSpy errors(&worker, &SerialThread::error);
-    QSignalSpy responses(&worker, &SerialThread::response);
+    // Recorded on the test thread: a spy on the worker is written from its thread.
+    const WorkerRecorder record(worker);
+    const QStringList &timeouts = record.timeouts;
+    const QStringList &errors = record.errors;
+    const QStringList &responses = record.responses;
 
     const auto tickTimes = [&board] {
         QVector<qint64> times;
@@ -185,7 +188,7 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     QCOMPARE(timeouts.count() + errors.count(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 2000);
-    const QString failure = timeouts.at(0).at(0).toString();
+    const QString failure = timeouts.at(0);
     QVERIFY2(failure.startsWith(QStringLiteral("Wait read response timeout ")),
              qPrintable(failure));
     QTRY_VERIFY_WITH_TIMEOUT(statusTexts.contains(failure), 2000);
@@ -201,7 +204,7 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     QCOMPARE(timeouts.count() + errors.count(), 1);
 
     QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 2000);
-    QCOMPARE(responses.at(0).at(0).toString(), QStringLiteral("~A"));
+    QCOMPARE(responses.at(0), QStringLiteral("~A"));
     QCOMPARE(board.programOpenCount(), 1);
     QTest::qWait(300);
     QCOMPARE(timeouts.count() + errors.count(), 1);

@@ -1,5 +1,6 @@
 #include "supervision.h"
 #include "testmain.h"
+#include "workerrecorder.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -62,8 +63,10 @@ void TestReplies::init()
     w = std::make_unique<MainWindow>();
     MainWindowAccess::heartbeatTimer(*w)->stop();
     SerialThread &worker = MainWindowAccess::worker(*w);
-    QSignalSpy replies(&worker, &SerialThread::response);
-    QSignalSpy failures(&worker, &SerialThread::timeout);
+    // Recorded on the test thread: a spy on the worker is written from its thread.
+    const WorkerRecorder record(worker);
+    const QStringList &replies = record.responses;
+    const QStringList &failures = record.timeouts;
     QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count() + failures.count(), 3, 3000);
     QCoreApplication::processEvents();

@@ -63,6 +63,7 @@ private slots:
     void closeHidesToTheTray();
     void closeWithoutTrayAsks();
     void shownWhenTheTrayGoes();
+    void pendingReleaseReachesTheBoardAtTheEnd();
     // Last: a confirmed quit asks the application to quit, which later event
     // loops of this process would still honour.
     void quitAsksFirst_data();
@@ -183,6 +184,24 @@ void TestWindowLifecycle::shownWhenTheTrayGoes()
     w.hide();
     PlatformHooks::setSystemTrayAvailable(false);
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 10000);
+}
+
+// The orderly end one second into a power pulse: the release goes out at
+// once, before the worker stops, instead of leaving the line set.
+void TestWindowLifecycle::pendingReleaseReachesTheBoardAtTheEnd()
+{
+    auto w = std::make_unique<MainWindow>();
+    MainWindowAccess::heartbeatTimer(*w)->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!board->requestBytes().isEmpty(), 5000);
+    QTest::qWait(200);
+    board->clear();
+    w->power_ch3();
+    QTRY_COMPARE_WITH_TIMEOUT(board->requestBytes(), QList<QByteArray>{"~S3"}, 5000);
+    QTest::qWait(1000);
+
+    w->monitor()->shutDown();
+    w.reset(); // waits for the worker, bounded
+    QTRY_COMPARE_WITH_TIMEOUT(board->requestBytes(), (QList<QByteArray>{"~S3", "~R3"}), 2000);
 }
 
 TARVELLE_TEST_MAIN(TestWindowLifecycle)
