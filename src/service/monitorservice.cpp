@@ -130,7 +130,8 @@ void MonitorService::applySettings()
     core->link()->setPort(settings->port());
     core->heartbeat()->setPeriod(settings->period());
     core->heartbeat()->setPingSetup(
-        {settings->pingMode(), settings->pingAddress(), settings->pingTimeout()});
+        {settings->pingMode(), settings->pingAddress(), settings->pingTimeout(),
+         settings->pingRule()});
 }
 
 void MonitorService::reportSettingsProblems()
