@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "debugcapture.h"
 #include "heartbeat.h"
 #include "ptyboard.h"
 #include "watchdoglink.h"
@@ -14,42 +15,6 @@
 
 namespace
 {
-// Collects debug messages (the heartbeat's only ones are the ping verdicts);
-// everything else goes on to the test's own handler.
-class DebugCapture
-{
-public:
-    DebugCapture()
-    {
-        store().clear();
-        previous() = qInstallMessageHandler(&DebugCapture::handle);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous()); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    QStringList messages() const { return store(); }
-
-private:
-    static QStringList &store()
-    {
-        static QStringList messages;
-        return messages;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            store().append(text);
-        else if (previous())
-            previous()(type, context, text);
-    }
-};
-
 const QString alive = QStringLiteral("it's alive");
 const QString dead = QStringLiteral("it's dead");
 const QString hanging = QStringLiteral("127.0.0.5");

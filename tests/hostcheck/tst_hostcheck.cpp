@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "debugcapture.h"
 #include "hostcheck.h"
 
 #include <QDir>
@@ -22,42 +23,6 @@ using Results = QVector<HostCheck::TargetResult>;
 
 namespace
 {
-// Collects debug messages (the check's only ones are its verdicts);
-// everything else goes on to the test's own handler.
-class DebugCapture
-{
-public:
-    DebugCapture()
-    {
-        store().clear();
-        previous() = qInstallMessageHandler(&DebugCapture::handle);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous()); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    QStringList messages() const { return store(); }
-
-private:
-    static QStringList &store()
-    {
-        static QStringList messages;
-        return messages;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            store().append(text);
-        else if (previous())
-            previous()(type, context, text);
-    }
-};
-
 const QString alive = QStringLiteral("it's alive");
 const QString dead = QStringLiteral("it's dead");
 

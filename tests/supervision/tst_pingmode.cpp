@@ -1,3 +1,4 @@
+#include "debugcapture.h"
 #include "supervision.h"
 #include "testmain.h"
 
@@ -21,42 +22,6 @@ using namespace Supervision;
 
 namespace
 {
-// Collects the program's debug messages (its only ones are the ping
-// verdicts); everything else goes on to the test's own handler.
-class DebugCapture
-{
-public:
-    DebugCapture()
-    {
-        store().clear();
-        previous() = qInstallMessageHandler(&DebugCapture::handle);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous()); }
-    DebugCapture(const DebugCapture &) = delete;
-    DebugCapture &operator=(const DebugCapture &) = delete;
-
-    QStringList messages() const { return store(); }
-
-private:
-    static QStringList &store()
-    {
-        static QStringList messages;
-        return messages;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            store().append(text);
-        else if (previous())
-            previous()(type, context, text);
-    }
-};
-
 const QString alive = QStringLiteral("it's alive");
 const QString dead = QStringLiteral("it's dead");
 } // namespace
