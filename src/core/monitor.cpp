@@ -14,6 +14,8 @@
 #include "serialportlock.h"
 #endif
 
+#include <QSerialPort>
+
 namespace
 {
 QString commandName(const QString &request)
@@ -128,12 +130,17 @@ void Monitor::resumedAfterSleep()
     linkState->timerResumed();
 }
 
-void Monitor::openFailed(const QString &port, const QString &reason)
+void Monitor::openFailed(const QString &port, int code, const QString &reason)
 {
     QString holder;
 #ifndef Q_OS_WIN
-    // Read only from files: cheap enough for every failed open.
-    holder = SerialPortLock().holderDescription(port);
+    // Qt reports a port locked or held by another program as a permission
+    // error; only then is there a holder to look for. A board that is gone
+    // is retried every tick and costs no lock-file reading.
+    if (code == QSerialPort::PermissionError)
+        holder = SerialPortLock().holderDescription(port);
+#else
+    Q_UNUSED(code)
 #endif
     linkState->openFailed(port, reason, holder);
 }

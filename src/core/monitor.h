@@ -74,7 +74,7 @@ signals:
 
 private:
     void stateMeaningChanged();
-    void openFailed(const QString &port, const QString &reason);
+    void openFailed(const QString &port, int code, const QString &reason);
     void wireSleepPause();
     void sleepAvailabilityChanged();
     void pausedForSleep();

@@ -9,7 +9,9 @@ WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
     connect(&serialThread, &SerialThread::written, this, &WatchdogLink::written);
     connect(
         &serialThread, &SerialThread::openFailed, this,
-        [this](const QString &port, int, const QString &reason) { emit openFailed(port, reason); });
+        [this](const QString &port, int code, const QString &reason) {
+            emit openFailed(port, code, reason);
+        });
 }
 
 void WatchdogLink::fail(const QString &message)

@@ -41,7 +41,8 @@ signals:
     void portDropped();
     // Written, but no reply came in time.
     void noReply();
-    void openFailed(const QString &port, const QString &reason);
+    // code: QSerialPort::SerialPortError; reason: the system's words.
+    void openFailed(const QString &port, int code, const QString &reason);
     // The request send() returned this ticket for is written out to the port.
     void written(quint64 ticket);
     // The worker's outcomes, relayed on the owner's thread.
