@@ -93,11 +93,12 @@ installed=0
 dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed" &&
     fail "still installed after the purge"
 # Files are gone; a directory may stay only while another package uses it or
-# it holds files of others.
+# it holds files of others. A directory reached through the system's own
+# link (/lib -> usr/lib on a merged /usr) is such a directory too.
 left=0
 while IFS= read -r path; do
     [ "$path" = "/." ] && continue
-    if [ -d "$path" ] && [ ! -L "$path" ]; then
+    if [ -d "$path" ]; then
         if [ -z "$(ls -A "$path")" ] && ! dpkg -S "$path" >/dev/null 2>&1; then
             echo "left behind: empty directory $path"
             left=1
