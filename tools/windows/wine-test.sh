@@ -39,6 +39,10 @@ if [ -z "${TARVELLE_WINE_NAMESPACE:-}" ]; then
         command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh --windows)"
     done
     [ "$(id -u)" -eq 0 ] || skip "covering the serial devices needs root (a private mount namespace)"
+    # Some containers refuse new mount namespaces even to root; without one
+    # the serial devices cannot be covered, so Wine must not run at all.
+    unshare --mount --propagation private true 2>/dev/null ||
+        skip "this machine refuses a private mount namespace"
     if [ "$mode" != smoke ]; then
         compgen -G "$build/wine-tests/tst_*.exe" >/dev/null || skip "no Windows test programs in $build/wine-tests"
     fi
