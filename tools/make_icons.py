@@ -124,19 +124,25 @@ def sample(x, y):
     return None
 
 
-def render():
-    """Return SIZE*SIZE (R, G, B, A) tuples, top row first, straight alpha."""
+def render(sampler=None, size=SIZE):
+    """Return size*size (R, G, B, A) tuples, top row first, straight alpha.
+
+    The drawing is defined on a 32-unit grid; each pixel's sub-samples are
+    taken at the matching points of that grid, so every size is drawn from
+    the shapes themselves rather than resampled from the 32 x 32 pixels.
+    """
+    sampler = sampler or sample
     n = SUPERSAMPLE
     count = n * n
+    unit = SIZE / size
     pixels = []
-    for py in range(SIZE):
-        for px in range(SIZE):
+    for py in range(size):
+        for px in range(size):
             sr = sg = sb = sa = 0
             for sy in range(n):
-                y = py + (sy + 0.5) / n
+                y = (py + (sy + 0.5) / n) * unit
                 for sx in range(n):
-                    x = px + (sx + 0.5) / n
-                    c = sample(x, y)
+                    c = sampler((px + (sx + 0.5) / n) * unit, y)
                     if c is None:
                         continue
                     r, g, b, a = c
@@ -145,18 +151,15 @@ def render():
                     sg += g * a
                     sb += b * a
                     sa += a
-            if sa == 0:
-                pixels.append((0, 0, 0, 0))
-                continue
             alpha = (sa + count // 2) // count
-            # Un-premultiply (integer arithmetic keeps output exact).
-            r = min(255, (sr + sa // 2) // sa)
-            g = min(255, (sg + sa // 2) // sa)
-            b = min(255, (sb + sa // 2) // sa)
             if alpha == 0:
                 pixels.append((0, 0, 0, 0))
-            else:
-                pixels.append((r, g, b, alpha))
+                continue
+            # Un-premultiply (integer arithmetic keeps output exact).
+            pixels.append((min(255, (sr + sa // 2) // sa),
+                           min(255, (sg + sa // 2) // sa),
+                           min(255, (sb + sa // 2) // sa),
+                           alpha))
     return pixels
 
 
@@ -166,13 +169,13 @@ def png_chunk(kind, data):
             + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF))
 
 
-def make_png(pixels):
+def make_png(pixels, size=SIZE):
     raw = bytearray()
-    for y in range(SIZE):
+    for y in range(size):
         raw.append(0)  # filter type: none
-        for x in range(SIZE):
-            raw.extend(pixels[y * SIZE + x])
-    ihdr = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+        for x in range(size):
+            raw.extend(pixels[y * size + x])
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n"
             + png_chunk(b"IHDR", ihdr)
             + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
@@ -272,35 +275,10 @@ def make_tray_state_icons(out_dir):
             return red_rim
         return None
 
-    def render_with(sampler):
-        n = SUPERSAMPLE
-        count = n * n
-        pixels = []
-        for py in range(SIZE):
-            for px in range(SIZE):
-                sr = sg = sb = sa = 0
-                for sy in range(n):
-                    for sx in range(n):
-                        c = sampler(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
-                        if c is None:
-                            continue
-                        sr += c[0] * c[3]
-                        sg += c[1] * c[3]
-                        sb += c[2] * c[3]
-                        sa += c[3]
-                alpha = (sa + count // 2) // count
-                if alpha == 0:
-                    pixels.append((0, 0, 0, 0))
-                    continue
-                pixels.append((min(255, (sr + sa // 2) // sa),
-                               min(255, (sg + sa // 2) // sa),
-                               min(255, (sb + sa // 2) // sa), alpha))
-        return pixels
-
     for name, sampler in (("tray-fed.png", fed),
                           ("tray-warning.png", warning),
                           ("tray-unprotected.png", unprotected)):
-        data = make_png(render_with(sampler))
+        data = make_png(render(sampler))
         path = os.path.join(out_dir, name)
         with open(path, "wb") as f:
             f.write(data)
@@ -310,61 +288,12 @@ def make_tray_state_icons(out_dir):
 HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def render_scaled(size):
-    """The picture at size x size pixels, top row first, straight alpha.
-
-    The drawing is defined on a 32-unit grid; each pixel's sub-samples are
-    taken at the matching points of that grid, so every size is drawn from
-    the shapes themselves rather than resampled from the 32 x 32 pixels.
-    """
-    n = SUPERSAMPLE
-    count = n * n
-    unit = SIZE / size
-    pixels = []
-    for py in range(size):
-        for px in range(size):
-            sr = sg = sb = sa = 0
-            for sy in range(n):
-                y = (py + (sy + 0.5) / n) * unit
-                for sx in range(n):
-                    c = sample((px + (sx + 0.5) / n) * unit, y)
-                    if c is None:
-                        continue
-                    r, g, b, a = c
-                    sr += r * a
-                    sg += g * a
-                    sb += b * a
-                    sa += a
-            alpha = (sa + count // 2) // count
-            if alpha == 0:
-                pixels.append((0, 0, 0, 0))
-                continue
-            pixels.append((min(255, (sr + sa // 2) // sa),
-                           min(255, (sg + sa // 2) // sa),
-                           min(255, (sb + sa // 2) // sa),
-                           alpha))
-    return pixels
-
-
-def make_png_scaled(pixels, size):
-    raw = bytearray()
-    for y in range(size):
-        raw.append(0)  # filter type: none
-        for x in range(size):
-            raw.extend(pixels[y * size + x])
-    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n"
-            + png_chunk(b"IHDR", ihdr)
-            + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + png_chunk(b"IEND", b""))
-
-
 def write_hicolor_icons(out_dir):
     """The application icon at every hicolor size the package installs."""
     for size in HICOLOR_SIZES:
         folder = os.path.join(out_dir, "hicolor", "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
-        data = make_png_scaled(render_scaled(size), size)
+        data = make_png(render(size=size), size)
         path = os.path.join(folder, "tarvelle-monitor.png")
         with open(path, "wb") as f:
             f.write(data)
