@@ -129,9 +129,9 @@ void MonitorService::applySettings()
     const MonitorSettings *settings = core->settings();
     core->link()->setPort(settings->port());
     core->heartbeat()->setPeriod(settings->period());
-    core->heartbeat()->setPingSetup(
-        {settings->pingMode(), settings->pingAddress(), settings->pingTimeout(),
-         settings->pingRule()});
+    // Each tick reads ping mode, targets, reply wait and rule from the store,
+    // as the reloaded settings hold them.
+    core->followStoredPingSetup();
 }
 
 void MonitorService::reportSettingsProblems()
