@@ -5,18 +5,55 @@
 #   tools/package-test.sh [DEB [BOARD_EXE]]
 # DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
 # build/tools/virtual-board/tarvelle-virtual-board.
+# It runs in a private mount namespace on an overlay of / whose changes live
+# in a tmpfs: the system user the package makes, its files and the package
+# database change there only, never on this machine. (The service under a
+# real systemd: tools/systemd-test.sh.)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." 2>/dev/null || true
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
 fi
-deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
-board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
-[ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
-[ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
-case $deb in /*) ;; *) deb=$PWD/$deb ;; esac
+
+if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
+    deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
+    board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
+    [ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
+    [ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
+    grep -qw overlay /proc/filesystems || modprobe overlay 2>/dev/null || true
+    grep -qw overlay /proc/filesystems || { echo "SKIP: no overlay file system"; exit 77; }
+    share=$(mktemp -d /tmp/tarvelle-package-test.XXXXXX)
+    trap 'rm -rf "$share"' EXIT
+    mkdir "$share/files" "$share/root"
+    cp "$deb" "$share/files/package.deb"
+    cp "$board" "$share/files/virtual-board"
+    cp "$0" "$share/files/package-test.sh"
+    # The new namespace: the overlay mounted, the system's file systems and
+    # the files above passed in, then this script again inside it.
+    status=0
+    unshare --mount --pid --fork --propagation private /bin/sh -euc '
+        share=$1
+        mount -t tmpfs -o mode=755 tmpfs "$share/root"
+        mkdir "$share/root/upper" "$share/root/work" "$share/root/merged"
+        r=$share/root/merged
+        mount -t overlay overlay -o "lowerdir=/,upperdir=$share/root/upper,workdir=$share/root/work" "$r"
+        mount -t proc proc "$r/proc"
+        mount --rbind /sys "$r/sys"
+        mount --rbind /dev "$r/dev"
+        mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+        mount -t tmpfs -o mode=755 tmpfs "$r/run"
+        mkdir -p "$r/run/lock" "$r/srv/tarvelle-test"
+        mount --bind "$share/files" "$r/srv/tarvelle-test"
+        exec chroot "$r" env TARVELLE_PACKAGE_TEST_ROOT=1 /bin/bash /srv/tarvelle-test/package-test.sh             /srv/tarvelle-test/package.deb /srv/tarvelle-test/virtual-board
+    ' sh "$share" || status=$?
+    exit $status
+fi
+
+# From here on inside the namespace.
+deb=$1
+board=$2
 if dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed"; then
     echo "FAIL: tarvelle-monitor is already installed; this test installs and purges its own"
     exit 1
