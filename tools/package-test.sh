@@ -17,13 +17,20 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 
+deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
+board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
 if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
-    deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
-    board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
     [ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
     [ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
     grep -qw overlay /proc/filesystems || modprobe overlay 2>/dev/null || true
-    grep -qw overlay /proc/filesystems || { echo "SKIP: no overlay file system"; exit 77; }
+    if ! grep -qw overlay /proc/filesystems || ! unshare --mount --propagation private true 2>/dev/null; then
+        # A container that may not make mount namespaces: the package goes
+        # onto this system itself, as CI's throw-away machine allows.
+        echo "(no private overlay here: installing on this system)"
+        TARVELLE_PACKAGE_TEST_ROOT=/
+    fi
+fi
+if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
     share=$(mktemp -d /tmp/tarvelle-package-test.XXXXXX)
     trap 'rm -rf "$share"' EXIT
     mkdir "$share/files" "$share/root"
@@ -46,14 +53,15 @@ if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
         mount -t tmpfs -o mode=755 tmpfs "$r/run"
         mkdir -p "$r/run/lock" "$r/srv/tarvelle-test"
         mount --bind "$share/files" "$r/srv/tarvelle-test"
-        exec chroot "$r" env TARVELLE_PACKAGE_TEST_ROOT=1 /bin/bash /srv/tarvelle-test/package-test.sh             /srv/tarvelle-test/package.deb /srv/tarvelle-test/virtual-board
+        exec chroot "$r" env TARVELLE_PACKAGE_TEST_ROOT=/srv/tarvelle-test /bin/bash \
+            /srv/tarvelle-test/package-test.sh /srv/tarvelle-test/package.deb \
+            /srv/tarvelle-test/virtual-board
     ' sh "$share" || status=$?
     exit $status
 fi
 
-# From here on inside the namespace.
-deb=$1
-board=$2
+# From here on inside the namespace (or on this system).
+case $deb in /*) ;; *) deb=$PWD/$deb ;; esac
 if dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed"; then
     echo "FAIL: tarvelle-monitor is already installed; this test installs and purges its own"
     exit 1
