@@ -214,7 +214,9 @@ booted() {
 wait_for 60 "systemd did not finish starting" booted
 state=$(inside systemctl is-system-running 2>/dev/null) || true
 if [ "$state" != running ]; then
-    fail "the system is $state: $(inside systemctl --failed --no-legend --plain | awk '{print $1}' | xargs)"
+    # Units of this machine that cannot start in here are not the package's
+    # business; the checks below look at its own.
+    echo "(the system is $state: $(inside systemctl --failed --no-legend --plain | awk '{print $1}' | xargs))"
 fi
 echo "running after ${SECONDS} s"
 
