@@ -3,6 +3,7 @@
 #include "resetrecord.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -59,3 +60,5 @@ public:
     // "5 min", "40 s", "2 h 5 min".
     static QString durationText(qint64 seconds);
 };
+
+Q_DECLARE_METATYPE(BoardReset)

@@ -39,6 +39,7 @@ ResetGuard::ResetGuard(const QString &stateFolder, QObject *parent)
     : QObject(parent), folder(stateFolder), sources(Sources::system()),
       repair(new RepairCommand(this))
 {
+    qRegisterMetaType<BoardReset>();
     fallbackClock.start();
     connect(repair, &RepairCommand::finished, this, [this](const RepairCommand::Result &result) {
         repairFinished(RepairCommand::describe(result));
