@@ -25,6 +25,8 @@ class RepairCommand;
 // - report-only: checks are judged and reported, heartbeats never withheld;
 // - a repair command run once when checks start failing; heartbeats are
 //   withheld only if checks still fail after it ended or its time limit.
+//   It runs only where heartbeats would otherwise be withheld: not during
+//   the hold-off, with the budget spent, or in report-only mode.
 //
 // While it withholds, it keeps the open withholding record (ResetRecord) in
 // the state folder; at start() a record from another boot is a reset by the
