@@ -174,7 +174,7 @@ void Monitor::stateMeaningChanged()
     }
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
-    if (started) {
+    if (started && !stopping) {
         if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
             eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
         eventJournal->linkStateChanged(*linkState);
@@ -232,7 +232,7 @@ void Monitor::start()
         eventJournal->pingModeChanged(true, ping.address);
     if (!watcherChosen)
         setSleepWatcher(SleepWatcher::create());
-    if (!feeder->isRunning())
+    if (!feeder->isRunning() && !port().isEmpty())
         feeder->start();
 }
 
@@ -344,6 +344,9 @@ void Monitor::shutDown()
     feeder->stop();
     SerialThread *worker = watchdogLink->worker();
     worker->finishQueued();
+    // Whatever still comes back belongs to no run any more: the journal's
+    // last line is the orderly stop.
+    eventJournal->stoppedInOrder();
     if (!worker->isRunning()) {
         finishShutDown();
         return;
@@ -356,8 +359,5 @@ void Monitor::finishShutDown()
     if (!stopping || stopped)
         return;
     stopped = true;
-    // Whatever still comes back belongs to no run any more: the journal's
-    // last line is the orderly stop.
-    eventJournal->stoppedInOrder();
     emit shutDownFinished();
 }

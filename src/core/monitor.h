@@ -24,8 +24,8 @@ class WatchdogLink;
 // - a pulse's release is sent when its width has passed;
 // - the period is sent again when the board comes back after it was gone or
 //   silent (it may have been unplugged and run on its own default since);
-// - the orderly stop releases pending pulses, stops the heartbeat, lets the
-//   worker perform what is queued, then journals the stop as the last line.
+// - the orderly stop releases pending pulses, stops the heartbeat, journals
+//   the stop as the last line, then lets the worker perform what is queued.
 //
 // Everything here runs on the thread that made the monitor; the board's I/O
 // runs on the serial worker's own thread and reports back through signals.
@@ -61,15 +61,16 @@ public:
 
     // Journals the start (after the sentence about an unexpected end of the
     // previous run, if any), starts watching sleep and, unless it ticks
-    // already, starts the heartbeat: the period, then a tick every interval.
+    // already and a port is chosen, starts the heartbeat: the period, then a
+    // tick every interval.
     void start();
     // The sentence about the previous run's unexpected end, read when the
     // monitor was made; empty when it ended in order or nothing is known.
     QString previousRunEnding() const { return previousEnding; }
     // The orderly end (Quit, a session's end, SIGTERM): every pending pulse
-    // is released at once, the heartbeat stops, the worker performs what is
-    // queued within its budget, then the journal records the stop and
-    // shutDownFinished() follows. Later outcomes change nothing. Destroying
+    // is released at once, the heartbeat stops, the journal records the
+    // stop as its last line, and the worker performs what is queued within
+    // its budget; shutDownFinished() follows. Destroying
     // a monitor whose shut-down is under way waits for the worker first.
     void shutDown();
     bool isShuttingDown() const { return stopping; }

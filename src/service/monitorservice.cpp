@@ -105,6 +105,10 @@ void MonitorService::start()
                         .arg(core->period())
                         .arg(pingText(core->pingSetup())));
     core->start();
+    // Without a port the ticks still run: they are the service's sign of
+    // life to the service manager's watchdog.
+    if (!core->isHeartbeatRunning())
+        core->restartHeartbeat();
 
     watchdog = SystemdNotifier::watchdogEnabled();
     reportState();
