@@ -212,6 +212,8 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         currentPort = job.port;
     }
 
+    if (port.isOpen())
+        discardStaleInput(port);
     // With no port open or nothing to write there is nothing to wait for.
     const bool sent = port.isOpen() && !job.request.isEmpty() &&
                       port.write(job.request.toLocal8Bit()) > 0 &&
@@ -231,6 +233,11 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     QByteArray reply = collectReply(port);
+    // A line that idles at zero bytes says nothing about the board.
+    if (reply.count('\0') == reply.size()) {
+        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
+        return;
+    }
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
@@ -250,6 +257,22 @@ bool SerialThread::waitForReply(QSerialPort &port, int ms) const
         if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
             return false;
     }
+}
+
+// Whatever arrived since the last reply was collected (the tail of a reply
+// cut at its bound, a late answer, noise) would pose as the answer to the
+// next request. An idle line costs nothing here; a line still talking is
+// read away until it is quiet, within a reply's time bound.
+void SerialThread::discardStaleInput(QSerialPort &port) const
+{
+    if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        port.skip(port.bytesAvailable());
+    } while (clock.elapsed() < withinBudget(maxReplyMs) && port.waitForReadyRead(replyQuietMs));
+    port.skip(port.bytesAvailable());
 }
 
 QByteArray SerialThread::collectReply(QSerialPort &port)
