@@ -11,6 +11,10 @@ Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
     // board should see its heartbeat every 3000 ms.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
+    connect(link, &WatchdogLink::written, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == heartbeatTicket)
+            emit heartbeatWritten();
+    });
 }
 
 bool Heartbeat::isRunning() const
@@ -108,6 +112,6 @@ void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &r
 
 void Heartbeat::submitHeartbeat()
 {
-    link->send(QStringLiteral("~U"));
+    heartbeatTicket = link->send(QStringLiteral("~U"));
     emit heartbeatSent();
 }

@@ -47,6 +47,8 @@ public:
 
 signals:
     void heartbeatSent();
+    // The last heartbeat sent has been written to the port.
+    void heartbeatWritten();
     // A tick in ping mode whose check failed or did not finish before the
     // next tick; why names the targets that did not answer
     // (HostCheck::failureSummary).
@@ -74,6 +76,7 @@ private:
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
+    quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
     PingSetup fixedPingSetup;
     std::function<PingSetup()> pingSource;
 };

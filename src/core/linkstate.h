@@ -49,6 +49,8 @@ public:
     void openFailed(const QString &port, const QString &reason, const QString &holder = QString());
     void heartbeatWithheld(const QString &why); // why: which targets failed
     void heartbeatSubmitted();
+    // The heartbeat's bytes have left for the board.
+    void heartbeatWritten();
     void timerPaused(PauseCause cause = PauseCause::Menu);
     void timerResumed();
 
@@ -56,7 +58,7 @@ public:
     Level level() const { return levelOf(current); }
     QString port() const { return chosenPort; }
     QDateTime lastAnswer() const { return lastAnswerAt; }
-    // When the last heartbeat was handed to the worker: for the journal's
+    // When the last heartbeat was written to the port: for the journal's
     // "last heartbeat written at" line before a loss.
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }

@@ -54,6 +54,7 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     connect(watchdogLink, &WatchdogLink::noReply, linkState, &LinkState::noReply);
     connect(watchdogLink, &WatchdogLink::openFailed, this, &Monitor::openFailed);
     connect(feeder, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
+    connect(feeder, &Heartbeat::heartbeatWritten, linkState, &LinkState::heartbeatWritten);
     connect(feeder, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
     connect(linkState, &LinkState::changed, this, &Monitor::stateMeaningChanged);
     // A pulse is timed from the moment its set request was written.

@@ -41,6 +41,30 @@ private slots:
         QVERIFY2(firstTick > 2700 && firstTick < 3600, qPrintable(QString::number(firstTick)));
     }
 
+    // The journal's "last heartbeat written at" is when the bytes left, not
+    // when the heartbeat was handed to the worker: one for a port that never
+    // opens was never written at all.
+    void lastHeartbeatIsTheLastOneWritten()
+    {
+        QTemporaryDir dir;
+        Monitor monitor(new MonitorSettings());
+        monitor.link()->setPort(dir.filePath(QStringLiteral("gone")));
+        QSignalSpy ended(monitor.link()->worker(), &SerialThread::ended);
+        monitor.heartbeat()->tick();
+        QVERIFY(ended.wait(5000));
+        QVERIFY(!monitor.state()->lastHeartbeat().isValid());
+
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        monitor.link()->setPort(board.portName());
+        QSignalSpy written(monitor.heartbeat(), &Heartbeat::heartbeatWritten);
+        const QDateTime handedOver = QDateTime::currentDateTime();
+        monitor.heartbeat()->tick();
+        QVERIFY(written.wait(5000));
+        QVERIFY(monitor.state()->lastHeartbeat().isValid());
+        QVERIFY(monitor.state()->lastHeartbeat() >= handedOver);
+    }
+
     void changePeriodStoresAndSends()
     {
         PtyBoard board;
