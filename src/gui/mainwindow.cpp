@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "eventjournal.h"
 #include "eventlogdialog.h"
 #include "heartbeat.h"
 #include "logonstart.h"
@@ -106,6 +107,28 @@ MainWindow::MainWindow(QWidget *parent)
 
     statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
                               LinkState::Level::Warning);
+    showSettingsProblems();
+}
+
+// Once, after the start is journaled: a value that could not be used was
+// replaced, and the user should know which and by what.
+void MainWindow::showSettingsProblems()
+{
+    const QStringList problems = core->settings()->problems();
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        core->journal()->append(tr("Settings: %1").arg(problem));
+    // Not modal: the board goes on being fed while the box is open.
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, tr("Settings"),
+        tr("Some stored settings could not be used:\n\n%1").arg(problems.join(QLatin1Char('\n'))),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("settingsProblems"));
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setAttribute(Qt::WA_DeleteOnClose, true);
+    box->setModal(false);
+    QTimer::singleShot(0, box, &QWidget::show);
 }
 
 MainWindow::~MainWindow()

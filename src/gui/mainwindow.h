@@ -79,6 +79,7 @@ private:
     void watchTray();
     // The rule control and the targets' last results on the Ping tab.
     void connectPingTab();
+    void showSettingsProblems();
 
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
