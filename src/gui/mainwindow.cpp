@@ -152,7 +152,9 @@ QString MainWindow::selectedPort() const
 }
 
 // Lists every port, and selects one only where that cannot send bytes to a
-// device nobody chose: the port stored before, or the only USB port.
+// device nobody chose: the port stored before, or the only USB port. A
+// stored port the scan does not find (unplugged just now, or not listed)
+// stays chosen, marked as not present: only the user stops the heartbeats.
 void MainWindow::scanPorts()
 {
     const QVector<SerialPortEntry> entries = PlatformHooks::portScanner().scan();
@@ -163,8 +165,14 @@ void MainWindow::scanPorts()
         form->comboBox->clear();
         for (const SerialPortEntry &entry : entries)
             form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        if (core->settings()->hasPort())
-            index = PortScanner::indexOfPort(entries, core->settings()->port());
+        const QString stored = core->settings()->port();
+        if (core->settings()->hasPort() && !stored.isEmpty()) {
+            index = PortScanner::indexOfPort(entries, stored);
+            if (index < 0) {
+                form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
+                index = form->comboBox->count() - 1;
+            }
+        }
         if (index < 0)
             index = PortScanner::autoSelectIndex(entries);
         form->comboBox->setCurrentIndex(index);
