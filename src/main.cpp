@@ -12,7 +12,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
-    // --help and --version answer without a display, before the GUI exists.
+    // --help, --version and wrong options answer without a display, before
+    // the GUI exists.
     if (const std::optional<int> exitCode = CommandLine::answerWithoutGui(argc, argv))
         return *exitCode;
 

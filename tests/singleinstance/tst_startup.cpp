@@ -117,10 +117,18 @@ void TestStartup::options_data()
         << QStringList{"--bogus", "-h"} << false << 0 << "--version" << QString();
     QTest::newRow("--help beside a Qt option") << QStringList{"-platform", "offscreen", "--help"}
                                                << false << 0 << "--minimized" << QString();
-    QTest::newRow("unknown option")
-        << QStringList{"--bogus"} << true << 2 << QString() << "Unknown option 'bogus'";
-    QTest::newRow("stray argument")
-        << QStringList{"now"} << true << 2 << QString() << "Unexpected argument 'now'";
+    // Wrong options are told apart from Qt's own before the GUI exists: the
+    // same answer with a display or without one.
+    for (const bool display : {true, false}) {
+        const char *where = display ? ", display" : ", no display";
+        QTest::addRow("unknown option%s", where)
+            << QStringList{"--bogus"} << display << 2 << QString() << "Unknown option 'bogus'";
+        QTest::addRow("stray argument%s", where)
+            << QStringList{"now"} << display << 2 << QString() << "Unexpected argument 'now'";
+        QTest::addRow("unknown option after a Qt option%s", where)
+            << QStringList{"-style", "fusion", "--bogus"} << display << 2 << QString()
+            << "Unknown option 'bogus'";
+    }
 }
 
 void TestStartup::options()
