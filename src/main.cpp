@@ -1,5 +1,7 @@
 #include "commandline.h"
 #include "mainwindow.h"
+#include "monitor.h"
+#include "monitorsettings.h"
 #include "platformhooks.h"
 #include "singleinstance.h"
 
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        // Shown on request is shown for good: the next start is not hidden.
+        window.monitor()->settings()->setHidden(false);
         window.showNormal();
         window.raise();
         window.activateWindow();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
 #include <csignal>
 
@@ -165,7 +166,8 @@ void TestStartup::secondStartLeavesTheBoardToTheFirst()
 {
     Rig rig(QStringLiteral("second-start"));
     QVERIFY(rig.plugBoard());
-    QVERIFY(rig.writeSettings(rig.settingsText()));
+    // Hidden before: the second start shows the window, and for good.
+    QVERIFY(rig.writeSettings(rig.settingsText("Hidden=1\n")));
     QProcess first;
     QVERIFY(startMonitor(first, rig));
     QVERIFY2(waitUntil([&] { return !rig.board()->requests(heartbeat).isEmpty(); }, startupMs),
@@ -187,6 +189,14 @@ void TestStartup::secondStartLeavesTheBoardToTheFirst()
              qPrintable(rig.report()));
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(rig.board()->requests(period).size(), periodsOfFirst);
+    QVERIFY2(waitUntil(
+                 [&] {
+                     return !QSettings(rig.settingsFile(), QSettings::IniFormat)
+                                 .value(QStringLiteral("Hidden"))
+                                 .toBool();
+                 },
+                 startupMs),
+             qPrintable(rig.report()));
     stopMonitor(first);
 }
 
