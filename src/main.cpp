@@ -13,6 +13,10 @@
 
 int main(int argc, char *argv[])
 {
+    // The program's own names, not the executable's: on Windows the journal's
+    // folder is named after them, and a renamed .exe must still find it.
+    QCoreApplication::setOrganizationName(QStringLiteral("Brumholt"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvelle Monitor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
     // --help, --version and wrong options answer without a display, before
     // the GUI exists.
