@@ -261,17 +261,13 @@ bool SerialThread::waitForReply(QSerialPort &port, int ms) const
 
 // Whatever arrived since the last reply was collected (the tail of a reply
 // cut at its bound, a late answer, noise) would pose as the answer to the
-// next request. An idle line costs nothing here; a line still talking is
-// read away until it is quiet, within a reply's time bound.
+// next request: what the system and the port hold is dropped. Nothing is
+// waited for, so that a babbling line cannot delay a heartbeat.
 void SerialThread::discardStaleInput(QSerialPort &port) const
 {
     if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
         return;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        port.skip(port.bytesAvailable());
-    } while (clock.elapsed() < withinBudget(maxReplyMs) && port.waitForReadyRead(replyQuietMs));
+    port.clear(QSerialPort::Input);
     port.skip(port.bytesAvailable());
 }
 
