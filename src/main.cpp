@@ -16,7 +16,9 @@ int main(int argc, char *argv[])
     // The program's own names, not the executable's: on Windows the journal's
     // folder is named after them, and a renamed .exe must still find it.
     QCoreApplication::setOrganizationName(QStringLiteral("Brumholt"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvelle Monitor"));
+    // Lower case, as the executable: Qt titles its helper windows (the tray
+    // icon's) with this name, and only the main window is "Tarvelle Monitor".
+    QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
     // --help, --version and wrong options answer without a display, before
     // the GUI exists.
