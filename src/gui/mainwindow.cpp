@@ -128,6 +128,8 @@ void MainWindow::showSettingsProblems()
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setAttribute(Qt::WA_DeleteOnClose, true);
     box->setModal(false);
+    // Seen, but not taking the keyboard from whatever the user is typing in.
+    box->setAttribute(Qt::WA_ShowWithoutActivating, true);
     QTimer::singleShot(0, box, &QWidget::show);
 }
 
