@@ -24,6 +24,8 @@ public:
     ~MainWindow() override;
 
     Monitor *monitor() const { return core; }
+    // The store the window reads its settings from and writes them to.
+    MonitorSettings *settings() const { return store; }
 
 public slots:
     void scanPorts();
@@ -80,6 +82,7 @@ private:
     void connectPingTab();
     // The ping fields as they are now, to the monitor.
     void pushPingSetup();
+    void showSettingsProblems();
 
     MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
