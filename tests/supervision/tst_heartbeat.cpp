@@ -204,8 +204,10 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
              qPrintable(QStringLiteral("ticks %1 ms apart").arg(interval)));
     QCOMPARE(timeouts.count() + errors.count(), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 2000);
-    QCOMPARE(responses.at(0), QStringLiteral("~A"));
+    // The board that answers again after going silent may have restarted on
+    // its own default: the answered tick is followed by the period.
+    QTRY_COMPARE_WITH_TIMEOUT(responses, QStringList({"~A", "~A"}), 2000);
+    QCOMPARE(board.requestBytes().mid(2), QByteArrayList({"~U", "~U", "~W5"}));
     QCOMPARE(board.programOpenCount(), 1);
     QTest::qWait(300);
     QCOMPARE(timeouts.count() + errors.count(), 1);
