@@ -15,7 +15,7 @@ packages=(
     dpkg-dev lintian
 )
 if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb)
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)
 fi
 
 missing=()

@@ -6,7 +6,9 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "systemdnotifier.h"
+#ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
+#endif
 #include "watchdoglink.h"
 
 #include <QFileInfo>
@@ -64,19 +66,29 @@ QString MonitorService::stateDirectory()
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
-    : QObject(parent), options(options), signalWatcher(new UnixSignalWatcher(this)),
-      notifier(new SystemdNotifier(this))
+    : QObject(parent), options(options), notifier(new SystemdNotifier(this))
 {
-    MonitorSettings *settings = options.configFile.isEmpty()
-                                    ? new MonitorSettings()
-                                    : new MonitorSettings(options.configFile);
+    MonitorSettings *settings = nullptr;
+    if (!options.configFile.isEmpty())
+        settings = new MonitorSettings(options.configFile);
+    else if (options.machineSettings)
+        settings = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                                     QStringLiteral("Brumholt"),
+                                                     QStringLiteral("Tarvelle Monitor")));
+    else
+        settings = new MonitorSettings();
     EventJournal *journal = options.journalFolder.isEmpty()
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
     core = new Monitor(settings, journal, this);
 
+#ifndef Q_OS_WIN
+    // On Windows the service manager's controls and the console's Ctrl+C stop
+    // the service instead (src/service/windows/).
+    auto *signalWatcher = new UnixSignalWatcher(this);
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
+#endif
     connect(core, &Monitor::stateChanged, this, &MonitorService::linkStateChanged);
     connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, &MonitorService::tickRan);
     connect(core->heartbeat(), &Heartbeat::heartbeatWithheld, this, &MonitorService::tickRan);
@@ -226,11 +238,16 @@ void MonitorService::tickRan()
 
 void MonitorService::stop(int signalNumber)
 {
+    stopFor(signalName(signalNumber));
+}
+
+void MonitorService::stopFor(const QString &cause)
+{
     if (stopping)
         return;
     stopping = true;
     notifier->notifyStopping();
-    writeLine(Info, tr("Stopping on %1").arg(signalName(signalNumber)));
+    writeLine(Info, tr("Stopping on %1").arg(cause));
     core->heartbeat()->stop();
     // The tray program's Quit first releases the channels a pulse still
     // holds; the service never pulses, so it has nothing to release.
