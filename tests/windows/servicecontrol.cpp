@@ -3,6 +3,9 @@
 //
 //   tarvelle-test-servicecontrol control CODE   sends a user-defined control
 //   tarvelle-test-servicecontrol failure        prints the recovery actions
+//   tarvelle-test-servicecontrol wait           waits until killed: Wine
+//                                               keeps services only while a
+//                                               user process lives
 //
 // Exits 0 on success, 1 with the Windows error on stderr otherwise.
 
@@ -57,8 +60,12 @@ int printFailureActions(SC_HANDLE manager)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvelle-test-servicecontrol control CODE | failure\n");
+        std::fprintf(stderr, "usage: tarvelle-test-servicecontrol control CODE | failure | wait\n");
         return 2;
+    }
+    if (std::wcscmp(argv[1], L"wait") == 0) {
+        Sleep(INFINITE);
+        return 0;
     }
     SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
     if (!manager)
