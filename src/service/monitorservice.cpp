@@ -72,9 +72,9 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     if (!options.configFile.isEmpty())
         settings = new MonitorSettings(options.configFile);
     else if (options.machineSettings)
-        settings = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
-                                                     QStringLiteral("Brumholt"),
-                                                     QStringLiteral("Tarvelle Monitor")));
+        settings = new MonitorSettings(
+            new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                          QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor")));
     else
         settings = new MonitorSettings();
     EventJournal *journal = options.journalFolder.isEmpty()

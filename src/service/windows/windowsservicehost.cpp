@@ -62,8 +62,8 @@ void __stdcall WindowsServiceHost::serviceMain(unsigned long, wchar_t **)
 
 void WindowsServiceHost::runService()
 {
-    statusHandle = RegisterServiceCtrlHandlerExW(serviceName, &WindowsServiceHost::handleControl,
-                                                 this);
+    statusHandle =
+        RegisterServiceCtrlHandlerExW(serviceName, &WindowsServiceHost::handleControl, this);
     if (statusHandle)
         setStatus(SERVICE_START_PENDING, NO_ERROR, startWaitHintMs);
     std::unique_lock<std::mutex> lock(mutex);
