@@ -420,6 +420,18 @@ REG
     ! uninstall_entries | grep -q '"DisplayName"="Tarvelle Monitor"' || fail "uninstall entry left"
     reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port ||
         fail "the machine's settings went with the program"
+    # Both stops, the upgrade's and the uninstall's, were orderly ones: the
+    # service went through "stop pending" to "stopped" by itself.
+    local journal="$WINEPREFIX/drive_c/ProgramData/Tarvelle Monitor/events.log"
+    if [ -f "$journal" ]; then
+        echo "journal: $(grep -c 'Stopped in order' "$journal") orderly stop(s); last: $(tail -n 1 "$journal" | tr -d '\r')"
+        [ "$(grep -c 'Stopped in order' "$journal")" -ge 2 ] && tail -n 1 "$journal" | grep -q 'Stopped in order' ||
+            fail "the service did not stop in order"
+    else
+        fail "no journal under ProgramData"
+    fi
+    grep -q 'trace:eventlog:.*Tarvelle Monitor stopped in order' "$eventlog" ||
+        fail "no orderly stop in the Event Log"
 
     stop "$keeper_pid"
     keeper_pid=""
