@@ -64,6 +64,8 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     if (std::wcscmp(argv[1], L"wait") == 0) {
+        std::printf("waiting\n");
+        std::fflush(stdout);
         Sleep(INFINITE);
         return 0;
     }

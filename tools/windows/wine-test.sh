@@ -322,8 +322,10 @@ REG
     # The first process starts Wine's service manager, which starts the
     # service: its Event Log lines reach this process's stderr.
     (cd "$tools" && WINEDEBUG=err+all,warn-all,fixme-all,+eventlog \
-        exec wine tarvelle-test-servicecontrol.exe wait >/dev/null 2>"$eventlog") &
+        exec wine tarvelle-test-servicecontrol.exe wait >"$work/keeper.out" 2>"$eventlog") &
     keeper_pid=$!
+    # Only once it runs is Wine's service manager its child.
+    wait_for 120 grep -q waiting "$work/keeper.out" || fail "the waiting process did not start"
 
     echo "--- install"
     local install_rc=0
@@ -384,7 +386,7 @@ REG
         }' || fail "sleep pause on the wire"
 
     echo "--- Event Log (WINEDEBUG=+eventlog)"
-    grep eventlog "$eventlog" | tr -d '\r' | sed 's/^[0-9a-f]*://' | head -n 20
+    grep eventlog "$eventlog" | tr -d '\r' | sed 's/^[0-9a-f]*://' | head -n 20 || true
     grep -q 'trace:eventlog:.*Tarvelle Monitor [0-9.]* started' "$eventlog" ||
         fail "no start in the Event Log"
     # Without replies the board counts as not answering: a warning.
