@@ -50,6 +50,12 @@ MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)
 {
 }
 
+MonitorSettings::MonitorSettings(QSettings *store, QObject *parent)
+    : QObject(parent), settings(store)
+{
+    settings->setParent(this);
+}
+
 bool MonitorSettings::hasPort() const
 {
     return settings->contains(portKey);

@@ -27,6 +27,9 @@ public:
     explicit MonitorSettings(QObject *parent = nullptr);
     // An INI file of the same keys, as the service's --config names.
     explicit MonitorSettings(const QString &iniFile, QObject *parent = nullptr);
+    // Any other store of the same keys (the machine's, for the Windows
+    // service); takes ownership.
+    explicit MonitorSettings(QSettings *store, QObject *parent = nullptr);
 
     QSettings *store() const { return settings; }
 

@@ -5,7 +5,9 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "systemdnotifier.h"
+#ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
+#endif
 
 #include <QFileInfo>
 #include <QSettings>
@@ -61,18 +63,29 @@ QString MonitorService::stateDirectory()
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
-    : QObject(parent), options(options), signalWatcher(new UnixSignalWatcher(this)),
-      notifier(new SystemdNotifier(this))
+    : QObject(parent), options(options), notifier(new SystemdNotifier(this))
 {
-    store = options.configFile.isEmpty() ? new MonitorSettings(this)
-                                         : new MonitorSettings(options.configFile, this);
+    if (!options.configFile.isEmpty())
+        store = new MonitorSettings(options.configFile, this);
+    else if (options.machineSettings)
+        store = new MonitorSettings(
+            new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                          QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor")),
+            this);
+    else
+        store = new MonitorSettings(this);
     EventJournal *journal = options.journalFolder.isEmpty()
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
     core = new Monitor(journal, this);
 
+#ifndef Q_OS_WIN
+    // On Windows the service manager's controls and the console's Ctrl+C stop
+    // the service instead (src/service/windows/).
+    auto *signalWatcher = new UnixSignalWatcher(this);
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
+#endif
     connect(core, &Monitor::stateChanged, this, [this] { reportState(); });
     connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
     connect(core, &Monitor::requestEnded, this, &MonitorService::requestEnded);
@@ -226,11 +239,16 @@ void MonitorService::tickRan()
 
 void MonitorService::stop(int signalNumber)
 {
+    stopFor(signalName(signalNumber));
+}
+
+void MonitorService::stopFor(const QString &cause)
+{
     if (stopping)
         return;
     stopping = true;
     notifier->notifyStopping();
-    writeLine(Info, tr("Stopping on %1").arg(signalName(signalNumber)));
+    writeLine(Info, tr("Stopping on %1").arg(cause));
     core->shutDown();
 }
 

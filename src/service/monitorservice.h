@@ -6,7 +6,6 @@
 class Monitor;
 class MonitorSettings;
 class SystemdNotifier;
-class UnixSignalWatcher;
 
 // The headless service: feeds the board from the stored settings with no one
 // to ask, reports each change of the link state on stderr in the form
@@ -27,6 +26,9 @@ public:
         QString configFile;
         // Where the journal goes; empty: the user's state folder.
         QString journalFolder;
+        // Without a configFile: the machine's settings (QSettings' system
+        // scope; on Windows HKEY_LOCAL_MACHINE) instead of the user's.
+        bool machineSettings = false;
     };
 
     // The first folder of $STATE_DIRECTORY (a colon-separated list), empty
@@ -47,6 +49,9 @@ public slots:
     void start();
     void reload();
     void stop(int signalNumber);
+    // The orderly stop for any cause ("the service manager's stop"), as the
+    // journal and the log name it.
+    void stopFor(const QString &cause);
 
 signals:
     // The orderly stop is complete; the process may exit with this code.
@@ -63,7 +68,6 @@ private:
     void finishStop();
 
     Options options;
-    UnixSignalWatcher *signalWatcher;
     SystemdNotifier *notifier;
     MonitorSettings *store;
     Monitor *core;
