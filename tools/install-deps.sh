@@ -13,6 +13,7 @@ packages=(
     xvfb xauth trayer x11-utils desktop-file-utils
     libsystemd-dev systemd procps
     dpkg-dev lintian
+    libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb)
