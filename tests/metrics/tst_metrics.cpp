@@ -63,7 +63,6 @@ class TestMetrics : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir folder;
     const QDateTime answerTime = QDateTime::fromMSecsSinceEpoch(1765890000250, Qt::UTC);
 
     void feedAnswering(MetricsCollector &c)
