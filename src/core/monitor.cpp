@@ -3,6 +3,7 @@
 #include "eventjournal.h"
 #include "heartbeat.h"
 #include "linkstate.h"
+#include "metricscollector.h"
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
@@ -15,6 +16,7 @@
 #endif
 
 #include <QSerialPort>
+#include <QtGlobal>
 
 namespace
 {
@@ -153,10 +155,53 @@ void Monitor::stateMeaningChanged()
     emit stateChanged();
 }
 
+MetricsCollector *Monitor::metrics()
+{
+    if (collector)
+        return collector;
+    collector = new MetricsCollector(this);
+    collector->setPeriod(feeder->period());
+    collector->setLinkState(linkState->kind(), linkState->text());
+    connect(feeder, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
+    connect(feeder, &Heartbeat::heartbeatWithheld, collector, &MetricsCollector::heartbeatWithheld);
+    connect(feeder, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
+    // The period may be set on the heartbeat directly (the service's reload):
+    // each tick brings the figure up to date.
+    connect(feeder, &Heartbeat::heartbeatSent, collector,
+            [this] { collector->setPeriod(feeder->period()); });
+    connect(feeder, &Heartbeat::heartbeatWithheld, collector,
+            [this] { collector->setPeriod(feeder->period()); });
+    connect(watchdogLink, &WatchdogLink::replyReceived, collector,
+            &MetricsCollector::replyReceived);
+    connect(watchdogLink, &WatchdogLink::noReply, collector, &MetricsCollector::noReply);
+    connect(watchdogLink, &WatchdogLink::openFailed, collector, &MetricsCollector::openFailed);
+    connect(this, &Monitor::stateChanged, collector,
+            [this] { collector->setLinkState(linkState->kind(), linkState->text()); });
+    connect(collector, &MetricsCollector::writeFailed, this, &Monitor::metricsWriteFailed);
+    return collector;
+}
+
+void Monitor::setMetricsFolder(const QString &folder)
+{
+    if (!collector && folder.isEmpty())
+        return;
+    metrics()->setFolder(folder);
+}
+
+void Monitor::metricsWriteFailed(const QString &error)
+{
+    // The collector says each reason once, so neither fills up.
+    const QString line = tr("Metrics file: %1").arg(error);
+    eventJournal->append(line);
+    qWarning("%s", qUtf8Printable(line));
+}
+
 void Monitor::changePeriod(int minutes)
 {
     store->setPeriod(minutes);
     feeder->setPeriod(minutes);
+    if (collector)
+        collector->setPeriod(minutes);
     feeder->sendPeriod();
     eventJournal->periodChanged(minutes);
 }
@@ -186,6 +231,8 @@ void Monitor::pulse(int channel, int widthMs)
 
 void Monitor::setPingMode(bool on, const QString &targets)
 {
+    if (!on && collector)
+        collector->clearChecks();
     eventJournal->pingModeChanged(on, targets);
 }
 

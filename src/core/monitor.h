@@ -6,6 +6,7 @@
 class EventJournal;
 class Heartbeat;
 class LinkState;
+class MetricsCollector;
 class MonitorSettings;
 class ProtectionNotifier;
 class PulseScheduler;
@@ -37,6 +38,13 @@ public:
     PulseScheduler *pulses() const { return channelPulses; }
     SleepWatcher *sleepWatcher() const { return watcher; }
     SleepPause *sleepPause() const { return pauseForSleep; }
+
+    // What node_exporter's textfile collector and an MQTT publisher show,
+    // fed from the link, the heartbeat and the state: made on first use
+    // (a metrics folder, a publisher), with the state as it is then.
+    MetricsCollector *metrics();
+    // Keeps tarvelle_monitor.prom in this folder; empty: no file.
+    void setMetricsFolder(const QString &folder);
 
     // Watches sleep through this watcher instead of the platform's one made at
     // construction (tests: a private bus); takes ownership. nullptr: sleep
@@ -74,6 +82,7 @@ signals:
 
 private:
     void stateMeaningChanged();
+    void metricsWriteFailed(const QString &error);
     void openFailed(const QString &port, int code, const QString &reason);
     void wireSleepPause();
     void sleepAvailabilityChanged();
@@ -94,4 +103,5 @@ private:
     bool tickingBeforeSleep = false;
     QString sleepProblemJournaled;
     QString previousEnding;
+    MetricsCollector *collector = nullptr;
 };

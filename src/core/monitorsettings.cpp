@@ -11,6 +11,7 @@ const QString pingModeKey = QStringLiteral("Ping_mode");
 const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
 const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
+const QString metricsDirKey = QStringLiteral("Metrics_dir");
 const QString anyRule = QStringLiteral("any");
 const QString allRule = QStringLiteral("all");
 } // namespace
@@ -168,4 +169,17 @@ QStringList MonitorSettings::problems() const
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
     }
     return lines;
+}
+
+QString MonitorSettings::metricsFolder() const
+{
+    return settings->value(metricsDirKey).toString().trimmed();
+}
+
+void MonitorSettings::setMetricsFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        settings->remove(metricsDirKey);
+    else
+        settings->setValue(metricsDirKey, folder);
 }

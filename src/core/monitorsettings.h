@@ -57,6 +57,11 @@ public:
     int pingTimeout() const;
     void setPingTimeout(int ms);
 
+    // Metrics_dir: the folder node_exporter's textfile collector reads, where
+    // tarvelle_monitor.prom is kept; empty: no metrics file.
+    QString metricsFolder() const;
+    void setMetricsFolder(const QString &folder);
+
     // One line for each stored value that is not what its key expects, and
     // what is used instead.
     QStringList problems() const;

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "eventjournal.h"
 #include "eventlogdialog.h"
 #include "heartbeat.h"
 #include "logonstart.h"
@@ -7,10 +8,15 @@
 #include "messagebox.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "mqttsettings.h"
 #include "platformhooks.h"
 #include "pulsescheduler.h"
 #include "statusview.h"
 #include "watchdoglink.h"
+
+#ifdef TARVELLE_HAVE_MQTT
+#include "monitorpublishing.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +24,12 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -103,6 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     drawLed(false);
     connectLifecycle();
+    startExports();
 
     statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
                               LinkState::Level::Warning);
@@ -259,12 +269,61 @@ void MainWindow::connectLifecycle()
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         endingInOrder = true;
         core->shutDown();
+        stopPublishing();
     });
 
     trayWasAvailable = PlatformHooks::systemTrayAvailable();
     trayWatch = new QTimer(this);
     connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
     trayWatch->start(trayWatchMs);
+}
+
+void MainWindow::startExports()
+{
+    // Checked while a folder is set: choosing it again turns the file off.
+    metricsAction = new QAction(tr("Metrics folder..."), this);
+    metricsAction->setObjectName(QStringLiteral("actionMetrics_folder"));
+    metricsAction->setCheckable(true);
+    form->menuMenu->insertAction(form->actionEvent_log, metricsAction);
+    connect(metricsAction, &QAction::triggered, this, &MainWindow::chooseMetricsFolder);
+    const QString folder = core->settings()->metricsFolder();
+    metricsAction->setChecked(!folder.isEmpty());
+    metricsAction->setToolTip(QDir::toNativeSeparators(folder));
+    core->setMetricsFolder(folder);
+
+    const MqttSettings mqtt = MqttSettings::read(*core->settings()->store());
+    if (!mqtt.enabled())
+        return;
+#ifdef TARVELLE_HAVE_MQTT
+    publishing = new MonitorPublishing(core, mqtt);
+    publishing->start();
+#else
+    core->journal()->append(tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
+#endif
+}
+
+void MainWindow::chooseMetricsFolder()
+{
+    QString folder;
+    if (core->settings()->metricsFolder().isEmpty()) {
+        // Qt's own dialog: it runs the event loop like any modal box, and the
+        // heartbeat's ticks go on meanwhile.
+        folder = QFileDialog::getExistingDirectory(
+            this, tr("Folder of node_exporter's textfile collector"), QDir::homePath(),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    }
+    core->settings()->setMetricsFolder(folder);
+    core->setMetricsFolder(folder);
+    metricsAction->setChecked(!folder.isEmpty());
+    metricsAction->setToolTip(QDir::toNativeSeparators(folder));
+}
+
+void MainWindow::stopPublishing()
+{
+#ifdef TARVELLE_HAVE_MQTT
+    if (publishing)
+        publishing->stop();
+#endif
 }
 
 void MainWindow::watchTray()
@@ -293,6 +352,7 @@ void MainWindow::quitInOrder()
 {
     endingInOrder = true;
     core->shutDown();
+    stopPublishing();
     hide();
     QCoreApplication::quit();
 }

@@ -10,6 +10,8 @@
 
 class MainWindowForm;
 class Monitor;
+class MonitorPublishing;
+class QAction;
 class QMessageBox;
 class QTimer;
 class StatusView;
@@ -79,8 +81,14 @@ private:
     void watchTray();
     // The rule control and the targets' last results on the Ping tab.
     void connectPingTab();
+    // The metrics folder and MQTT, from the store.
+    void startExports();
+    void chooseMetricsFolder();
+    void stopPublishing();
 
     Monitor *core = nullptr;
+    MonitorPublishing *publishing = nullptr;
+    QAction *metricsAction = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;

@@ -5,9 +5,14 @@
 #include "linkstate.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "mqttsettings.h"
 #include "systemdnotifier.h"
 #include "unixsignalwatcher.h"
 #include "watchdoglink.h"
+
+#ifdef TARVELLE_HAVE_MQTT
+#include "monitorpublishing.h"
+#endif
 
 #include <QFileInfo>
 #include <QSettings>
@@ -117,6 +122,7 @@ void MonitorService::start()
     if (ping.enabled)
         core->setPingMode(true, ping.address);
 
+    startPublishing();
     core->heartbeat()->start();
 
     watchdog = SystemdNotifier::watchdogEnabled();
@@ -132,6 +138,22 @@ void MonitorService::applySettings()
     // Each tick reads ping mode, targets, reply wait and rule from the store,
     // as the reloaded settings hold them.
     core->followStoredPingSetup();
+    core->setMetricsFolder(options.metricsFolder.isEmpty() ? settings->metricsFolder()
+                                                           : options.metricsFolder);
+}
+
+// MQTT's settings are read once, at the start.
+void MonitorService::startPublishing()
+{
+    const MqttSettings mqtt = MqttSettings::read(*core->settings()->store());
+    if (!mqtt.enabled())
+        return;
+#ifdef TARVELLE_HAVE_MQTT
+    publishing = new MonitorPublishing(core, mqtt);
+    publishing->start();
+#else
+    writeLine(Warning, tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
+#endif
 }
 
 void MonitorService::reportSettingsProblems()
@@ -259,6 +281,10 @@ void MonitorService::finishStop()
     // last line is the orderly stop.
     core->state()->blockSignals(true);
     core->recordStop();
+#ifdef TARVELLE_HAVE_MQTT
+    if (publishing)
+        publishing->stop();
+#endif
     writeLine(Info, tr("Stopped in order"));
     emit finished(0);
 }

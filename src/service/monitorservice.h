@@ -4,6 +4,7 @@
 #include <QString>
 
 class Monitor;
+class MonitorPublishing;
 class MonitorSettings;
 class SystemdNotifier;
 class UnixSignalWatcher;
@@ -27,6 +28,8 @@ public:
         QString configFile;
         // Where the journal goes; empty: the user's state folder.
         QString journalFolder;
+        // Where tarvelle_monitor.prom goes, over the settings' Metrics_dir.
+        QString metricsFolder;
     };
 
     // The first folder of $STATE_DIRECTORY (a colon-separated list), empty
@@ -54,6 +57,7 @@ signals:
 
 private:
     void applySettings();
+    void startPublishing();
     void reportSettingsProblems();
     void linkStateChanged();
     void reportState();
@@ -66,6 +70,7 @@ private:
     UnixSignalWatcher *signalWatcher;
     SystemdNotifier *notifier;
     Monitor *core;
+    MonitorPublishing *publishing = nullptr;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;
