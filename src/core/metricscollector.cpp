@@ -14,7 +14,8 @@ MetricsCollector::MetricsCollector(QObject *parent)
     writer->moveToThread(&writerThread);
     connect(&writerThread, &QThread::finished, writer, &QObject::deleteLater);
     connect(writer, &MetricsTextfile::written, this, &MetricsCollector::writeDone);
-    writerThread.start();
+    // Started with the first write: a monitor without a metrics folder keeps
+    // a collector (for MQTT, or for nothing) but no thread.
 
     refreshTimer->setInterval(defaultRefreshMs);
     connect(refreshTimer, &QTimer::timeout, this, &MetricsCollector::writeNow);
@@ -22,6 +23,10 @@ MetricsCollector::MetricsCollector(QObject *parent)
 
 MetricsCollector::~MetricsCollector()
 {
+    if (!writerThread.isRunning()) {
+        delete writer;
+        return;
+    }
     writerThread.quit();
     writerThread.wait();
 }
@@ -185,6 +190,8 @@ void MetricsCollector::writeNow()
         return;
     }
     writing = true;
+    if (!writerThread.isRunning())
+        writerThread.start();
     // Rendered here, on the owner's thread, from the values as they are now.
     const QByteArray text = MetricsTextfile::render(current);
     QMetaObject::invokeMethod(

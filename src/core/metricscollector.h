@@ -21,7 +21,8 @@ class QTimer;
 // that the program lives. Counters and timestamps alone wait for the next
 // refresh: the heartbeat's pace would otherwise rewrite it every 3 s.
 //
-// The file is written on a thread of the collector's own: a slow disk never
+// The file is written on a thread of the collector's own, started with the
+// first write: a slow disk never
 // holds up the owner's thread. Writes do not queue up behind a slow one: while
 // one is under way, only the newest text waits.
 class MetricsCollector : public QObject

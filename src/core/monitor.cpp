@@ -43,7 +43,7 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     : QObject(parent), store(settings), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
       linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
-      channelPulses(new PulseScheduler(this))
+      channelPulses(new PulseScheduler(this)), collector(new MetricsCollector(this))
 {
     store->setParent(this);
     eventJournal->setParent(this);
@@ -51,6 +51,9 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     // recordStart(), which would pass for the previous run's last sign of life.
     previousEnding = eventJournal->previousRunEnding();
 
+    // Before the link state's wiring: a change of state it causes then
+    // shows the counters and times of the event that caused it.
+    wireMetrics();
     connect(watchdogLink, &WatchdogLink::portChanged, linkState, &LinkState::portSelected);
     connect(watchdogLink, &WatchdogLink::replyReceived, linkState, &LinkState::replyReceived);
     connect(watchdogLink, &WatchdogLink::noReply, linkState, &LinkState::noReply);
@@ -155,11 +158,8 @@ void Monitor::stateMeaningChanged()
     emit stateChanged();
 }
 
-MetricsCollector *Monitor::metrics()
+void Monitor::wireMetrics()
 {
-    if (collector)
-        return collector;
-    collector = new MetricsCollector(this);
     collector->setPeriod(feeder->period());
     collector->setLinkState(linkState->kind(), linkState->text());
     connect(feeder, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
@@ -167,10 +167,9 @@ MetricsCollector *Monitor::metrics()
     connect(feeder, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
     // The period may be set on the heartbeat directly (the service's reload):
     // each tick brings the figure up to date.
-    connect(feeder, &Heartbeat::heartbeatSent, collector,
-            [this] { collector->setPeriod(feeder->period()); });
-    connect(feeder, &Heartbeat::heartbeatWithheld, collector,
-            [this] { collector->setPeriod(feeder->period()); });
+    const auto syncPeriod = [this] { collector->setPeriod(feeder->period()); };
+    connect(feeder, &Heartbeat::heartbeatSent, collector, syncPeriod);
+    connect(feeder, &Heartbeat::heartbeatWithheld, collector, syncPeriod);
     connect(watchdogLink, &WatchdogLink::replyReceived, collector,
             &MetricsCollector::replyReceived);
     connect(watchdogLink, &WatchdogLink::noReply, collector, &MetricsCollector::noReply);
@@ -178,14 +177,12 @@ MetricsCollector *Monitor::metrics()
     connect(this, &Monitor::stateChanged, collector,
             [this] { collector->setLinkState(linkState->kind(), linkState->text()); });
     connect(collector, &MetricsCollector::writeFailed, this, &Monitor::metricsWriteFailed);
-    return collector;
 }
 
 void Monitor::setMetricsFolder(const QString &folder)
 {
-    if (!collector && folder.isEmpty())
-        return;
-    metrics()->setFolder(folder);
+    if (folder != collector->folder())
+        collector->setFolder(folder);
 }
 
 void Monitor::metricsWriteFailed(const QString &error)
@@ -200,8 +197,7 @@ void Monitor::changePeriod(int minutes)
 {
     store->setPeriod(minutes);
     feeder->setPeriod(minutes);
-    if (collector)
-        collector->setPeriod(minutes);
+    collector->setPeriod(minutes);
     feeder->sendPeriod();
     eventJournal->periodChanged(minutes);
 }
@@ -231,7 +227,7 @@ void Monitor::pulse(int channel, int widthMs)
 
 void Monitor::setPingMode(bool on, const QString &targets)
 {
-    if (!on && collector)
+    if (!on)
         collector->clearChecks();
     eventJournal->pingModeChanged(on, targets);
 }

@@ -40,9 +40,8 @@ public:
     SleepPause *sleepPause() const { return pauseForSleep; }
 
     // What node_exporter's textfile collector and an MQTT publisher show,
-    // fed from the link, the heartbeat and the state: made on first use
-    // (a metrics folder, a publisher), with the state as it is then.
-    MetricsCollector *metrics();
+    // fed from the link, the heartbeat and the state.
+    MetricsCollector *metrics() const { return collector; }
     // Keeps tarvelle_monitor.prom in this folder; empty: no file.
     void setMetricsFolder(const QString &folder);
 
@@ -82,6 +81,7 @@ signals:
 
 private:
     void stateMeaningChanged();
+    void wireMetrics();
     void metricsWriteFailed(const QString &error);
     void openFailed(const QString &port, int code, const QString &reason);
     void wireSleepPause();
@@ -103,5 +103,5 @@ private:
     bool tickingBeforeSleep = false;
     QString sleepProblemJournaled;
     QString previousEnding;
-    MetricsCollector *collector = nullptr;
+    MetricsCollector *collector;
 };

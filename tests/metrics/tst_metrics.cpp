@@ -1,30 +1,21 @@
 #include "coretestmain.h"
 #include "metricscollector.h"
 #include "metricstextfile.h"
+#include "nodeexporter.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 
 #include <functional>
 
 namespace
 {
 using Feed = std::function<void(MetricsCollector &)>;
-using Series = QMap<QString, double>;
+using Series = NodeExporter::Series;
 
 QString program(const QString &name)
 {
     return QStandardPaths::findExecutable(name);
-}
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 HostCheck::TargetResult result(const QString &entry, HostCheck::Outcome outcome, qint64 ms)
@@ -34,19 +25,6 @@ HostCheck::TargetResult result(const QString &entry, HostCheck::Outcome outcome,
     r.outcome = outcome;
     r.elapsedMs = ms;
     return r;
-}
-
-// "name{labels} value" lines, comments left out; values as Go prints them.
-Series parse(const QByteArray &text)
-{
-    Series series;
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const int space = line.lastIndexOf(' ');
-        series.insert(QString::fromUtf8(line.left(space)), line.mid(space + 1).toDouble());
-    }
-    return series;
 }
 
 bool waitForWrite(MetricsCollector &collector)
@@ -170,8 +148,7 @@ private slots:
         QFETCH(Feed, feed);
         QFETCH(Series, expected);
         QFETCH(QStringList, absent);
-        const QString exporter = program(QStringLiteral("prometheus-node-exporter"));
-        if (exporter.isEmpty())
+        if (NodeExporter::program().isEmpty())
             QSKIP("prometheus-node-exporter is not installed");
 
         QTemporaryDir textfiles;
@@ -183,34 +160,13 @@ private slots:
         collector.writeNow(); // the counters without waiting for the refresh
         QVERIFY(waitForWrite(collector));
 
-        const quint16 port = freePort();
-        QProcess node;
-        node.setProcessChannelMode(QProcess::MergedChannels); // its log, unread
-        node.start(exporter,
-                   {QStringLiteral("--web.listen-address=127.0.0.1:%1").arg(port),
-                    QStringLiteral("--collector.disable-defaults"),
-                    QStringLiteral("--collector.textfile"),
-                    QStringLiteral("--collector.textfile.directory=") + textfiles.path()});
-        QVERIFY(node.waitForStarted());
-        QNetworkAccessManager http;
-        QByteArray body;
-        // Until it listens.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QNetworkReply *reply = http.get(
-                    QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/metrics").arg(port))));
-                QSignalSpy done(reply, &QNetworkReply::finished);
-                done.wait(2000);
-                body = reply->readAll();
-                const bool ok = reply->error() == QNetworkReply::NoError;
-                reply->deleteLater();
-                return ok;
-            }(),
-            15000);
-        node.terminate();
-        node.waitForFinished();
+        NodeExporter node;
+        QVERIFY(node.start(textfiles.path()));
+        const QByteArray body = node.scrape();
+        QVERIFY(!body.isEmpty());
+        node.stop();
 
-        const Series scraped = parse(body);
+        const Series scraped = NodeExporter::parse(body);
         QCOMPARE(scraped.value(QStringLiteral("node_textfile_scrape_error"), -1), 0.0);
         const QString mtime = QStringLiteral("node_textfile_mtime_seconds{file=\"%1\"}");
         QVERIFY2(scraped.contains(mtime.arg(collector.filePath())) ||
@@ -283,7 +239,7 @@ private slots:
         QVERIFY(written.wait(5000));
         QFile file(collector.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const Series series = parse(file.readAll());
+        const Series series = NodeExporter::parse(file.readAll());
         QCOMPARE(series.value(QStringLiteral("tarvelle_heartbeats_total")), 1.0);
         QCOMPARE(series.value(QStringLiteral("tarvelle_board_answering")), 1.0);
 
