@@ -169,7 +169,12 @@ bool MetricsTextfile::writeFile(const QString &folder, const QByteArray &text, Q
     // QSaveFile writes "<name>.XXXXXX" beside the file and renames it over the
     // old one on commit.
     QSaveFile file(QDir(folder).filePath(QLatin1String(fileName)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // The exporter runs as another user, and a service's umask (systemd's
+    // UMask=0077) would keep it out: metrics are not secret.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(readable) ||
+        file.write(text) != text.size() || !file.commit()) {
         *error = QStringLiteral("cannot write %1: %2")
                      .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
         return false;

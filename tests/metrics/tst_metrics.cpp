@@ -3,10 +3,16 @@
 #include "metricstextfile.h"
 #include "nodeexporter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <functional>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -299,6 +305,24 @@ private slots:
         feed(collector);
         QCOMPARE(collector.snapshot().boardAnswering, answering);
     }
+
+#ifndef Q_OS_WIN
+    // The service's umask (UMask=0077) must not keep node_exporter, another
+    // user, from the file.
+    void fileIsReadableByOthersUnderATightUmask()
+    {
+        QTemporaryDir dir;
+        const mode_t previous = ::umask(077);
+        QString error;
+        const bool ok = MetricsTextfile::writeFile(dir.path(), "tarvelle_x 1\n", &error);
+        ::umask(previous);
+        QVERIFY2(ok, qPrintable(error));
+        const QFileInfo file(QDir(dir.path()).filePath(QLatin1String(MetricsTextfile::fileName)));
+        QVERIFY(file.permission(QFileDevice::ReadOther));
+        QVERIFY(file.permission(QFileDevice::ReadGroup));
+        QVERIFY(!file.permission(QFileDevice::WriteOther));
+    }
+#endif
 
     // A folder that is not there: said once, not on every write; the file
     // comes once the folder does.
