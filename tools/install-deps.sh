@@ -12,7 +12,8 @@ packages=(
     dbus-daemon python3-dbus python3-gi
     xvfb xauth trayer x11-utils desktop-file-utils
     libsystemd-dev systemd procps
-    dpkg-dev lintian
+    dpkg-dev debhelper lintian
+    dbus util-linux
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
 )
 if [ "${1:-}" = "--windows" ]; then

@@ -1,5 +1,7 @@
 #include "monitorsettings.h"
 
+#include "repaircommand.h"
+
 #include <QSettings>
 
 namespace
@@ -167,6 +169,165 @@ QStringList MonitorSettings::problems() const
         const QString word = text.trimmed().toLower();
         if (word != anyRule && word != allRule)
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
+    }
+    lines += resetGuardProblems();
+    return lines;
+}
+
+// The keys of ResetGuard: hold-off, reset budget, report-only, repair.
+namespace
+{
+const QString holdOffKey = QStringLiteral("Hold_off_min");
+const QString resetBudgetKey = QStringLiteral("Reset_budget");
+const QString resetWindowKey = QStringLiteral("Reset_window_h");
+const QString rearmAfterKey = QStringLiteral("Rearm_after_min");
+const QString reportOnlyKey = QStringLiteral("Report_only");
+const QString repairCommandKey = QStringLiteral("Repair_command");
+const QString repairTimeoutKey = QStringLiteral("Repair_timeout_s");
+
+// A whole number within 0..max, or the fallback (and *usable false).
+int numberInRange(const QSettings *settings, const QString &key, int max, int fallback,
+                  bool *usable = nullptr)
+{
+    if (usable)
+        *usable = true;
+    if (!settings->contains(key))
+        return fallback;
+    bool ok = false;
+    const int value = settings->value(key, QVariant()).toString().trimmed().toInt(&ok, 10);
+    if (ok && value >= 0 && value <= max)
+        return value;
+    if (usable)
+        *usable = false;
+    return fallback;
+}
+} // namespace
+
+int MonitorSettings::holdOffMinutes() const
+{
+    return numberInRange(settings, holdOffKey, maxHoldOffMinutes, defaultHoldOffMinutes);
+}
+
+void MonitorSettings::setHoldOffMinutes(int minutes)
+{
+    settings->setValue(holdOffKey, QVariant(minutes));
+}
+
+int MonitorSettings::resetBudget() const
+{
+    return numberInRange(settings, resetBudgetKey, maxResetBudget, defaultResetBudget);
+}
+
+void MonitorSettings::setResetBudget(int resets)
+{
+    settings->setValue(resetBudgetKey, QVariant(resets));
+}
+
+int MonitorSettings::resetWindowHours() const
+{
+    return numberInRange(settings, resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
+}
+
+void MonitorSettings::setResetWindowHours(int hours)
+{
+    settings->setValue(resetWindowKey, QVariant(hours));
+}
+
+int MonitorSettings::rearmAfterMinutes() const
+{
+    return numberInRange(settings, rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
+}
+
+void MonitorSettings::setRearmAfterMinutes(int minutes)
+{
+    settings->setValue(rearmAfterKey, QVariant(minutes));
+}
+
+bool MonitorSettings::reportOnly() const
+{
+    return settings->value(reportOnlyKey, QVariant(false)).toBool();
+}
+
+void MonitorSettings::setReportOnly(bool on)
+{
+    settings->setValue(reportOnlyKey, QVariant(on));
+}
+
+QStringList MonitorSettings::repairCommand() const
+{
+    const QVariant value = settings->value(repairCommandKey, QVariant());
+    if (value.type() == QVariant::StringList)
+        return value.toStringList();
+    const QString text = value.toString();
+    return text.trimmed().isEmpty() ? QStringList() : QStringList{text};
+}
+
+void MonitorSettings::setRepairCommand(const QStringList &command)
+{
+    if (command.size() == 1)
+        settings->setValue(repairCommandKey, QVariant(command.first()));
+    else
+        settings->setValue(repairCommandKey, QVariant(command));
+}
+
+int MonitorSettings::repairTimeoutSeconds() const
+{
+    return numberInRange(settings, repairTimeoutKey, maxRepairTimeoutSeconds,
+                         defaultRepairTimeoutSeconds);
+}
+
+void MonitorSettings::setRepairTimeoutSeconds(int seconds)
+{
+    settings->setValue(repairTimeoutKey, QVariant(seconds));
+}
+
+ResetGuard::Settings MonitorSettings::resetGuardSettings() const
+{
+    ResetGuard::Settings guard;
+    guard.holdOffMinutes = holdOffMinutes();
+    guard.resetBudget = resetBudget();
+    guard.resetWindowHours = resetWindowHours();
+    guard.rearmAfterMinutes = rearmAfterMinutes();
+    guard.reportOnly = reportOnly();
+    guard.repairCommand = repairCommand();
+    guard.repairTimeoutSeconds = repairTimeoutSeconds();
+    return guard;
+}
+
+QStringList MonitorSettings::resetGuardProblems() const
+{
+    QStringList lines;
+    const auto checkNumber = [&](const QString &key, int max, int fallback) {
+        bool usable = true;
+        numberInRange(settings, key, max, fallback, &usable);
+        if (!usable)
+            lines << tr("%1=%2 is not a whole number from 0 to %3; using %4")
+                         .arg(key, settings->value(key, QVariant()).toString())
+                         .arg(max)
+                         .arg(fallback);
+    };
+    checkNumber(holdOffKey, maxHoldOffMinutes, defaultHoldOffMinutes);
+    checkNumber(resetBudgetKey, maxResetBudget, defaultResetBudget);
+    checkNumber(resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
+    checkNumber(rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
+    checkNumber(repairTimeoutKey, maxRepairTimeoutSeconds, defaultRepairTimeoutSeconds);
+    if (settings->contains(reportOnlyKey)) {
+        const QString text = settings->value(reportOnlyKey, QVariant()).toString();
+        static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
+                                          QStringLiteral("0"), QStringLiteral("1")};
+        if (!known.contains(text.trimmed().toLower()))
+            lines << tr("%1=%2 is not a yes/no value; using %3")
+                         .arg(reportOnlyKey, text,
+                              reportOnly() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    const QStringList command = repairCommand();
+    if (!command.isEmpty()) {
+        QString program;
+        QStringList arguments;
+        QString problem;
+        if (!RepairCommand::parse(command, &program, &arguments, &problem))
+            lines << tr("%1=%2 is not usable (%3); no repair command is run")
+                         .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostcheck.h"
+#include "resetguard.h"
 
 #include <QObject>
 #include <QString>
@@ -68,6 +69,45 @@ public:
 
     static int clampPeriod(int minutes);
     static int clampPingTimeout(int ms);
+
+    // What keeps a failing check from resetting the computer again and again
+    // (ResetGuard). Each value at 0 or off gives back the old behaviour:
+    // withhold at once and without end. A value that is not a number in
+    // range reads as its default; resetGuardProblems() says so.
+    // Keys and ranges: Hold_off_min 0..1440, Reset_budget 0..100,
+    // Reset_window_h 0..720, Rearm_after_min 0..1440, Repair_timeout_s
+    // 0..3600; Report_only yes/no; Repair_command.
+    static constexpr int defaultHoldOffMinutes = 5;
+    static constexpr int maxHoldOffMinutes = 1440;
+    static constexpr int defaultResetBudget = 3;
+    static constexpr int maxResetBudget = 100;
+    static constexpr int defaultResetWindowHours = 24;
+    static constexpr int maxResetWindowHours = 720;
+    static constexpr int defaultRearmAfterMinutes = 10;
+    static constexpr int maxRearmAfterMinutes = 1440;
+    static constexpr int defaultRepairTimeoutSeconds = 60;
+    static constexpr int maxRepairTimeoutSeconds = 3600;
+
+    int holdOffMinutes() const;
+    void setHoldOffMinutes(int minutes);
+    int resetBudget() const;
+    void setResetBudget(int resets);
+    int resetWindowHours() const;
+    void setResetWindowHours(int hours);
+    int rearmAfterMinutes() const;
+    void setRearmAfterMinutes(int minutes);
+    bool reportOnly() const;
+    void setReportOnly(bool on);
+    // The program and its arguments (RepairCommand::parse): a hand-written
+    // INI line "Repair_command=/usr/sbin/ifup, eth0" is a list of two, a line
+    // without commas one command line split at white space.
+    QStringList repairCommand() const;
+    void setRepairCommand(const QStringList &command);
+    int repairTimeoutSeconds() const;
+    void setRepairTimeoutSeconds(int seconds);
+    ResetGuard::Settings resetGuardSettings() const;
+    // The part of problems() about these keys.
+    QStringList resetGuardProblems() const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;
