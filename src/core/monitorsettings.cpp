@@ -44,11 +44,6 @@ void MonitorSettings::setPort(const QString &port)
     settings->setValue(portKey, QVariant(port));
 }
 
-bool MonitorSettings::hasPeriod() const
-{
-    return settings->contains(timeKey);
-}
-
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
     if (!settings->contains(key))
@@ -110,11 +105,6 @@ HostCheck::Rule MonitorSettings::pingRule() const
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
     settings->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
-}
-
-bool MonitorSettings::hasPingTimeout() const
-{
-    return settings->contains(pingTimeOutKey);
 }
 
 int MonitorSettings::pingTimeout() const

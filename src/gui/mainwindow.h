@@ -1,7 +1,5 @@
 #pragma once
 
-#include "replyscanner.h"
-
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -11,6 +9,7 @@
 class MainWindowForm;
 class Monitor;
 class MonitorPublishing;
+class MonitorSettings;
 class QAction;
 class QMessageBox;
 class QTimer;
@@ -81,18 +80,21 @@ private:
     void watchTray();
     // The rule control and the targets' last results on the Ping tab.
     void connectPingTab();
+    // The ping fields as they are now, to the monitor.
+    void pushPingSetup();
     // The metrics folder and MQTT, from the store.
     void startExports();
     void chooseMetricsFolder();
+    void useMetricsFolder(const QString &folder);
     void stopPublishing();
 
+    MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
     MonitorPublishing *publishing = nullptr;
     QAction *metricsAction = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;
-    ReplyScanner replyScanner;
     // At most one box with the firmware version; a later one updates it.
     QPointer<QMessageBox> firmwareBox;
     // The program is ending in order: closing the window must not ask.

@@ -13,6 +13,7 @@ MonitorPublishing::MonitorPublishing(Monitor *monitor, const MqttSettings &setti
     MetricsCollector *metrics = core->metrics();
     mqtt->setState(metrics->snapshot());
     connect(metrics, &MetricsCollector::changed, mqtt, &MqttPublisher::setState);
+    connect(core, &Monitor::shutDownFinished, this, &MonitorPublishing::stop);
     connect(mqtt, &MqttPublisher::problem, this,
             [this](const QString &text) { journal(tr("MQTT: %1").arg(text)); });
     connect(mqtt, &MqttPublisher::connected, this, [this] {

@@ -21,7 +21,9 @@ public:
 
     // Begins connecting; false (journaled) when the settings cannot work.
     bool start();
-    // Says "offline" and disconnects: after the orderly stop.
+    // Says "offline" and disconnects: after the monitor's orderly stop, by
+    // itself once the monitor says it finished, or by a front end that ends
+    // without waiting for that.
     void stop();
     MqttPublisher *publisher() const { return mqtt; }
 
