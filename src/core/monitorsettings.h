@@ -34,8 +34,8 @@ public:
     QString port() const;
     void setPort(const QString &port);
 
-    // The stored period clamped to 1..9; a text that is not a number reads
-    // as 0 and so as the lowest period, as the period slider shows it.
+    // The stored period clamped to 1..9; a text that is not a whole number
+    // gives the default, never the shortest period.
     int period() const;
     void setPeriod(int minutes);
 
@@ -61,8 +61,9 @@ public:
     QString metricsFolder() const;
     void setMetricsFolder(const QString &folder);
 
-    // One line for each stored value that is not what its key expects, and
-    // what is used instead.
+    // One line for a store that cannot be read as a whole, for each stored
+    // value that is not what its key expects (and what is used instead), and
+    // for a ping mode that has no target it could ever feed the board on.
     QStringList problems() const;
 
     static int clampPeriod(int minutes);

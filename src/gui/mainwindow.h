@@ -26,6 +26,8 @@ public:
     ~MainWindow() override;
 
     Monitor *monitor() const { return core; }
+    // The store the window reads its settings from and writes them to.
+    MonitorSettings *settings() const { return store; }
 
 public slots:
     void scanPorts();
@@ -82,6 +84,7 @@ private:
     void connectPingTab();
     // The ping fields as they are now, to the monitor.
     void pushPingSetup();
+    void showSettingsProblems();
     // The metrics folder and MQTT, from the store.
     void startExports();
     void chooseMetricsFolder();

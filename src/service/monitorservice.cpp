@@ -88,12 +88,14 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
 
 void MonitorService::writeLine(Priority priority, const QString &text)
 {
-    QByteArray line = "<" + QByteArray::number(int(priority)) + ">" + text.toUtf8();
-    for (char &c : line) {
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
+    // Every control character: journald ends a line at a NUL as at a line
+    // break, and the rest would stand alone at the default priority.
+    QString flat = text;
+    for (QChar &c : flat) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
     }
-    line += '\n';
+    QByteArray line = "<" + QByteArray::number(int(priority)) + ">" + flat.toUtf8() + '\n';
     // One write, so that lines from other threads never interleave within it.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
@@ -169,18 +171,11 @@ void MonitorService::startPublishing()
 
 void MonitorService::reportSettingsProblems()
 {
-    if (!options.configFile.isEmpty()) {
-        const QFileInfo file(options.configFile);
-        if (!file.exists())
-            writeLine(Warning,
-                      tr("No configuration file %1; the defaults apply").arg(file.filePath()));
-        else if (!file.isReadable())
-            writeLine(Warning, tr("Cannot read the configuration file %1; the defaults apply")
-                                   .arg(file.filePath()));
-    }
-    if (store->store()->status() == QSettings::FormatError)
-        writeLine(Warning, tr("%1 is not in INI form; what could be read applies")
-                               .arg(store->store()->fileName()));
+    // A folder, an unreadable file or one not in INI form is among the
+    // settings' own problems, which the tray program shows too.
+    if (!options.configFile.isEmpty() && !QFileInfo::exists(options.configFile))
+        writeLine(Warning,
+                  tr("No configuration file %1; the defaults apply").arg(options.configFile));
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
