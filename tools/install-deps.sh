@@ -14,6 +14,7 @@ packages=(
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
     dbus util-linux
+    libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)

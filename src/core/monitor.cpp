@@ -2,6 +2,7 @@
 
 #include "boardrequest.h"
 #include "eventjournal.h"
+#include "metricscollector.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
 #include "sleeppause.h"
@@ -14,6 +15,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <QtGlobal>
 
 namespace
 {
@@ -26,13 +28,16 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     : QObject(parent), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
       linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
-      channelPulses(new PulseScheduler(this))
+      channelPulses(new PulseScheduler(this)), collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
     previousEnding = eventJournal->previousRunEnding();
 
+    // Before the link state's wiring: a change of state it causes then
+    // shows the counters and times of the event that caused it.
+    wireMetrics();
     connect(watchdogLink, &WatchdogLink::portChanged, linkState, &LinkState::portSelected);
     connect(watchdogLink, &WatchdogLink::replyReceived, this,
             [this](const QString &port, const QString &reply) {
@@ -188,6 +193,36 @@ void Monitor::stateMeaningChanged()
     emit stateChanged();
 }
 
+void Monitor::wireMetrics()
+{
+    collector->setPeriod(feeder->period());
+    collector->setLinkState(linkState->kind(), linkState->text());
+    connect(feeder, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
+    connect(feeder, &Heartbeat::heartbeatWithheld, collector, &MetricsCollector::heartbeatWithheld);
+    connect(feeder, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
+    connect(watchdogLink, &WatchdogLink::replyReceived, collector,
+            &MetricsCollector::replyReceived);
+    connect(watchdogLink, &WatchdogLink::noReply, collector, &MetricsCollector::noReply);
+    connect(watchdogLink, &WatchdogLink::openFailed, collector, &MetricsCollector::openFailed);
+    connect(this, &Monitor::stateChanged, collector,
+            [this] { collector->setLinkState(linkState->kind(), linkState->text()); });
+    connect(collector, &MetricsCollector::writeFailed, this, &Monitor::metricsWriteFailed);
+}
+
+void Monitor::setMetricsFolder(const QString &folder)
+{
+    if (folder != collector->folder())
+        collector->setFolder(folder);
+}
+
+void Monitor::metricsWriteFailed(const QString &error)
+{
+    // The collector says each reason once, so neither fills up.
+    const QString line = tr("Metrics file: %1").arg(error);
+    eventJournal->append(line);
+    qWarning("%s", qUtf8Printable(line));
+}
+
 void Monitor::setPort(const QString &port)
 {
     watchdogLink->setPort(port);
@@ -203,6 +238,7 @@ void Monitor::setPeriod(int minutes)
     if (minutes == feeder->period())
         return;
     feeder->setPeriod(minutes);
+    collector->setPeriod(minutes);
     if (started)
         eventJournal->periodChanged(minutes);
 }
@@ -216,6 +252,8 @@ void Monitor::setPingSetup(const PingSetup &setup)
 {
     const PingSetup before = feeder->pingSetup();
     feeder->setPingSetup(setup);
+    if (!setup.enabled)
+        collector->clearChecks();
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
 }

@@ -9,6 +9,7 @@
 
 class BoardRequest;
 class EventJournal;
+class MetricsCollector;
 class ProtectionNotifier;
 class PulseScheduler;
 class SleepPause;
@@ -56,6 +57,8 @@ public:
     // what each tick's check asks. Journaled when ping mode goes on or off.
     void setPingSetup(const PingSetup &setup);
     PingSetup pingSetup() const;
+    // Keeps tarvelle_monitor.prom in this folder; empty: no file.
+    void setMetricsFolder(const QString &folder);
 
     // --- Life cycle --------------------------------------------------------
 
@@ -109,6 +112,9 @@ public:
     // lastAnswer(), lastHeartbeat(). Changes come through stateChanged().
     const LinkState *state() const { return linkState; }
     EventJournal *journal() const { return eventJournal; }
+    // What node_exporter's textfile collector and an MQTT publisher show,
+    // fed from the link, the heartbeat and the state.
+    MetricsCollector *metrics() const { return collector; }
     bool isHeartbeatRunning() const;
     // Notifications about protection are held back while a front end shows
     // the state itself (its window in front).
@@ -152,6 +158,8 @@ private:
 
     void command(const BoardRequest &request);
     void stateMeaningChanged();
+    void wireMetrics();
+    void metricsWriteFailed(const QString &error);
     void openFailed(const QString &port, int code, const QString &reason);
     void wireSleepPause();
     void sleepAvailabilityChanged();
@@ -178,4 +186,5 @@ private:
     bool tickingBeforeSleep = false;
     QString sleepProblemJournaled;
     QString previousEnding;
+    MetricsCollector *collector;
 };

@@ -16,6 +16,7 @@ const QString pingModeKey = QStringLiteral("Ping_mode");
 const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
 const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
+const QString metricsDirKey = QStringLiteral("Metrics_dir");
 const QString anyRule = QStringLiteral("any");
 const QString allRule = QStringLiteral("all");
 
@@ -372,4 +373,17 @@ QStringList MonitorSettings::resetGuardProblems() const
                          .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
     return lines;
+}
+
+QString MonitorSettings::metricsFolder() const
+{
+    return settings->value(metricsDirKey).toString().trimmed();
+}
+
+void MonitorSettings::setMetricsFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        settings->remove(metricsDirKey);
+    else
+        settings->setValue(metricsDirKey, folder);
 }

@@ -59,6 +59,11 @@ public:
     int pingTimeout() const;
     void setPingTimeout(int ms);
 
+    // Metrics_dir: the folder node_exporter's textfile collector reads, where
+    // tarvelle_monitor.prom is kept; empty: no metrics file.
+    QString metricsFolder() const;
+    void setMetricsFolder(const QString &folder);
+
     // One line for a store that cannot be read as a whole, for each stored
     // value that is not what its key expects (and what is used instead), and
     // for a ping mode that has no target it could ever feed the board on.

@@ -7,9 +7,14 @@
 #include "messagebox.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "mqttsettings.h"
 #include "platformhooks.h"
 #include "pulsescheduler.h"
 #include "statusview.h"
+
+#ifdef TARVELLE_HAVE_MQTT
+#include "monitorpublishing.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +22,12 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -104,6 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     drawLed(false);
     connectLifecycle();
+    startExports();
 
     core->start();
     statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
@@ -293,12 +302,72 @@ void MainWindow::connectLifecycle()
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         endingInOrder = true;
         core->shutDown();
+        stopPublishing();
     });
 
     trayWasAvailable = PlatformHooks::systemTrayAvailable();
     trayWatch = new QTimer(this);
     connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
     trayWatch->start(trayWatchMs);
+}
+
+void MainWindow::startExports()
+{
+    // Checked while a folder is set: choosing it again turns the file off.
+    metricsAction = new QAction(tr("Metrics folder..."), this);
+    metricsAction->setObjectName(QStringLiteral("actionMetrics_folder"));
+    metricsAction->setCheckable(true);
+    form->menuMenu->insertAction(form->actionEvent_log, metricsAction);
+    connect(metricsAction, &QAction::triggered, this, &MainWindow::chooseMetricsFolder);
+    const QString folder = store->metricsFolder();
+    metricsAction->setChecked(!folder.isEmpty());
+    metricsAction->setToolTip(QDir::toNativeSeparators(folder));
+    core->setMetricsFolder(folder);
+
+    const MqttSettings mqtt = MqttSettings::read(*store->store());
+    if (!mqtt.enabled())
+        return;
+#ifdef TARVELLE_HAVE_MQTT
+    publishing = new MonitorPublishing(core, mqtt);
+    publishing->start();
+#else
+    core->journal()->append(tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
+#endif
+}
+
+void MainWindow::chooseMetricsFolder()
+{
+    if (!store->metricsFolder().isEmpty()) {
+        useMetricsFolder(QString());
+        return;
+    }
+    // Modal without a nested event loop, like the other boxes.
+    auto *dialog =
+        new QFileDialog(this, tr("Folder of node_exporter's textfile collector"), QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::useMetricsFolder);
+    connect(dialog, &QDialog::rejected, this, [this] { metricsAction->setChecked(false); });
+    dialog->open();
+}
+
+void MainWindow::useMetricsFolder(const QString &folder)
+{
+    store->setMetricsFolder(folder);
+    core->setMetricsFolder(folder);
+    metricsAction->setChecked(!folder.isEmpty());
+    metricsAction->setToolTip(QDir::toNativeSeparators(folder));
+}
+
+void MainWindow::stopPublishing()
+{
+#ifdef TARVELLE_HAVE_MQTT
+    if (publishing)
+        publishing->stop();
+#endif
 }
 
 void MainWindow::watchTray()
@@ -327,6 +396,7 @@ void MainWindow::quitInOrder()
 {
     endingInOrder = true;
     core->shutDown();
+    stopPublishing();
     hide();
     QCoreApplication::quit();
 }

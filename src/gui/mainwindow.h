@@ -8,7 +8,9 @@
 
 class MainWindowForm;
 class Monitor;
+class MonitorPublishing;
 class MonitorSettings;
+class QAction;
 class QMessageBox;
 class QTimer;
 class StatusView;
@@ -83,9 +85,16 @@ private:
     // The ping fields as they are now, to the monitor.
     void pushPingSetup();
     void showSettingsProblems();
+    // The metrics folder and MQTT, from the store.
+    void startExports();
+    void chooseMetricsFolder();
+    void useMetricsFolder(const QString &folder);
+    void stopPublishing();
 
     MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
+    MonitorPublishing *publishing = nullptr;
+    QAction *metricsAction = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;

@@ -61,12 +61,20 @@ int main(int argc, char *argv[])
 #ifdef Q_OS_WIN
     WindowsService::addOptions(parser);
 #endif
+    const QCommandLineOption metricsOption(
+        QStringLiteral("metrics-dir"),
+        QCoreApplication::translate("main", "Keep the metrics for node_exporter's textfile "
+                                            "collector in this folder (over Metrics_dir)."),
+        QStringLiteral("DIR"));
+    parser.addOption(metricsOption);
     parser.process(app);
 
     MonitorService::Options options;
     if (parser.isSet(configOption))
         options.configFile = QFileInfo(parser.value(configOption)).absoluteFilePath();
     options.journalFolder = MonitorService::stateDirectory();
+    if (parser.isSet(metricsOption))
+        options.metricsFolder = QFileInfo(parser.value(metricsOption)).absoluteFilePath();
 #ifdef Q_OS_WIN
     return WindowsService::exec(app, parser, options);
 #endif

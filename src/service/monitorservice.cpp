@@ -4,9 +4,14 @@
 #include "linkstate.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "mqttsettings.h"
 #include "systemdnotifier.h"
 #ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
+#endif
+
+#ifdef TARVELLE_HAVE_MQTT
+#include "monitorpublishing.h"
 #endif
 
 #include <QFileInfo>
@@ -135,6 +140,7 @@ void MonitorService::start()
                       .arg(core->period())
                       .arg(pingText(core->pingSetup())));
     }
+    startPublishing();
     core->start();
     // Without a port the ticks still run: they are the service's sign of
     // life to the service manager's watchdog.
@@ -157,6 +163,23 @@ void MonitorService::applySettings()
     core->setPeriod(store->period());
     core->setPingSetup(
         {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
+    core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
+                                                           : options.metricsFolder);
+}
+
+// MQTT's settings are read once, at the start.
+void MonitorService::startPublishing()
+{
+    const MqttSettings mqtt = MqttSettings::read(*store->store());
+    if (!mqtt.enabled())
+        return;
+#ifdef TARVELLE_HAVE_MQTT
+    // It says "offline" itself once the monitor's orderly stop is done.
+    publishing = new MonitorPublishing(core, mqtt);
+    publishing->start();
+#else
+    writeLine(Warning, tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
+#endif
 }
 
 void MonitorService::reportSettingsProblems()

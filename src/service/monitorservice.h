@@ -4,6 +4,7 @@
 #include <QString>
 
 class Monitor;
+class MonitorPublishing;
 class MonitorSettings;
 class SystemdNotifier;
 
@@ -29,6 +30,8 @@ public:
         // Without a configFile: the machine's settings (QSettings' system
         // scope; on Windows HKEY_LOCAL_MACHINE) instead of the user's.
         bool machineSettings = false;
+        // Where tarvelle_monitor.prom goes, over the settings' Metrics_dir.
+        QString metricsFolder;
     };
 
     // The first folder of $STATE_DIRECTORY (a colon-separated list), empty
@@ -59,6 +62,7 @@ signals:
 
 private:
     void applySettings();
+    void startPublishing();
     void reportSettingsProblems();
     enum Report { OnStderr, Quietly }; // Quietly: the status line only
     void reportState(Report report = OnStderr);
@@ -71,6 +75,7 @@ private:
     SystemdNotifier *notifier;
     MonitorSettings *store;
     Monitor *core;
+    MonitorPublishing *publishing = nullptr;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;

@@ -4,12 +4,15 @@
 
 #include "e2eprocesses.h"
 #include "fakelogind.h"
+#include "mosquittobroker.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
@@ -249,6 +252,7 @@ private slots:
     void pingRuleDecidesWithTwoTargets();
     void sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat();
     void journalRecordsLossAndReturnWithinTwoTicks();
+    void metricsAndMqttFromTheStore();
 };
 
 void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
@@ -702,6 +706,65 @@ void TestEndToEnd::journalRecordsLossAndReturnWithinTwoTicks()
                             .arg(returnSeenMs) +
                         rig.report()));
     QVERIFY2(rig.monitor()->isRunning(), qPrintable(rig.report()));
+}
+
+// The tray program reads Metrics_dir and the Mqtt_* keys from its own store:
+// the metrics file follows the state, the broker holds the state, and an
+// orderly quit says "offline" itself.
+void TestEndToEnd::metricsAndMqttFromTheStore()
+{
+    Rig rig(QStringLiteral("metrics and mqtt"));
+    QVERIFY(rig.isValid());
+    const QString textfiles = rig.path(QStringLiteral("textfiles"));
+    QVERIFY(QDir().mkpath(textfiles));
+    QByteArray keys = "Metrics_dir=" + textfiles.toUtf8() + '\n';
+    MosquittoBroker broker;
+    const QString topic = QStringLiteral("tarvelle/tray");
+#ifdef TARVELLE_HAVE_MQTT
+    const bool withMqtt = MosquittoBroker::missingProgram().isEmpty();
+#else
+    const bool withMqtt = false;
+#endif
+    if (withMqtt) {
+        QVERIFY(broker.start());
+        const MqttSettings mqtt = broker.settings(topic);
+        keys += QStringLiteral("Mqtt_host=%1\nMqtt_port=%2\nMqtt_user=%3\n"
+                               "Mqtt_password_file=%4\nMqtt_topic=%5\n")
+                    .arg(mqtt.host)
+                    .arg(mqtt.port)
+                    .arg(mqtt.user, mqtt.passwordFile, mqtt.topic)
+                    .toUtf8();
+    }
+    QVERIFY(rig.writeSettings(rig.settingsText(keys)));
+    QVERIFY2(rig.plugBoard(), qPrintable(rig.report()));
+    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
+
+    const QString prom = QDir(textfiles).filePath(QStringLiteral("tarvelle_monitor.prom"));
+    const auto fileSays = [&](const QByteArray &line) {
+        QFile file(prom);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);
+    };
+    QVERIFY2(waitUntil([&] { return fileSays("tarvelle_link_state{state=\"answering\"} 1"); },
+                       tickMs + startupMs),
+             qPrintable(rig.report()));
+    QVERIFY(fileSays("tarvelle_board_answering 1"));
+
+    if (!withMqtt)
+        QSKIP("the metrics work; MQTT is not built or mosquitto is not installed");
+    const QString state = topic + QStringLiteral("/state");
+    const QString availability = topic + QStringLiteral("/availability");
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QJsonObject document =
+                         QJsonDocument::fromJson(broker.retained({state}, 1).value(state)).object();
+                     return document.value(QStringLiteral("state")).toString() ==
+                            QLatin1String("answering");
+                 },
+                 startupMs),
+             qPrintable(rig.report()));
+    QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("online"));
+    rig.monitor()->stop();
+    QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("offline"));
 }
 
 TARVELLE_TEST_MAIN(TestEndToEnd)

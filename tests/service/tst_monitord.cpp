@@ -8,7 +8,7 @@
 #include "e2eprocesses.h"
 #include "fakelogind.h"
 #include "notifysocket.h"
-#include "serviceprocess.h"
+#include "servicerun.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,131 +47,6 @@ QString tickFault(const QVector<BoardEvent> &beats)
     return QString();
 }
 
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QSaveFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-           file.write(text) == text.size() && file.commit();
-}
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringList();
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// A stand-in for ping, first on the service's PATH: logs its arguments and
-// exits with the code in a file.
-bool installPingStub(const Rig &rig, int exitCode)
-{
-    const QString script =
-        QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit \"$(cat '%2')\"\n")
-            .arg(rig.path(QStringLiteral("ping-calls")), rig.path(QStringLiteral("ping-exit")));
-    const QString path = rig.path(QStringLiteral("bin/ping"));
-    return writeFile(path, script.toUtf8()) &&
-           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner) &&
-           writeFile(rig.path(QStringLiteral("ping-exit")), QByteArray::number(exitCode));
-}
-
-// One service in a rig of its own: its configuration file, its notify socket,
-// its state folders, its board(s).
-class ServiceRun
-{
-public:
-    explicit ServiceRun(const QString &name) : rig(name) {}
-    // The whole story of a failed test: QtTest cuts its messages short.
-    ~ServiceRun()
-    {
-        if (QTest::currentTestFailed())
-            qInfo().noquote() << report();
-    }
-
-    Rig rig;
-    NotifySocket manager;
-    ServiceProcess service;
-
-    QString configFile() const { return rig.path(QStringLiteral("tarvelle-monitor.conf")); }
-    QString stateDirectory() const { return rig.path(QStringLiteral("state")); }
-    QString journalFile() const { return stateDirectory() + QStringLiteral("/events.log"); }
-
-    bool isValid() const { return rig.isValid() && manager.isValid(); }
-
-    // Top-level keys, as in the example configuration.
-    bool writeConfig(const QByteArray &keys) { return writeFile(configFile(), keys); }
-    QByteArray portKey() const { return "Port=" + rig.link().toUtf8() + '\n'; }
-
-    // The service as systemd's system unit runs it: --config, a state
-    // directory, the watchdog on.
-    bool start(const QStringList &arguments = QStringList(),
-               QProcessEnvironment environment = QProcessEnvironment())
-    {
-        const bool withConfig = !arguments.contains(QStringLiteral("--no-config"));
-        QStringList all = arguments;
-        all.removeAll(QStringLiteral("--no-config"));
-        if (withConfig)
-            all = QStringList{QStringLiteral("--config"), configFile()} + all;
-        const auto setDefault = [&](const QString &name, const QString &value) {
-            if (!environment.contains(name))
-                environment.insert(name, value);
-        };
-        setDefault(QStringLiteral("NOTIFY_SOCKET"), QString::fromUtf8(manager.address()));
-        setDefault(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("30000000"));
-        setDefault(QStringLiteral("STATE_DIRECTORY"),
-                   stateDirectory() + QStringLiteral(":") + rig.path(QStringLiteral("state2")));
-        setDefault(QStringLiteral("XDG_CONFIG_HOME"), rig.configHome());
-        setDefault(QStringLiteral("XDG_STATE_HOME"), rig.path(QStringLiteral("xdg-state")));
-        setDefault(QStringLiteral("PATH"), rig.path(QStringLiteral("bin")) + QLatin1Char(':') +
-                                               qEnvironmentVariable("PATH"));
-        const QString settings = withConfig ? configFile() : rig.settingsFile();
-        return service.start(settings, rig.path(QString()), all, environment);
-    }
-
-    // Every line of every message, in order of arrival.
-    QList<QByteArray> notifyLines()
-    {
-        QList<QByteArray> lines;
-        const QList<NotifySocket::Message> messages = manager.messages();
-        for (const NotifySocket::Message &message : messages)
-            lines += message.text.split('\n');
-        return lines;
-    }
-    int countNotifyLines(const QByteArray &line) { return int(notifyLines().count(line)); }
-    QStringList statusLines()
-    {
-        QStringList found;
-        const QList<QByteArray> lines = notifyLines();
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("STATUS="))
-                found << QString::fromUtf8(line.mid(7));
-        }
-        return found;
-    }
-    bool waitForStatus(const QString &start, int timeoutMs)
-    {
-        return waitUntil(
-            [&] {
-                const QStringList statuses = statusLines();
-                return !statuses.isEmpty() && statuses.last().startsWith(start);
-            },
-            timeoutMs);
-    }
-    bool waitForErrorLine(const QString &start, int timeoutMs)
-    {
-        return waitUntil([&] { return service.countErrorLines(start) > 0; }, timeoutMs);
-    }
-
-    QString report()
-    {
-        QString text = rig.report() + service.report() + QStringLiteral("notify messages:\n");
-        const QList<QByteArray> lines = notifyLines();
-        for (const QByteArray &line : lines)
-            text += QString::fromUtf8(line) + QLatin1Char('\n');
-        text += QStringLiteral("journal:\n") + readLines(journalFile()).join(QLatin1Char('\n'));
-        return text;
-    }
-};
 } // namespace
 
 class TestMonitord : public QObject

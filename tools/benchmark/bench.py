@@ -18,7 +18,9 @@ import argparse
 import json
 import os
 import platform
+import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -119,7 +121,7 @@ class Process:
     service (service=True) reads its own --config file instead, and keeps its
     journal where STATE_DIRECTORY says, as under systemd."""
 
-    def __init__(self, argv, workdir, name, port=None, service=False):
+    def __init__(self, argv, workdir, name, port=None, service=False, keys=""):
         config = os.path.join(workdir, name + "-config")
         os.makedirs(os.path.join(config, "Brumholt"), exist_ok=True)
         settings = os.path.join(config, "Brumholt", "Tarvelle Monitor.conf")
@@ -128,7 +130,7 @@ class Process:
             argv = [*argv, "--config", settings]
         if port is not None:
             with open(settings, "w") as f:
-                f.write("[General]\nPort=%s\nTime=5\n" % port)
+                f.write("[General]\nPort=%s\nTime=5\n%s" % (port, keys))
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config
         env["XDG_STATE_HOME"] = os.path.join(workdir, name + "-state")
@@ -371,6 +373,96 @@ def measure_service_beside_tray(args, workdir):
         for board in boards.values():
             board.stop()
     return figures
+
+
+def start_mosquitto(workdir):
+    """Debian's mosquitto on a free port of 127.0.0.1, anonymous, or None
+    where it is not installed."""
+    exe = shutil.which("mosquitto") or ("/usr/sbin/mosquitto" if os.access("/usr/sbin/mosquitto", os.X_OK) else None)
+    if not exe:
+        return None, 0
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    conf = os.path.join(workdir, "mosquitto.conf")
+    with open(conf, "w") as f:
+        f.write("listener %d 127.0.0.1\nallow_anonymous true\npersistence false\n" % port)
+    out = open(os.path.join(workdir, "mosquitto.out"), "w")
+    proc = subprocess.Popen([exe, "-c", conf], stdout=out, stderr=subprocess.STDOUT)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            return proc, port
+        except OSError:
+            time.sleep(0.1)
+    terminate(proc)
+    raise RuntimeError("mosquitto did not start")
+
+
+def measure_exports(args, workdir):
+    """The service three times side by side over the same window, each on a
+    board of its own: plain, with a metrics folder, and with the metrics and
+    MQTT to a broker on 127.0.0.1. CPU while the board answers and peak
+    memory: what the exports cost."""
+    broker, broker_port = start_mosquitto(workdir)
+    variants = [("plain", ""), ("metrics", "metrics")]
+    if broker:
+        variants.append(("metrics+mqtt", "metrics mqtt"))
+    procs, boards = {}, {}
+    try:
+        for name, extras in variants:
+            tag = "exports-" + name.replace("+", "-")
+            boards[name] = Board(args.board, workdir, tag)
+            argv = [args.service]
+            keys = ""
+            if "metrics" in extras:
+                folder = os.path.join(workdir, tag + "-textfiles")
+                os.makedirs(folder, exist_ok=True)
+                argv += ["--metrics-dir", folder]
+            if "mqtt" in extras:
+                keys = "Mqtt_host=127.0.0.1\nMqtt_port=%d\nMqtt_topic=bench/%s\n" % (
+                    broker_port,
+                    tag,
+                )
+            procs[name] = Process(
+                argv, workdir, tag, port=boards[name].link, service=True, keys=keys
+            )
+        for name in procs:
+            first_heartbeat(boards[name], procs[name])
+        time.sleep(HEARTBEAT_MS / 2000)
+        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
+        time.sleep(args.service_seconds)
+        figures = {}
+        for name, proc in procs.items():
+            if not proc.alive():
+                raise RuntimeError("the service (%s) exited" % name)
+            figures[name] = windows[name].close()
+            figures[name]["vmhwm_kb"] = proc.status_kb("VmHWM")
+            figures[name]["vmrss_kb"] = proc.status_kb("VmRSS")
+            figures[name]["threads"] = proc.threads()
+    finally:
+        for proc in procs.values():
+            proc.stop()
+        for board in boards.values():
+            board.stop()
+        if broker:
+            terminate(broker)
+    return figures
+
+
+def exports_rows(v):
+    rows = []
+    for name, x in v.items():
+        rows.append(
+            (
+                "Service, %s (%.0f s)" % (name, x["wall_s"]),
+                "CPU %.0f ms/min (schedstat %.1f), VmHWM %.1f MiB, %d threads"
+                % (x["cpu_ms_per_min"], x["schedstat_ms_per_min"], x["vmhwm_kb"] / 1024, x["threads"]),
+                "",
+                "",
+            )
+        )
+    return rows
 
 
 def measure_service(args, workdir):
@@ -643,6 +735,12 @@ def main():
         action="store_true",
         help="only the service beside the tray program: start-up, CPU and peak memory",
     )
+    parser.add_argument(
+        "--exports",
+        action="store_true",
+        help="only the service plain, with metrics, and with metrics and MQTT "
+        "(mosquitto on 127.0.0.1), side by side for --service-seconds",
+    )
     args = parser.parse_args()
 
     build = os.path.abspath(args.build_dir)
@@ -653,7 +751,7 @@ def main():
     args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
     out = args.out or os.path.join(build, "benchmark.json")
     needed = [args.monitor, args.board, args.service]
-    if not args.service_only:
+    if not (args.service_only or args.exports):
         needed += [args.bare, args.inprocess]
     for exe in needed:
         if not os.access(exe, os.X_OK):
@@ -668,6 +766,13 @@ def main():
         "started": time.strftime("%Y-%m-%d %H:%M:%S"),
     }
     began = time.monotonic()
+    if args.exports:
+        with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
+            r["exports"] = measure_exports(args, workdir)
+        r["machine"]["load_after"] = load_average()
+        r["duration_s"] = round(time.monotonic() - began, 1)
+        finish(r, out, format_table(exports_rows(r["exports"])))
+        return
     if args.service_only:
         with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
             r["service"] = measure_service(args, workdir)

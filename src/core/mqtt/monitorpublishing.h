@@ -1,0 +1,36 @@
+#pragma once
+
+#include "mqttsettings.h"
+
+#include <QObject>
+#include <QString>
+
+class Monitor;
+class MqttPublisher;
+
+// Publishes a monitor's state over MQTT, the same for the tray program and
+// the service: the publisher gets every change of the monitor's metrics, and
+// its troubles and each new connection go to the journal.
+class MonitorPublishing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Owned by the monitor.
+    MonitorPublishing(Monitor *monitor, const MqttSettings &settings);
+
+    // Begins connecting; false (journaled) when the settings cannot work.
+    bool start();
+    // Says "offline" and disconnects: after the monitor's orderly stop, by
+    // itself once the monitor says it finished, or by a front end that ends
+    // without waiting for that.
+    void stop();
+    MqttPublisher *publisher() const { return mqtt; }
+
+private:
+    void journal(const QString &line);
+
+    Monitor *core;
+    MqttSettings settings;
+    MqttPublisher *mqtt;
+};

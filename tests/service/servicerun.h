@@ -1,0 +1,57 @@
+#pragma once
+
+#include "e2eprocesses.h"
+#include "notifysocket.h"
+#include "serviceprocess.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Replaces path with text, making its folder.
+bool writeFile(const QString &path, const QByteArray &text);
+QStringList readLines(const QString &path);
+// A stand-in for ping, first on the service's PATH: logs its arguments to
+// "ping-calls" and exits with the code in "ping-exit" (both in the rig).
+bool installPingStub(const Rig &rig, int exitCode);
+
+// One real tarvelle-monitord in a rig of its own: its configuration file,
+// its notify socket, its state folders, its board(s).
+class ServiceRun
+{
+public:
+    explicit ServiceRun(const QString &name) : rig(name) {}
+    // The whole story of a failed test: QtTest cuts its messages short.
+    ~ServiceRun();
+
+    Rig rig;
+    NotifySocket manager;
+    ServiceProcess service;
+
+    QString configFile() const { return rig.path(QStringLiteral("tarvelle-monitor.conf")); }
+    QString stateDirectory() const { return rig.path(QStringLiteral("state")); }
+    QString journalFile() const { return stateDirectory() + QStringLiteral("/events.log"); }
+
+    bool isValid() const { return rig.isValid() && manager.isValid(); }
+
+    // Top-level keys, as in the example configuration.
+    bool writeConfig(const QByteArray &keys) { return writeFile(configFile(), keys); }
+    QByteArray portKey() const { return "Port=" + rig.link().toUtf8() + '\n'; }
+
+    // The service as systemd's system unit runs it: --config, a state
+    // directory, the watchdog on; "--no-config" among the arguments leaves
+    // --config out.
+    bool start(const QStringList &arguments = QStringList(),
+               QProcessEnvironment environment = QProcessEnvironment());
+
+    // Every line of every message, in order of arrival.
+    QList<QByteArray> notifyLines();
+    int countNotifyLines(const QByteArray &line) { return int(notifyLines().count(line)); }
+    QStringList statusLines();
+    bool waitForStatus(const QString &start, int timeoutMs);
+    bool waitForErrorLine(const QString &start, int timeoutMs);
+
+    QString report();
+};
