@@ -322,7 +322,8 @@ void TestMonitord::terminateStopsInOrder()
 
     QVERIFY(run.countNotifyLines("STOPPING=1") == 1);
     const QStringList journal = readLines(run.journalFile());
-    QVERIFY(!journal.isEmpty() && journal.last().endsWith(QStringLiteral(" Stopped in order")));
+    QVERIFY(!journal.isEmpty() &&
+            journal.last().contains(QStringLiteral(" Stopped in order {\"kind\":\"stopped\"}")));
     QVERIFY(run.service.countErrorLines(QStringLiteral("<6>Stopping on ") + name) == 1);
     QCOMPARE(run.service.errorLines().last(), QStringLiteral("<6>Stopped in order"));
     // Every request sent was answered: nothing was cut off half-way.
