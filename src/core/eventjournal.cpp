@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -15,9 +17,18 @@
 namespace
 {
 const QString fileName = QStringLiteral("events.log");
-const QString startedWord = QStringLiteral("Started ");
-const QString stoppedLine = QStringLiteral("Stopped in order");
-const QString linkWord = QStringLiteral("Link ");
+// What precedes the record on every line written since lines carry one. No
+// record's own text contains it: JSON escapes the quotes within its strings.
+const QString recordMark = QStringLiteral(" {\"kind\":");
+const QString kindKey = QStringLiteral("kind");
+const QString startedKind = QStringLiteral("started");
+const QString stoppedKind = QStringLiteral("stopped");
+const QString linkKind = QStringLiteral("link");
+
+// Lines written before they carried a record: recognised by their untranslated
+// openings only.
+const QString oldStartedWord = QStringLiteral("Started ");
+const QString oldStoppedLine = QStringLiteral("Stopped in order");
 
 // The message of a journal line: everything after the timestamp.
 QString messageOf(const QString &line)
@@ -31,18 +42,42 @@ QDateTime timeOf(const QString &line)
     return QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODate);
 }
 
-// What the run was doing, from its last link line "Link <key>: <summary>".
-QString pastActivity(const QString &linkMessage)
+// The record a line carries after its text, or, for a line written before
+// lines carried one, the same record rebuilt from its fixed openings.
+QJsonObject recordOf(const QString &line)
 {
-    static const QRegularExpression form(QStringLiteral("^Link ([a-z-]+): (.*)$"));
-    const QRegularExpressionMatch match = form.match(linkMessage);
+    const QString message = messageOf(line);
+    const int mark = message.lastIndexOf(recordMark);
+    if (mark >= 0) {
+        const QJsonDocument document = QJsonDocument::fromJson(message.mid(mark + 1).toUtf8());
+        if (document.isObject() && document.object().value(kindKey).isString())
+            return document.object();
+    }
+    if (message.startsWith(oldStartedWord))
+        return QJsonObject{{kindKey, startedKind}};
+    if (message == oldStoppedLine)
+        return QJsonObject{{kindKey, stoppedKind}};
+    // "Link <key>: <summary>", the summary's particulars after its first ": ".
+    static const QRegularExpression oldLink(QStringLiteral("^Link ([a-z-]+): (.*)$"));
+    const QRegularExpressionMatch match = oldLink.match(message);
+    if (match.hasMatch()) {
+        const QString summary = match.captured(2);
+        const int colon = summary.indexOf(QStringLiteral(": "));
+        return QJsonObject{
+            {kindKey, linkKind},
+            {QStringLiteral("state"), match.captured(1)},
+            {QStringLiteral("detail"), colon < 0 ? QString() : summary.mid(colon + 2)}};
+    }
+    return QJsonObject();
+}
+
+// What the run was doing, from its last link record.
+QString pastActivity(const QJsonObject &link)
+{
     LinkState::Kind kind;
-    if (!match.hasMatch() || !LinkState::kindFromKey(match.captured(1), &kind))
+    if (!LinkState::kindFromKey(link.value(QStringLiteral("state")).toString(), &kind))
         return QString();
-    // Summaries put their particulars after the first ": ".
-    const QString summary = match.captured(2);
-    const int colon = summary.indexOf(QStringLiteral(": "));
-    const QString detail = colon < 0 ? QString() : summary.mid(colon + 2);
+    const QString detail = link.value(QStringLiteral("detail")).toString();
     const QString inBrackets = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
     switch (kind) {
     case LinkState::Kind::Answering:
@@ -186,10 +221,24 @@ void EventJournal::reportFailure(const QString &reason)
 
 bool EventJournal::append(const QString &text)
 {
+    return append(text, QStringLiteral("note"));
+}
+
+bool EventJournal::append(const QString &text, const QString &kind, QJsonObject fields)
+{
     QString flat = text;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // "kind" first, so that the record starts with the mark readers look
+    // for; compact JSON escapes line breaks, so the line stays one line.
+    QByteArray record = QJsonDocument(QJsonObject{{kindKey, kind}}).toJson(QJsonDocument::Compact);
+    fields.remove(kindKey);
+    if (!fields.isEmpty()) {
+        const QByteArray rest = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+        record.chop(1);
+        record += ',' + rest.mid(1);
+    }
     const QByteArray line =
-        (timestamp(clock()) + QLatin1Char(' ') + flat + QLatin1Char('\n')).toUtf8();
+        (timestamp(clock()) + QLatin1Char(' ') + flat).toUtf8() + ' ' + record + '\n';
     QString error;
     if (!write(line, &error)) {
         reportFailure(error);
@@ -203,37 +252,51 @@ bool EventJournal::append(const QString &text)
 void EventJournal::started(const QString &version, const QString &port)
 {
     const QString where = port.isEmpty() ? tr("no port chosen") : tr("port %1").arg(port);
-    append(startedWord + tr("Tarvelle Monitor %1, %2").arg(version, where));
+    append(tr("Started Tarvelle Monitor %1, %2").arg(version, where), startedKind,
+           {{QStringLiteral("version"), version}, {QStringLiteral("port"), port}});
 }
 
 void EventJournal::stoppedInOrder()
 {
-    append(stoppedLine);
+    append(tr("Stopped in order"), stoppedKind);
 }
 
 void EventJournal::linkStateChanged(const LinkState &state)
 {
-    append(linkWord + LinkState::keyOf(state.kind()) + QStringLiteral(": ") + state.summary());
+    // The particulars are what the summary says after its first ": " (the
+    // reason, the holder); kept as a field so that readers never parse prose.
+    const QString summary = state.summary();
+    const int colon = summary.indexOf(QStringLiteral(": "));
+    const QString key = LinkState::keyOf(state.kind());
+    append(QStringLiteral("Link ") + key + QStringLiteral(": ") + summary, linkKind,
+           {{QStringLiteral("state"), key},
+            {QStringLiteral("port"), state.port()},
+            {QStringLiteral("detail"), colon < 0 ? QString() : summary.mid(colon + 2)}});
 }
 
 void EventJournal::menuCommand(const QString &command)
 {
-    append(tr("Menu: %1").arg(command));
+    append(tr("Menu: %1").arg(command), QStringLiteral("menu"),
+           {{QStringLiteral("command"), command}});
 }
 
 void EventJournal::periodChanged(int minutes)
 {
-    append(tr("Period set to %1 min").arg(minutes));
+    append(tr("Period set to %1 min").arg(minutes), QStringLiteral("period"),
+           {{QStringLiteral("minutes"), minutes}});
 }
 
 void EventJournal::pingModeChanged(bool on, const QString &targets)
 {
-    append(on ? tr("Ping mode on, targets %1").arg(targets) : tr("Ping mode off"));
+    append(on ? tr("Ping mode on, targets %1").arg(targets) : tr("Ping mode off"),
+           QStringLiteral("ping-mode"),
+           {{QStringLiteral("on"), on}, {QStringLiteral("targets"), on ? targets : QString()}});
 }
 
 void EventJournal::lastHeartbeatWritten(const QDateTime &at)
 {
-    append(tr("Last heartbeat written at %1").arg(timestamp(at)));
+    append(tr("Last heartbeat written at %1").arg(timestamp(at)), QStringLiteral("last-heartbeat"),
+           {{QStringLiteral("at"), timestamp(at)}});
 }
 
 QStringList EventJournal::readLines(const QString &path) const
@@ -261,7 +324,9 @@ QStringList EventJournal::lastLines(int n) const
 QString EventJournal::previousRunEnding() const
 {
     QStringList lines = readLines(filePath());
-    auto isStart = [](const QString &line) { return messageOf(line).startsWith(startedWord); };
+    auto isStart = [](const QString &line) {
+        return recordOf(line).value(kindKey).toString() == startedKind;
+    };
     // The run may have begun before the last rotation.
     if (std::none_of(lines.cbegin(), lines.cend(), isStart))
         lines = readLines(olderFilePath()) + lines;
@@ -271,24 +336,26 @@ QString EventJournal::previousRunEnding() const
 
     QString activity;
     for (auto it = lines.crbegin(); it != start; ++it) {
-        const QString message = messageOf(*it);
-        if (message == stoppedLine)
+        const QJsonObject record = recordOf(*it);
+        const QString kind = record.value(kindKey).toString();
+        if (kind == stoppedKind)
             return QString();
-        if (activity.isEmpty() && message.startsWith(linkWord))
-            activity = pastActivity(message);
+        if (activity.isEmpty() && kind == linkKind)
+            activity = pastActivity(record);
     }
 
-    // The last line written is the last sign of life; a line another one was
-    // glued to has no time of its own.
-    QDateTime end;
-    for (auto it = lines.crbegin(); it != lines.crend() && !end.isValid(); ++it)
-        end = timeOf(*it);
+    // The last line written is the last sign of life, not the end itself,
+    // which came some time after; a line another one was glued to has no
+    // time of its own.
+    QDateTime last;
+    for (auto it = lines.crbegin(); it != lines.crend() && !last.isValid(); ++it)
+        last = timeOf(*it);
     QString sentence = tr("The previous run ended unexpectedly");
-    if (end.isValid()) {
-        QString when = end.toString(QStringLiteral("HH:mm"));
-        if (end.date() != clock().date())
-            when = end.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        sentence = tr("The previous run ended unexpectedly at %1").arg(when);
+    if (last.isValid()) {
+        QString when = last.toString(QStringLiteral("HH:mm"));
+        if (last.date() != clock().date())
+            when = last.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        sentence = tr("The previous run ended unexpectedly after %1 (its last record)").arg(when);
     }
     if (!activity.isEmpty())
         sentence += QStringLiteral("; ") + activity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,10 @@
 class LinkState;
 
 // The append-only record of what the monitor did and saw: one line per event,
-// local time in ISO 8601 with its UTC offset, then a short text. Bounded: at
+// local time in ISO 8601 with its UTC offset, a short text, then the same
+// event as a one-line JSON object for programs: {"kind":"...", fields...}.
+// Readers go by that object; lines written before lines carried it are still
+// recognised by their fixed openings. Bounded: at
 // maxBytes the file becomes events.log.1 (the one older file kept) and a new
 // one starts; where it cannot move aside, writing stops rather than grow the
 // file. A line is written whole or not at all. Writing never stops anything
@@ -37,8 +41,8 @@ public:
     QString filePath() const;
     QString olderFilePath() const;
 
-    // One event. Line breaks in the text become spaces. False if it could not
-    // be written.
+    // One event, of kind "note". Line breaks in the text become spaces.
+    // False if it could not be written.
     bool append(const QString &text);
 
     void started(const QString &version, const QString &port);
@@ -55,10 +59,10 @@ public:
     QStringList lastLines(int n = viewerLines) const;
 
     // Read at start-up, before started(): if the previous run did not end in
-    // order, one sentence saying when and what it was doing, e.g. "The
-    // previous run ended unexpectedly at 03:12; heartbeats were being withheld
-    // (no answer from 192.0.2.1)". Empty when it ended in order or there is no
-    // journal.
+    // order, one sentence saying when it was last heard of and what it was
+    // doing, e.g. "The previous run ended unexpectedly after 03:12 (its last
+    // record); heartbeats were being withheld (no answer from 192.0.2.1)". Empty when it ended in
+    // order or there is no journal.
     QString previousRunEnding() const;
 
     static QString timestamp(const QDateTime &at);
@@ -73,6 +77,7 @@ signals:
     void appended(const QString &text);
 
 private:
+    bool append(const QString &text, const QString &kind, QJsonObject fields = QJsonObject());
     bool rotateIfFull(qint64 incomingBytes, QString *error);
     bool write(const QByteArray &line, QString *error);
     void reportFailure(const QString &reason);

@@ -41,8 +41,11 @@ QList<QByteArray> untilMarker(Monitor &monitor, PtyBoard &board)
 QStringList messages(const QStringList &lines)
 {
     QStringList texts;
-    for (const QString &line : lines)
-        texts << line.section(QLatin1Char(' '), 1);
+    // The text between the timestamp and the record for programs.
+    for (const QString &line : lines) {
+        const QString message = line.section(QLatin1Char(' '), 1);
+        texts << message.left(message.lastIndexOf(QStringLiteral(" {\"kind\":")));
+    }
     return texts;
 }
 } // namespace

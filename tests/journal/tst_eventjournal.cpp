@@ -86,6 +86,8 @@ private slots:
     void survivesAnUnwritableFolder();
     void tellsHowThePreviousRunEnded_data();
     void tellsHowThePreviousRunEnded();
+    void readsRecordsNotProse_data();
+    void readsRecordsNotProse();
     void writesWholeLinesOrNone_data();
     void writesWholeLinesOrNone();
     void tornTailIsSkippedAndRepaired();
@@ -110,7 +112,9 @@ void TestEventJournal::stampsLocalTimeWithOffset()
     f.now = QDateTime(QDate(2026, 12, 16), QTime(3, 12), Qt::OffsetFromUTC, offsetSeconds);
     f.play(QStringLiteral("start"));
     QCOMPARE(f.journal.lastLines(),
-             QStringList{stamp + QStringLiteral(" Started Tarvelle Monitor 1.0.0, port ttyACM0")});
+             QStringList{stamp + QStringLiteral(" Started Tarvelle Monitor 1.0.0, port ttyACM0 "
+                                                "{\"kind\":\"started\",\"port\":"
+                                                "\"ttyACM0\",\"version\":\"1.0.0\"}")});
 
     // The machine's own zone also carries its offset.
     const QString local = EventJournal::timestamp(QDateTime::currentDateTime());
@@ -164,7 +168,8 @@ void TestEventJournal::keepsOneOlderFile()
     QCOMPARE(lines.size(), 20);
     QVERIFY(QFileInfo(f.journal.filePath()).size() < 20 * lines.last().size());
     for (int i = 0; i < lines.size(); ++i)
-        QVERIFY2(lines.at(i).endsWith(QLatin1Char(' ') + written.at(40 + i)),
+        QVERIFY2(lines.at(i).endsWith(QLatin1Char(' ') + written.at(40 + i) +
+                                      QStringLiteral(" {\"kind\":\"note\"}")),
                  qPrintable(lines.at(i)));
     // No more than there is.
     const QStringList all = f.journal.lastLines(500);
@@ -212,26 +217,30 @@ void TestEventJournal::tellsHowThePreviousRunEnded_data()
     QTest::addColumn<QString>("ending");
 
     const qint64 roomy = EventJournal::defaultMaxBytes;
-    const QString unexpected = QStringLiteral("The previous run ended unexpectedly at ");
+    const auto unexpected = [](const char *when, const QString &activity = QString()) {
+        return QStringLiteral("The previous run ended unexpectedly after %1 (its last record)")
+                   .arg(QLatin1String(when)) +
+               (activity.isEmpty() ? QString() : QStringLiteral("; ") + activity);
+    };
+    const QString withheld =
+        QStringLiteral("heartbeats were being withheld (no answer from 192.0.2.1)");
+    const QString fed = QStringLiteral("the board was being fed normally");
     QTest::newRow("no journal") << "" << roomy << "";
     QTest::newRow("in order") << "start fed withheld stop" << roomy << "";
-    QTest::newRow("withheld") << "start fed withheld" << roomy
-                              << unexpected + "03:02; heartbeats were being withheld (no answer "
-                                              "from 192.0.2.1)";
-    QTest::newRow("fed, later lines") << "start withheld fed menu heartbeat" << roomy
-                                      << unexpected + "03:04; the board was being fed normally";
-    QTest::newRow("port busy") << "start busy" << roomy
-                               << unexpected + "03:01; the port was unavailable (held by "
-                                               "minicom (pid 1234))";
-    QTest::newRow("nothing known") << "start menu" << roomy << unexpected + "03:01";
+    QTest::newRow("withheld") << "start fed withheld" << roomy << unexpected("03:02", withheld);
+    QTest::newRow("fed, later lines")
+        << "start withheld fed menu heartbeat" << roomy << unexpected("03:04", fed);
+    QTest::newRow("port busy")
+        << "start busy" << roomy
+        << unexpected("03:01",
+                      QStringLiteral("the port was unavailable (held by minicom (pid 1234))"));
+    QTest::newRow("nothing known") << "start menu" << roomy << unexpected("03:01");
     QTest::newRow("an earlier run failed, the last did not")
         << "start withheld start fed stop" << roomy << "";
     QTest::newRow("a crash after an orderly run")
-        << "start stop start fed" << roomy
-        << unexpected + "03:03; the board was being fed normally";
-    QTest::newRow("run began before the rotation")
-        << "start withheld menu menu menu menu menu menu" << qint64(300)
-        << unexpected + "03:07; heartbeats were being withheld (no answer from 192.0.2.1)";
+        << "start stop start fed" << roomy << unexpected("03:03", fed);
+    QTest::newRow("run began before the rotation") << "start withheld menu menu menu menu menu menu"
+                                                   << qint64(600) << unexpected("03:07", withheld);
 }
 
 void TestEventJournal::tellsHowThePreviousRunEnded()
@@ -251,6 +260,63 @@ void TestEventJournal::tellsHowThePreviousRunEnded()
         QVERIFY(current.open(QIODevice::ReadOnly));
         QVERIFY(!current.readAll().contains("Started"));
     }
+}
+
+// The analysis goes by each line's record: the text may be worded in any
+// way. Journals written before lines carried records are read by their fixed
+// openings, also where the two forms meet in one file.
+void TestEventJournal::readsRecordsNotProse_data()
+{
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("ending");
+
+    const QString after =
+        QStringLiteral("The previous run ended unexpectedly after 03:05 (its last "
+                       "record)");
+    const QString oldRun =
+        QStringLiteral("2026-12-16T03:00:00+01:00 Started Tarvelle Monitor 1.0.0, port ttyACM0\n"
+                       "2026-12-16T03:01:00+01:00 Link answering: Board answering on ttyACM0, "
+                       "last answer 03:01:00\n"
+                       "2026-12-16T03:02:00+01:00 Link withheld: Heartbeats withheld: no answer "
+                       "from 192.0.2.1\n");
+    QTest::newRow("old lines, crashed")
+        << oldRun + "2026-12-16T03:05:00+01:00 Menu: Set channel 3\n"
+        << after + "; heartbeats were being withheld (no answer from 192.0.2.1)";
+    QTest::newRow("old lines, in order") << oldRun + "2026-12-16T03:05:00+01:00 Stopped in order\n"
+                                         << "";
+    QTest::newRow("old run ended in order, new run crashed")
+        << oldRun + "2026-12-16T03:03:00+01:00 Stopped in order\n"
+                    "2026-12-16T03:04:00+01:00 Gestartet {\"kind\":\"started\",\"port\":\"\","
+                    "\"version\":\"1.1\"}\n"
+                    "2026-12-16T03:05:00+01:00 Karte antwortet {\"kind\":\"link\","
+                    "\"state\":\"answering\",\"port\":\"ttyACM0\",\"detail\":\"\"}\n"
+        << after + "; the board was being fed normally";
+    QTest::newRow("reworded stop")
+        << "2026-12-16T03:04:00+01:00 Gestartet {\"kind\":\"started\"}\n"
+           "2026-12-16T03:05:00+01:00 Ordentlich beendet {\"kind\":\"stopped\"}\n"
+        << "";
+    QTest::newRow("a note that reads like a stop is none")
+        << "2026-12-16T03:04:00+01:00 Gestartet {\"kind\":\"started\"}\n"
+           "2026-12-16T03:05:00+01:00 Stopped in order {\"kind\":\"note\"}\n"
+        << after;
+    QTest::newRow("the text may hold a brace")
+        << "2026-12-16T03:04:00+01:00 Gestartet {\"kind\":\"started\"}\n"
+           "2026-12-16T03:05:00+01:00 Link withheld: x {\"kind\":\"stopped\"} {\"kind\":\"link\","
+           "\"state\":\"withheld\",\"detail\":\"a {\\\"kind\\\":\\\"stopped\\\"}\"}\n"
+        << after + "; heartbeats were being withheld (a {\"kind\":\"stopped\"})";
+}
+
+void TestEventJournal::readsRecordsNotProse()
+{
+    QFETCH(QString, journal);
+    QFETCH(QString, ending);
+    Fixture f;
+    QFile file(f.journal.filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(journal.toUtf8());
+    file.close();
+    f.now = at(16, 9, 0);
+    QCOMPARE(f.journal.previousRunEnding(), ending);
 }
 
 #ifdef Q_OS_UNIX
@@ -308,7 +374,8 @@ void TestEventJournal::writesWholeLinesOrNone()
     QVERIFY(f.journal.append(QStringLiteral("Menu: Set channel 3")));
     const QStringList lines = f.journal.lastLines();
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.last(), QStringLiteral("2026-12-16T03:02:00+01:00 Menu: Set channel 3"));
+    QCOMPARE(lines.last(),
+             QStringLiteral("2026-12-16T03:02:00+01:00 Menu: Set channel 3 {\"kind\":\"note\"}"));
 }
 #else
 void TestEventJournal::writesWholeLinesOrNone_data() {}
@@ -337,7 +404,8 @@ void TestEventJournal::tornTailIsSkippedAndRepaired()
     const QStringList lines = f.journal.lastLines();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.last(),
-             QStringLiteral("2026-12-16T09:00:00+01:00 Started Tarvelle Monitor 1.0.1, port %1")
+             QStringLiteral("2026-12-16T09:00:00+01:00 Started Tarvelle Monitor 1.0.1, port %1 "
+                            "{\"kind\":\"started\",\"port\":\"%1\",\"version\":\"1.0.1\"}")
                  .arg(port));
     QFile file(f.journal.filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -61,6 +61,7 @@ private slots:
     void terminateStopsInOrder_data();
     void terminateStopsInOrder();
     void reloadAppliesNewSettings();
+    void reloadBurstDoesNotPileUp();
     void pingModeWithholdsHeartbeatsWhileHostIsDown();
     void missingPortIsAStateNotAnExit();
     void noPortChosenSendsNothing();
@@ -196,7 +197,8 @@ void TestMonitord::terminateStopsInOrder()
 
     QVERIFY(run.countNotifyLines("STOPPING=1") == 1);
     const QStringList journal = readLines(run.journalFile());
-    QVERIFY(!journal.isEmpty() && journal.last().endsWith(QStringLiteral(" Stopped in order")));
+    QVERIFY(!journal.isEmpty() &&
+            journal.last().contains(QStringLiteral(" Stopped in order {\"kind\":\"stopped\"}")));
     QVERIFY(run.service.countErrorLines(QStringLiteral("<6>Stopping on ") + name) == 1);
     QCOMPARE(run.service.errorLines().last(), QStringLiteral("<6>Stopped in order"));
     // Every request sent was answered: nothing was cut off half-way.
@@ -241,6 +243,50 @@ void TestMonitord::reloadAppliesNewSettings()
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Time=12 is not usable; using 9")), 1);
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering on ") + secondLink, 2000));
     QVERIFY(readLines(run.journalFile()).filter(QStringLiteral("9 min")).size() == 1);
+}
+
+// A burst of SIGHUPs behind a board that never answers: reloads that come
+// while one's period is still queued fold into one more, so the periods do
+// not pile up in front of the heartbeat.
+void TestMonitord::reloadBurstDoesNotPileUp()
+{
+    ServiceRun run(QStringLiteral("reload-burst"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=5\n"));
+    BoardProcess *board = run.rig.plugBoard({QStringLiteral("--silent")});
+    QVERIFY(board);
+    QVERIFY(run.start());
+    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
+    const int periodsBefore = board->requests(QStringLiteral("~W5")).size();
+
+    // Apart enough that the kernel does not merge them into one.
+    const qint64 burstStart = wallClockMs();
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(run.service.sendSignal(SIGHUP));
+        ::usleep(10000);
+    }
+    const qint64 burstMs = wallClockMs() - burstStart;
+
+    // Two heartbeats after the burst: the first would be seconds late behind
+    // a hundred unanswered periods.
+    const int beatsBefore = board->requests(heartbeat).size();
+    QVERIFY2(waitUntil([&] { return board->requests(heartbeat).size() >= beatsBefore + 2; },
+                       3 * tickMs + slackMs),
+             qPrintable(board->log()));
+    QVERIFY(run.service.isRunning());
+    const QVector<BoardEvent> beats = board->requests(heartbeat);
+    const qint64 gap = beats.at(beatsBefore).wallMs - beats.at(beatsBefore - 1).wallMs;
+    QVERIFY2(gap < tickMs + 1000,
+             qPrintable(QStringLiteral("a heartbeat came %1 ms late\n").arg(gap - tickMs)));
+
+    // At most one period in flight at a time, each at least a reply wait
+    // long, plus the one owed when the burst ends.
+    const int periods = board->requests(QStringLiteral("~W5")).size() - periodsBefore;
+    QVERIFY2(
+        periods >= 1 && periods <= burstMs / 50 + 3,
+        qPrintable(
+            QStringLiteral("%1 periods for 100 reloads in %2 ms\n").arg(periods).arg(burstMs)));
 }
 
 // While ping gets no answer each tick withholds its heartbeat, and still
@@ -329,9 +375,9 @@ void TestMonitord::noPortChosenSendsNothing()
              qPrintable(started.first()));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
     QCOMPARE(run.service.errorLines().filter(QStringLiteral("No port chosen")).size(), 0);
-    QCOMPARE(
-        run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=fast is not a whole number; using the default, 200")),
-        1);
+    QCOMPARE(run.service.countErrorLines(QStringLiteral(
+                 "<4>PingTimeOut=fast is not a whole number; using the default, 200")),
+             1);
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Ping_mode=maybe is not a yes/no")), 1);
     QVERIFY(board->requests().isEmpty() && board->events(QStringLiteral("PORT")).isEmpty());
 

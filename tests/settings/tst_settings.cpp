@@ -292,7 +292,8 @@ void TestSettings::loadOddSliderValues()
     QVERIFY(boxes.first()->isVisible());
     QVERIFY2(boxes.first()->text().endsWith(problem), qPrintable(boxes.first()->text()));
     QCOMPARE(journaled.size(), 1);
-    QVERIFY2(journaled.first().endsWith(QStringLiteral(" Settings: ") + problem),
+    QVERIFY2(journaled.first().endsWith(QStringLiteral(" Settings: ") + problem +
+                                        QStringLiteral(" {\"kind\":\"note\"}")),
              qPrintable(journaled.first()));
 }
 

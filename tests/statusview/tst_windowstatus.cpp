@@ -108,8 +108,8 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
     QTRY_COMPARE(notes.size(), 1);
     const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
     QCOMPARE(notes.at(0).first,
-             QStringLiteral("The previous run ended unexpectedly at %1 03:12; the board was "
-                            "being fed normally")
+             QStringLiteral("The previous run ended unexpectedly after %1 03:12 (its last record); "
+                            "the board was being fed normally")
                  .arg(yesterday));
     QCOMPARE(notes.at(0).second, LinkState::Level::Warning);
 }
@@ -131,8 +131,8 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     QVERIFY(view->isReadOnly());
     QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), EventJournal::viewerLines);
-    QVERIFY2(lines.first().endsWith(QStringLiteral(" event 101")), qPrintable(lines.first()));
-    QVERIFY2(lines.last().endsWith(QStringLiteral(" event 600")), qPrintable(lines.last()));
+    QVERIFY2(lines.first().contains(QStringLiteral(" event 101 {")), qPrintable(lines.first()));
+    QVERIFY2(lines.last().contains(QStringLiteral(" event 600 {")), qPrintable(lines.last()));
 
     // Opened again: the same view, with what was written meanwhile.
     QVERIFY(journal->append(QStringLiteral("event 601")));
@@ -142,7 +142,7 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     QVERIFY(dialog->isVisible());
     lines = view->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), EventJournal::viewerLines);
-    QVERIFY2(lines.last().endsWith(QStringLiteral(" event 601")), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(QStringLiteral(" event 601 {")), qPrintable(lines.last()));
 
     // A long line is shown whole within the view's width, not cut at its edge.
     QStringList targets;
@@ -154,7 +154,7 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     dialog->close();
     entry->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QVERIFY(view->toPlainText().endsWith(longLine));
+    QVERIFY(view->toPlainText().contains(longLine + QStringLiteral(" {")));
     QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     const QTextBlock last = view->document()->lastBlock();
     QVERIFY(last.layout()->lineCount() > 1);
