@@ -40,6 +40,12 @@ public:
     void setPingSource(std::function<PingSetup()> source);
     PingSetup pingSetup() const;
 
+    // Whether a tick's check outcome feeds the board: passed, or failed with
+    // why naming the targets. Without a hook a passing check feeds and a
+    // failing one withholds.
+    using Verdict = std::function<bool(bool passed, const QString &why)>;
+    void setVerdict(Verdict verdict) { judge = std::move(verdict); }
+
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
     // Whether a tick's host check is still under way.
@@ -53,6 +59,8 @@ signals:
     void heartbeatWithheld(const QString &why);
     // Each target's outcome of a tick's check, finished or abandoned.
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
+    // A tick found ping mode off after a tick that checked.
+    void checksStopped();
 
 public slots:
     // Sends the period, then ticks every 3 s from now on.
@@ -69,6 +77,7 @@ private:
     HostCheck *check();
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
+    void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
 
     WatchdogLink *link;
     QTimer *tickTimer;
@@ -76,4 +85,6 @@ private:
     int periodMinutes = 5;
     PingSetup fixedPingSetup;
     std::function<PingSetup()> pingSource;
+    Verdict judge;
+    bool checkedLastTick = false;
 };

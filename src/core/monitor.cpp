@@ -6,6 +6,7 @@
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
+#include "resetguard.h"
 #include "sleeppause.h"
 #include "sleepwatcher.h"
 #include "watchdoglink.h"
@@ -14,6 +15,7 @@
 #include "serialportlock.h"
 #endif
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 namespace
@@ -41,7 +43,8 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
     : QObject(parent), store(settings), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
       linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
-      channelPulses(new PulseScheduler(this))
+      channelPulses(new PulseScheduler(this)),
+      guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(), this))
 {
     store->setParent(this);
     eventJournal->setParent(this);
@@ -61,6 +64,44 @@ Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *pare
             &PulseScheduler::onWritten);
     connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
     wireSleepPause();
+    wireResetGuard();
+}
+
+void Monitor::wireResetGuard()
+{
+    connect(guard, &ResetGuard::journalEvent, eventJournal, &EventJournal::append);
+    connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
+    connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
+    connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
+    connect(feeder, &Heartbeat::checksStopped, guard, &ResetGuard::checksStopped);
+    feeder->setVerdict([this](bool passed, const QString &why) { return judgeCheck(passed, why); });
+    applyResetGuardSettings();
+}
+
+void Monitor::applyResetGuardSettings()
+{
+    guard->setSettings(store->resetGuardSettings());
+}
+
+// Every check's outcome passes here: the one place where the reset guard
+// may let heartbeats go on while checks fail.
+bool Monitor::judgeCheck(bool passed, const QString &why)
+{
+    guard->setPeriod(feeder->period());
+    if (passed)
+        return guard->checkPassed() == ResetGuard::Verdict::Feed;
+    return guard->checkFailed(why) == ResetGuard::Verdict::Feed;
+}
+
+void Monitor::guardChanged()
+{
+    const bool saying = guard->situation() != ResetGuard::Situation::Idle ||
+                        guard->resetsCounted() > 0 || !guard->statusText().isEmpty();
+    // Withholding is the link state's own "Heartbeats withheld".
+    const bool withholding = guard->situation() == ResetGuard::Situation::Withholding;
+    linkState->guardNotice(withholding ? QString() : guard->statusText(),
+                           guard->isWarning() && !withholding,
+                           saying ? guard->budgetText() : QString());
 }
 
 void Monitor::wireSleepPause()
@@ -149,7 +190,13 @@ void Monitor::stateMeaningChanged()
 {
     if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
         eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
-    eventJournal->linkStateChanged(*linkState);
+    // A reset guard's notice changes the state shown, not the journal's
+    // line: the guard journals its own events.
+    const QString line = LinkState::keyOf(linkState->kind()) + linkState->summary();
+    if (line != journaledState) {
+        journaledState = line;
+        eventJournal->linkStateChanged(*linkState);
+    }
     emit stateChanged();
 }
 
@@ -203,11 +250,16 @@ QString Monitor::recordStart()
     if (!ending.isEmpty())
         eventJournal->append(ending);
     eventJournal->started(QStringLiteral(TARVELLE_VERSION), watchdogLink->port());
+    // After the start line: a reset the board made belongs to this run's
+    // account of how it began.
+    guard->start();
     return ending;
 }
 
 void Monitor::recordStop()
 {
+    // An orderly stop is not a reset: the withholding record goes.
+    guard->stopInOrder();
     eventJournal->stoppedInOrder();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "boardreset.h"
+
 #include <QObject>
 #include <QString>
 
 class EventJournal;
+class ResetGuard;
 class Heartbeat;
 class LinkState;
 class MonitorSettings;
@@ -37,6 +40,14 @@ public:
     PulseScheduler *pulses() const { return channelPulses; }
     SleepWatcher *sleepWatcher() const { return watcher; }
     SleepPause *sleepPause() const { return pauseForSleep; }
+    // Decides whether a failing check withholds heartbeats (hold-off after
+    // boot, reset budget, report-only, repair command); keeps its record in
+    // the journal's folder.
+    ResetGuard *resetGuard() const { return guard; }
+
+    // The reset guard's keys as the store holds them now: at construction,
+    // and by the front ends whenever the settings were changed or reloaded.
+    void applyResetGuardSettings();
 
     // Watches sleep through this watcher instead of the platform's one made at
     // construction (tests: a private bus); takes ownership. nullptr: sleep
@@ -71,6 +82,11 @@ public:
 signals:
     // The link state's meaning changed; state() tells what it is now.
     void stateChanged();
+    // At recordStart(): the board reset the computer while the previous run
+    // withheld heartbeats. For a one-time notification.
+    void boardResetFound(const BoardReset &reset);
+    // The reset budget became spent while checks fail: heartbeats continue.
+    void resetBudgetSpent(const QString &text);
 
 private:
     void stateMeaningChanged();
@@ -79,6 +95,9 @@ private:
     void sleepAvailabilityChanged();
     void pausedForSleep();
     void resumedAfterSleep();
+    void wireResetGuard();
+    bool judgeCheck(bool passed, const QString &why);
+    void guardChanged();
 
     MonitorSettings *store;
     EventJournal *eventJournal;
@@ -87,6 +106,8 @@ private:
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
+    ResetGuard *guard;
+    QString journaledState;
     bool stopped = false;
     SleepWatcher *watcher = nullptr;
     SleepPause *pauseForSleep = nullptr;

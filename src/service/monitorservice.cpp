@@ -78,6 +78,11 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
     connect(core, &Monitor::stateChanged, this, &MonitorService::linkStateChanged);
+    connect(core, &Monitor::boardResetFound, this, [](const BoardReset &reset) {
+        writeLine(Warning, reset.text(QDateTime::currentDateTime()));
+    });
+    connect(core, &Monitor::resetBudgetSpent, this,
+            [](const QString &text) { writeLine(Warning, text); });
     connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, &MonitorService::tickRan);
     connect(core->heartbeat(), &Heartbeat::heartbeatWithheld, this, &MonitorService::tickRan);
     connect(core->link()->worker(), &QThread::finished, this, &MonitorService::finishStop);
@@ -129,6 +134,7 @@ void MonitorService::applySettings()
     const MonitorSettings *settings = core->settings();
     core->link()->setPort(settings->port());
     core->heartbeat()->setPeriod(settings->period());
+    core->applyResetGuardSettings();
     // Each tick reads ping mode, targets, reply wait and rule from the store,
     // as the reloaded settings hold them.
     core->followStoredPingSetup();
@@ -211,11 +217,19 @@ void MonitorService::reportState()
         return;
     const LinkState *state = core->state();
     const QString text = state->text();
-    if (text == reportedState)
+    // The resets counted and the budget left go with STATUS= only: they
+    // change by themselves no line of the log.
+    QString status = text;
+    const QString budget = state->budget();
+    if (!budget.isEmpty())
+        status += QStringLiteral(". ") + budget;
+    if (text == reportedState && status == reportedStatus)
         return;
+    if (text != reportedState)
+        writeLine(priorityOf(state->level()), text);
     reportedState = text;
-    writeLine(priorityOf(state->level()), text);
-    notifier->notifyStatus(text);
+    reportedStatus = status;
+    notifier->notifyStatus(status);
 }
 
 void MonitorService::tickRan()

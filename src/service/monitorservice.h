@@ -71,6 +71,7 @@ private:
     bool stopped = false;
     bool periodOwed = false;
     QString reportedState;
+    QString reportedStatus;
     // Requests handed to the worker whose outcome has not come back yet:
     // what the orderly stop waits for.
 };
