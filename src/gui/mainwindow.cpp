@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -104,6 +106,14 @@ MainWindow::MainWindow(QWidget *parent)
     drawLed(false);
     connectLifecycle();
 
+    // Once, at start: what the journal keeps as the board's reset.
+    connect(core, &Monitor::boardResetFound, this, [this](const BoardReset &reset) {
+        statusView->announceLater(tr("Tarvelle Monitor"), reset.text(QDateTime::currentDateTime()),
+                                  LinkState::Level::Warning);
+    });
+    connect(core, &Monitor::resetBudgetSpent, this, [this](const QString &text) {
+        statusView->announceLater(tr("Tarvelle Monitor"), text, LinkState::Level::Warning);
+    });
     statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
                               LinkState::Level::Warning);
 }
@@ -201,6 +211,10 @@ void MainWindow::loadSettings()
 
     form->horizontalSlider_2->setValue(settings->pingTimeout());
     form->label_6->setNum(form->horizontalSlider_2->value());
+
+    form->spinBoxHoldOff->setValue(settings->holdOffMinutes());
+    form->spinBoxResetBudget->setValue(settings->resetBudget());
+    form->checkBoxReportOnly->setChecked(settings->reportOnly());
 }
 
 void MainWindow::timer_start()
@@ -443,6 +457,20 @@ void MainWindow::connectPingTab()
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         core->settings()->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer
                                                  : HostCheck::Rule::AnyAnswers);
+    });
+    // The other keys of the reset guard are kept in the store only.
+    connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        core->settings()->setHoldOffMinutes(value);
+        core->applyResetGuardSettings();
+    });
+    connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int value) {
+                core->settings()->setResetBudget(value);
+                core->applyResetGuardSettings();
+            });
+    connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, [this](bool on) {
+        core->settings()->setReportOnly(on);
+        core->applyResetGuardSettings();
     });
     connect(core->heartbeat(), &Heartbeat::checkFinished, this,
             [this](const QVector<HostCheck::TargetResult> &results) {
