@@ -11,6 +11,10 @@ Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
     // board should see its heartbeat every 3000 ms.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
+    connect(link, &WatchdogLink::written, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == heartbeatTicket)
+            emit heartbeatWritten();
+    });
 }
 
 bool Heartbeat::isRunning() const
@@ -56,23 +60,7 @@ void Heartbeat::stop()
 
 void Heartbeat::sendPeriod()
 {
-    link->send(QStringLiteral("~W") + QString::number(periodMinutes));
-}
-
-void Heartbeat::setPingSetup(const PingSetup &setup)
-{
-    pingSource = nullptr;
-    fixedPingSetup = setup;
-}
-
-void Heartbeat::setPingSource(std::function<PingSetup()> source)
-{
-    pingSource = std::move(source);
-}
-
-Heartbeat::PingSetup Heartbeat::pingSetup() const
-{
-    return pingSource ? pingSource() : fixedPingSetup;
+    link->send(BoardRequest::period(periodMinutes));
 }
 
 void Heartbeat::tick()
@@ -82,16 +70,10 @@ void Heartbeat::tick()
     if (isChecking())
         conclude(false, hostCheck->abandon());
 
-    const PingSetup ping = pingSetup();
     if (!ping.enabled) {
-        if (checkedLastTick) {
-            checkedLastTick = false;
-            emit checksStopped();
-        }
         submitHeartbeat();
         return;
     }
-    checkedLastTick = true;
     HostCheck *const hosts = check();
     hosts->setTargets(ping.address);
     hosts->setRule(ping.rule);
@@ -117,6 +99,6 @@ void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &re
 
 void Heartbeat::submitHeartbeat()
 {
-    link->send(QStringLiteral("~U"));
+    heartbeatTicket = link->send(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

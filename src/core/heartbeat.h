@@ -6,8 +6,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-
 class QTimer;
 class WatchdogLink;
 
@@ -28,17 +26,15 @@ public:
     int period() const { return periodMinutes; }
     void setPeriod(int minutes) { periodMinutes = minutes; }
 
-    // What ping mode asks of a tick, read as the tick starts: the window's
-    // fields as they are at that moment, or the service's settings.
+    // What ping mode asks of a tick, as pushed in last.
     struct PingSetup {
         bool enabled = false;
         QString address; // comma-separated targets; a single address is a list of one
         int replyWaitMs = 200;
         HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
     };
-    void setPingSetup(const PingSetup &setup);
-    void setPingSource(std::function<PingSetup()> source);
-    PingSetup pingSetup() const;
+    void setPingSetup(const PingSetup &setup) { ping = setup; }
+    PingSetup pingSetup() const { return ping; }
 
     // Whether a tick's check outcome feeds the board: passed, or failed with
     // why naming the targets. Without a hook a passing check feeds and a
@@ -53,14 +49,14 @@ public:
 
 signals:
     void heartbeatSent();
+    // The last heartbeat sent has been written to the port.
+    void heartbeatWritten();
     // A tick in ping mode whose check failed or did not finish before the
     // next tick; why names the targets that did not answer
     // (HostCheck::failureSummary).
     void heartbeatWithheld(const QString &why);
     // Each target's outcome of a tick's check, finished or abandoned.
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
-    // A tick found ping mode off after a tick that checked.
-    void checksStopped();
 
 public slots:
     // Sends the period, then ticks every 3 s from now on.
@@ -83,8 +79,7 @@ private:
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
-    PingSetup fixedPingSetup;
-    std::function<PingSetup()> pingSource;
+    PingSetup ping;
+    quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
     Verdict judge;
-    bool checkedLastTick = false;
 };

@@ -75,26 +75,33 @@ HostCheck::~HostCheck()
     probeThread.wait();
 }
 
-void HostCheck::setTargets(const QString &commaSeparated)
+QStringList HostCheck::checkedEntries(const QString &commaSeparated)
 {
-    entries.clear();
-    for (const QString &entry : commaSeparated.split(QLatin1Char(',')))
-        entries << entry.trimmed();
+    QStringList checked;
+    for (const QString &entry : commaSeparated.split(QLatin1Char(',')).mid(0, maxTargets))
+        checked << entry.trimmed();
+    return checked;
 }
 
-QString HostCheck::targets() const
+bool HostCheck::isUsableEntry(const QString &entry)
 {
-    return entries.join(QLatin1Char(','));
+    return parseEntry(entry.trimmed()).usable;
+}
+
+void HostCheck::setTargets(const QString &commaSeparated)
+{
+    const QStringList checked = checkedEntries(commaSeparated);
+    const int given = int(commaSeparated.count(QLatin1Char(','))) + 1;
+    if (given > maxTargets && checked != entries)
+        qWarning().noquote() << tr("%1 ping targets given; only the first %2 are checked")
+                                    .arg(given)
+                                    .arg(maxTargets);
+    entries = checked;
 }
 
 void HostCheck::setRule(Rule rule)
 {
     currentRule = rule;
-}
-
-HostCheck::Rule HostCheck::rule() const
-{
-    return currentRule;
 }
 
 void HostCheck::setReplyWaitMs(int replyWaitMs)

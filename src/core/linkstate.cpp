@@ -32,6 +32,7 @@ void LinkState::forgetLink()
     unavailable = false;
     openReason.clear();
     openHolder.clear();
+    refusedByPolicy = false;
     lastAnswerAt = QDateTime();
 }
 
@@ -56,9 +57,9 @@ void LinkState::noPortChosen()
     update();
 }
 
-void LinkState::replyReceived()
+void LinkState::replyReceived(const QString &port)
 {
-    if (chosenPort.isEmpty())
+    if (chosenPort.isEmpty() || port != chosenPort)
         return;
     answered = true;
     missedInARow = 0;
@@ -68,9 +69,9 @@ void LinkState::replyReceived()
     emit lastAnswerChanged(lastAnswerAt);
 }
 
-void LinkState::noReply()
+void LinkState::noReply(const QString &port)
 {
-    if (chosenPort.isEmpty())
+    if (chosenPort.isEmpty() || port != chosenPort)
         return;
     // A request was written, so the port opened again.
     unavailable = false;
@@ -80,11 +81,23 @@ void LinkState::noReply()
 
 void LinkState::openFailed(const QString &port, const QString &reason, const QString &holder)
 {
+    markUnavailable(port, reason, holder, false);
+}
+
+void LinkState::openRefused(const QString &port, const QString &reason)
+{
+    markUnavailable(port, reason, QString(), true);
+}
+
+void LinkState::markUnavailable(const QString &port, const QString &reason, const QString &holder,
+                                bool refused)
+{
     if (chosenPort.isEmpty() || port != chosenPort)
         return;
     unavailable = true;
     openReason = reason.trimmed();
     openHolder = holder.trimmed();
+    refusedByPolicy = refused;
     // Once it opens again, the board has to prove itself anew.
     answered = false;
     missedInARow = 0;
@@ -100,10 +113,16 @@ void LinkState::heartbeatWithheld(const QString &why)
 
 void LinkState::heartbeatSubmitted()
 {
-    lastHeartbeatAt = clock();
     withheld = false;
     withheldWhy.clear();
     update();
+}
+
+// Handed to the worker is not yet written: a heartbeat queued behind a slow
+// request, or one for a port that cannot open, never reached the board.
+void LinkState::heartbeatWritten()
+{
+    lastHeartbeatAt = clock();
 }
 
 void LinkState::timerPaused(PauseCause cause)
@@ -163,7 +182,8 @@ LinkState::Meaning LinkState::meaning() const
     m.port = chosenPort;
     switch (m.kind) {
     case Kind::PortUnavailable:
-        m.detail = openReason + QLatin1Char('\n') + openHolder;
+        m.detail = openReason + QLatin1Char('\n') + openHolder +
+                   (refusedByPolicy ? QStringLiteral("\nrefused") : QString());
         break;
     case Kind::HeartbeatsWithheld:
         m.detail = withheldWhy;
@@ -211,6 +231,11 @@ QString LinkState::headline() const
                 .arg(chosenPort, timeText(lastAnswerAt));
         return tr("Board not answering on %1").arg(chosenPort);
     case Kind::PortUnavailable: {
+        // The node is there: calling it unavailable would send the user
+        // looking for a cable.
+        if (refusedByPolicy)
+            return tr("Port %1 refused by the service's device policy (%2)")
+                .arg(chosenPort, openReason);
         // Another program has the board: that, not the system's error, is
         // what the user needs to know.
         if (!openHolder.isEmpty())
@@ -234,6 +259,9 @@ QString LinkState::headline() const
 
 QString LinkState::hint() const
 {
+    if (current == Kind::PortUnavailable && refusedByPolicy)
+        return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
+                  "(systemctl cat tarvelle-monitord)");
 #ifndef Q_OS_WIN
     if (current == Kind::PortUnavailable &&
         openReason.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))

@@ -40,15 +40,23 @@ public:
     // Inputs, one per outcome or decision.
     void portSelected(const QString &port); // an empty name means noPortChosen()
     void noPortChosen();
-    void replyReceived();
-    void noReply(); // written, but nothing came back in time
+    // Outcomes name the port they came from; one for a port no longer
+    // chosen is stale (a reply still in flight when the port changed) and is
+    // ignored.
+    void replyReceived(const QString &port);
+    void noReply(const QString &port); // written, but nothing came back in time
     // reason: the system's text ("Permission denied", "Device or resource
     // busy"); holder: who holds the port, from its lock file ("held by minicom
     // (pid 1234)"), empty when unknown. Outcomes for another port are stale
     // and ignored.
     void openFailed(const QString &port, const QString &reason, const QString &holder = QString());
+    // The node exists, but the device policy of the unit the program runs in
+    // refuses it (EPERM). reason: the system's text.
+    void openRefused(const QString &port, const QString &reason);
     void heartbeatWithheld(const QString &why); // why: which targets failed
     void heartbeatSubmitted();
+    // The heartbeat's bytes have left for the board.
+    void heartbeatWritten();
     void timerPaused(PauseCause cause = PauseCause::Menu);
     void timerResumed();
     // What the reset guard says while checks fail but heartbeats continue
@@ -60,7 +68,7 @@ public:
     Level level() const;
     QString port() const { return chosenPort; }
     QDateTime lastAnswer() const { return lastAnswerAt; }
-    // When the last heartbeat was handed to the worker: for the journal's
+    // When the last heartbeat was written to the port: for the journal's
     // "last heartbeat written at" line before a loss.
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }
@@ -105,6 +113,8 @@ private:
         }
     };
 
+    void markUnavailable(const QString &port, const QString &reason, const QString &holder,
+                         bool refused);
     void update();
     Kind derivedKind() const;
     Meaning meaning() const;
@@ -124,6 +134,7 @@ private:
     bool unavailable = false;
     QString openReason;
     QString openHolder;
+    bool refusedByPolicy = false;
     bool withheld = false;
     QString withheldWhy;
     bool paused = false;

@@ -2,7 +2,10 @@
 
 #include "repaircommand.h"
 
+#include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace
 {
@@ -15,6 +18,25 @@ const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString anyRule = QStringLiteral("any");
 const QString allRule = QStringLiteral("all");
+
+// A value as the file holds it: "3,4" unquoted reads as a list of two, which
+// is not a number either.
+QString storedText(const QSettings *settings, const QString &key)
+{
+    const QVariant value = settings->value(key, QVariant());
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// A whole decimal number, or nothing: "5.5", "0x7" or an overflow is not a
+// period that was meant, and must not read as the shortest one.
+bool parseWhole(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
 } // namespace
 
 MonitorSettings::MonitorSettings(QObject *parent)
@@ -43,16 +65,12 @@ void MonitorSettings::setPort(const QString &port)
     settings->setValue(portKey, QVariant(port));
 }
 
-bool MonitorSettings::hasPeriod() const
-{
-    return settings->contains(timeKey);
-}
-
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
-    if (!settings->contains(key))
+    int value = 0;
+    if (!settings->contains(key) || !parseWhole(storedText(settings, key), &value))
         return fallback;
-    return settings->value(key, QVariant()).toString().toInt(nullptr, 10);
+    return value;
 }
 
 int MonitorSettings::period() const
@@ -111,11 +129,6 @@ void MonitorSettings::setPingRule(HostCheck::Rule rule)
     settings->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
 }
 
-bool MonitorSettings::hasPingTimeout() const
-{
-    return settings->contains(pingTimeOutKey);
-}
-
 int MonitorSettings::pingTimeout() const
 {
     return clampPingTimeout(storedNumber(pingTimeOutKey, defaultPingTimeoutMs));
@@ -139,13 +152,24 @@ int MonitorSettings::clampPingTimeout(int ms)
 QStringList MonitorSettings::problems() const
 {
     QStringList lines;
+    const QString path = settings->fileName();
+    if (QFileInfo(path).isDir())
+        lines << tr("%1 is a folder, not a settings file; the defaults apply").arg(path);
+    else if (settings->status() == QSettings::AccessError)
+        lines << tr("Cannot read the settings in %1; the defaults apply").arg(path);
+    else if (settings->status() == QSettings::FormatError)
+        lines << tr("%1 is not in INI form; what could be read applies").arg(path);
+
     const auto checkNumber = [&](const QString &key, int used) {
         if (!settings->contains(key))
             return;
-        const QString text = settings->value(key, QVariant()).toString();
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        if (!ok || value != used)
+        const QString text = storedText(settings, key);
+        int value = 0;
+        if (!parseWhole(text, &value))
+            lines << tr("%1=%2 is not a whole number; using the default, %3")
+                         .arg(key, text)
+                         .arg(used);
+        else if (value != used)
             lines << tr("%1=%2 is not usable; using %3").arg(key, text).arg(used);
     };
     checkNumber(timeKey, period());
@@ -168,6 +192,19 @@ QStringList MonitorSettings::problems() const
         const QString word = text.trimmed().toLower();
         if (word != anyRule && word != allRule)
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
+    }
+
+    const QStringList entries = pingAddress().split(QLatin1Char(','));
+    if (entries.size() > HostCheck::maxTargets)
+        lines << tr("%1 lists %2 targets; only the first %3 are checked")
+                     .arg(pingAddressKey)
+                     .arg(entries.size())
+                     .arg(HostCheck::maxTargets);
+    if (pingMode()) {
+        const QStringList checked = HostCheck::checkedEntries(pingAddress());
+        if (std::none_of(checked.cbegin(), checked.cend(), HostCheck::isUsableEntry))
+            lines << tr("Ping mode is on, but %1=%2 names no usable target: no heartbeat is sent")
+                         .arg(pingAddressKey, pingAddress());
     }
     lines += resetGuardProblems();
     return lines;

@@ -34,9 +34,8 @@ public:
     QString port() const;
     void setPort(const QString &port);
 
-    bool hasPeriod() const;
-    // The stored period clamped to 1..9; a text that is not a number reads
-    // as 0 and so as the lowest period, as the period slider shows it.
+    // The stored period clamped to 1..9; a text that is not a whole number
+    // gives the default, never the shortest period.
     int period() const;
     void setPeriod(int minutes);
 
@@ -54,12 +53,12 @@ public:
     HostCheck::Rule pingRule() const;
     void setPingRule(HostCheck::Rule rule);
 
-    bool hasPingTimeout() const;
     int pingTimeout() const;
     void setPingTimeout(int ms);
 
-    // One line for each stored value that is not what its key expects, and
-    // what is used instead.
+    // One line for a store that cannot be read as a whole, for each stored
+    // value that is not what its key expects (and what is used instead), and
+    // for a ping mode that has no target it could ever feed the board on.
     QStringList problems() const;
 
     static int clampPeriod(int minutes);

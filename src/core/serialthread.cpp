@@ -2,28 +2,16 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QSerialPort>
 #include <QTime>
 
 #include <algorithm>
+#include <cerrno>
 
-namespace
-{
-// The channel a request sets or releases ('3', '4'), or 0 for any other.
-char channelOf(const QString &request)
-{
-    if (request.size() == 3 && request.at(0) == QLatin1Char('~') &&
-        (request.at(1) == QLatin1Char('S') || request.at(1) == QLatin1Char('R')))
-        return request.at(2).toLatin1();
-    return 0;
-}
-
-bool isHeartbeat(const QString &request)
-{
-    return request == QLatin1String("~U");
-}
-} // namespace
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
 
@@ -43,19 +31,18 @@ SerialThread::~SerialThread()
     std::lock_guard<std::mutex> guard(lock);
 }
 
-quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request,
-                             Priority priority)
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request)
 {
     std::lock_guard<std::mutex> guard(lock);
     if (done)
         return 0;
     const Submission job{++lastTicket, portName, waitTimeout, request};
-    if (priority == Urgent) {
+    if (request.isUrgent()) {
         // Whatever is queued for the same channel goes first, with everything
         // queued before it, so the normal order is kept among them.
-        const char channel = channelOf(request);
+        const int channel = request.channel();
         const auto sameChannel = std::find_if(normal.rbegin(), normal.rend(), [&](const auto &q) {
-            return channel != 0 && channelOf(q.request) == channel;
+            return channel != 0 && q.request.channel() == channel;
         });
         const auto promoteEnd = sameChannel.base();
         urgent.insert(urgent.end(), normal.begin(), promoteEnd);
@@ -105,7 +92,7 @@ bool SerialThread::takeNext(Submission &next)
                 }
                 next = normal.front();
                 normal.pop_front();
-                if (!isHeartbeat(next.request) || budgetLeftMs() >= next.wait + maxReplyMs)
+                if (!next.request.isDroppableAtEnd() || budgetLeftMs() >= next.wait + maxReplyMs)
                     return true;
             }
             break;
@@ -135,6 +122,7 @@ void SerialThread::run()
     QString currentPort;
     Submission job;
     while (takeNext(job)) {
+        emit began(job.ticket, job.port);
         transact(port, currentPort, job);
         emit ended(job.ticket);
     }
@@ -142,18 +130,29 @@ void SerialThread::run()
 
 // An unplugged board is retried on every tick. Opening takes a lock file
 // that is written through to disk, so a missing device node is reported
-// the way a failed open would report it, without trying.
-static bool deviceMayExist(const QString &portName)
+// the way a failed open would report it, without trying. A node that exists
+// but may not be touched (EPERM: a service's device policy; EACCES: a folder
+// on the way) is no missing one: the refusal is reported as such.
+static SerialThread::Presence devicePresence(const QString &portName)
 {
 #ifdef Q_OS_UNIX
     if (portName.isEmpty())
-        return true;
+        return SerialThread::Present;
     const QString path =
         portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    return QFileInfo::exists(path);
+    if (::access(QFile::encodeName(path).constData(), F_OK) == 0)
+        return SerialThread::Present;
+    switch (errno) {
+    case EPERM:
+        return SerialThread::RefusedByPolicy;
+    case EACCES:
+        return SerialThread::Present; // the open tells how it is refused
+    default:
+        return SerialThread::Missing;
+    }
 #else
     Q_UNUSED(portName)
-    return true;
+    return SerialThread::Present;
 #endif
 }
 
@@ -189,7 +188,7 @@ int SerialThread::withinBudget(int ms) const
 
 void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
 {
-    if (job.port.isEmpty() && job.request.isEmpty()) {
+    if (job.port.isEmpty() && job.request.isNone()) {
         // Link reset after an error: drop the port so the next real request
         // opens it afresh. Reporting a failure here would only start another
         // error round trip.
@@ -200,10 +199,17 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     if (job.port != currentPort) {
         dropPort(port, currentPort);
         port.setPortName(job.port);
-        const bool present = deviceMayExist(job.port);
-        if (!present || !port.open(QIODevice::ReadWrite)) {
-            const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
-            const QString reason = present ? port.errorString() : tr("No such file or directory");
+        const Presence presence = devicePresence(job.port);
+        if (presence != Present || !port.open(QIODevice::ReadWrite)) {
+            int code = port.error();
+            QString reason = port.errorString();
+            if (presence == Missing) {
+                code = QSerialPort::DeviceNotFoundError;
+                reason = tr("No such file or directory");
+            } else if (presence == RefusedByPolicy) {
+                code = RefusedByPolicyError;
+                reason = qt_error_string(EPERM);
+            }
             // The name stays forgotten, so the next request tries to open it again.
             emit openFailed(job.port, code, reason);
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
@@ -212,9 +218,11 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         currentPort = job.port;
     }
 
+    if (port.isOpen())
+        discardStaleInput(port);
     // With no port open or nothing to write there is nothing to wait for.
-    const bool sent = port.isOpen() && !job.request.isEmpty() &&
-                      port.write(job.request.toLocal8Bit()) > 0 &&
+    const QByteArray bytes = job.request.bytes();
+    const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
                       port.waitForBytesWritten(withinBudget(job.wait));
     if (!sent) {
         // Bytes left in the buffers would go out with a later request: a set
@@ -231,6 +239,11 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     QByteArray reply = collectReply(port);
+    // A line that idles at zero bytes says nothing about the board.
+    if (reply.count('\0') == reply.size()) {
+        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
+        return;
+    }
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
@@ -250,6 +263,18 @@ bool SerialThread::waitForReply(QSerialPort &port, int ms) const
         if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
             return false;
     }
+}
+
+// Whatever arrived since the last reply was collected (the tail of a reply
+// cut at its bound, a late answer, noise) would pose as the answer to the
+// next request: what the system and the port hold is dropped. Nothing is
+// waited for, so that a babbling line cannot delay a heartbeat.
+void SerialThread::discardStaleInput(QSerialPort &port) const
+{
+    if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
+        return;
+    port.clear(QSerialPort::Input);
+    port.skip(port.bytesAvailable());
 }
 
 QByteArray SerialThread::collectReply(QSerialPort &port)

@@ -16,7 +16,10 @@ EventLogDialog::EventLogDialog(const EventJournal *journal, QWidget *parent)
     setWindowTitle(tr("Event log"));
     text->setObjectName(QStringLiteral("eventLogText"));
     text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (every target that failed, a long port name) wraps rather
+    // than run out of sight past the right edge; a long word breaks anywhere.
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text->setPlaceholderText(tr("No events recorded yet in %1").arg(journal->filePath()));
 

@@ -1,8 +1,6 @@
 #include "statusview.h"
 
-#include "heartbeat.h"
 #include "monitor.h"
-#include "protectionnotifier.h"
 #include "statusline.h"
 
 #include <QEvent>
@@ -16,14 +14,24 @@ StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *t
     : QObject(window), monitor(monitor), window(window), tray(tray)
 {
     QStatusBar *bar = window->statusBar();
+    // The bar paints a short message itself, cut off wherever the first
+    // permanent widget starts, so that it ran into the state mid-word. The
+    // message gets a line of its own instead, which covers the bar's
+    // painting, elides what does not fit and keeps a gap to the state.
+    message = new StatusLine(bar);
+    message->setObjectName(QStringLiteral("statusMessage"));
+    message->setAutoFillBackground(true);
+    message->setContentsMargins(0, 0, 2 * message->fontMetrics().averageCharWidth(), 0);
+    message->hide();
+    bar->addPermanentWidget(message, 1);
     line = new StatusLine(bar);
     line->setObjectName(QStringLiteral("statusLine"));
     bar->addPermanentWidget(line);
     connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
 
     connect(monitor, &Monitor::stateChanged, this, &StatusView::refresh);
-    connect(monitor->state(), &LinkState::lastAnswerChanged, this, &StatusView::refresh);
-    connect(monitor->notifier(), &ProtectionNotifier::notify, this, &StatusView::deliver);
+    connect(monitor, &Monitor::lastAnswerChanged, this, &StatusView::refresh);
+    connect(monitor, &Monitor::notify, this, &StatusView::deliver);
     window->installEventFilter(this);
 
     updateSuppression(false);
@@ -52,7 +60,7 @@ void StatusView::refresh()
         line->setFullText(state->text());
     if (tray) {
         tray->setIcon(QIcon(iconPath(state->level())));
-        tray->setToolTip(state->toolTip(monitor->heartbeat()->period()));
+        tray->setToolTip(state->toolTip(monitor->period()));
     }
 }
 
@@ -116,16 +124,18 @@ void StatusView::updateSuppression(bool hiding)
         return;
     const bool inFront =
         !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
-    if (monitor->notifier()->isSuppressed() != inFront)
-        monitor->notifier()->setSuppressed(inFront);
+    if (monitor->notificationsSuppressed() != inFront)
+        monitor->setNotificationsSuppressed(inFront);
 }
 
 // A short message and the status line share the bar: while one shows, the
 // line gives up half the bar so the message stays readable.
-void StatusView::statusMessageChanged(const QString &message)
+void StatusView::statusMessageChanged(const QString &text)
 {
-    if (!line)
+    if (!line || !message)
         return;
     const int half = window->statusBar()->width() / 2;
-    line->setMaximumWidth(message.isEmpty() ? QWIDGETSIZE_MAX : qMax(half, 0));
+    line->setMaximumWidth(text.isEmpty() ? QWIDGETSIZE_MAX : qMax(half, 0));
+    message->setFullText(text);
+    message->setVisible(!text.isEmpty());
 }

@@ -48,11 +48,12 @@ private:
     void deliver(const QString &title, const QString &text, LinkState::Level level);
     void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
     void updateSuppression(bool hiding);
-    void statusMessageChanged(const QString &message);
+    void statusMessageChanged(const QString &text);
 
     QPointer<Monitor> monitor;
     QMainWindow *window;
     QPointer<QSystemTrayIcon> tray;
     QPointer<StatusLine> line;
+    QPointer<StatusLine> message; // the bar's short message, beside the line
     NotificationSink sink;
 };

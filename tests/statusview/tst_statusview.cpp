@@ -1,7 +1,7 @@
 #include "eventjournal.h"
-#include "heartbeat.h"
 #include "linkstate.h"
 #include "monitor.h"
+#include "monitoraccess.h"
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "statusline.h"
@@ -48,13 +48,13 @@ void choose(LinkState &s)
 void answer(LinkState &s)
 {
     choose(s);
-    s.replyReceived();
+    s.replyReceived(s.port());
 }
 void fallSilent(LinkState &s)
 {
     answer(s);
-    s.noReply();
-    s.noReply();
+    s.noReply(s.port());
+    s.noReply(s.port());
 }
 void loseThePort(LinkState &s)
 {
@@ -77,18 +77,18 @@ void pauseTimer(LinkState &s)
 // through its inputs with a fixed clock; nothing opens a port.
 struct Fixture {
     Fixture()
-        : monitor(new Monitor(new MonitorSettings(), nullptr, &window)),
-          tray(new QSystemTrayIcon(&window)), view(new StatusView(monitor, &window, tray))
+        : monitor(new Monitor(nullptr, &window)), tray(new QSystemTrayIcon(&window)),
+          view(new StatusView(monitor, &window, tray))
     {
         state()->setClock([this] { return now; });
-        monitor->notifier()->setQuietWindowMs(quietWindowMs);
+        MonitorAccess::notifier(*monitor)->setQuietWindowMs(quietWindowMs);
         view->setNotificationSink(
             [this](const QString &title, const QString &text, LinkState::Level level) {
                 notes.append({title, text, level});
             });
     }
 
-    LinkState *state() const { return monitor->state(); }
+    LinkState *state() const { return MonitorAccess::state(*monitor); }
     StatusLine *line() const { return view->statusLine(); }
     void answer() { ::answer(*state()); }
     void lose() { state()->openFailed(port, QStringLiteral("No such file or directory")); }
@@ -120,6 +120,7 @@ private slots:
     void seenInFrontCountsAsTold();
     void longStateIsElidedWithFullTextAsTip();
     void statesThatFitAreShownWhole();
+    void shortMessageAndStateStayApart();
 };
 
 void TestStatusView::initTestCase()
@@ -164,7 +165,7 @@ void TestStatusView::trayAndStatusLineShowTheState()
     QCOMPARE(f.line()->fullText(), text);
     QCOMPARE(pictureOf(f.tray->icon()), levelPicture(level));
     const QString tip = f.tray->toolTip();
-    QCOMPARE(tip, f.state()->toolTip(f.monitor->heartbeat()->period()));
+    QCOMPARE(tip, f.state()->toolTip(f.monitor->period()));
     QVERIFY2(tip.contains(text.mid(1)), qPrintable(tip));
 }
 
@@ -175,13 +176,13 @@ void TestStatusView::answersAndPeriodRefreshWithoutStateChange()
     QSignalSpy changes(f.state(), &LinkState::changed);
 
     f.now = f.now.addSecs(3);
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(changes.count(), 0);
     QVERIFY2(f.line()->fullText().endsWith(QStringLiteral("last answer 12:00:06")),
              qPrintable(f.line()->fullText()));
     QVERIFY2(f.tray->toolTip().contains(QStringLiteral("12:00:06")), qPrintable(f.tray->toolTip()));
 
-    f.monitor->heartbeat()->setPeriod(7);
+    f.monitor->setPeriod(7);
     f.view->refresh();
     QVERIFY2(f.tray->toolTip().endsWith(QStringLiteral("period 7 min")),
              qPrintable(f.tray->toolTip()));
@@ -201,9 +202,9 @@ void TestStatusView::notificationsGoThroughTheSinkOncePerFlap()
 
     // A flapping link: the changes inside the window make one notification
     // at its end, of how things stand then.
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     f.lose();
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(f.notes.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(f.notes.size(), 2, 5000);
     QCOMPARE(f.notes.at(1).title, QStringLiteral("Protection restored"));
@@ -263,7 +264,7 @@ void TestStatusView::seenInFrontCountsAsTold()
     f.window.hide();
     QTest::qWait(afterWindowMs);
     QVERIFY(f.notes.isEmpty());
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(f.notes.size(), 1);
     QCOMPARE(f.notes.at(0).title, QStringLiteral("Protection restored"));
 }
@@ -316,11 +317,49 @@ void TestStatusView::statesThatFitAreShownWhole()
     for (const char *name : {"ttyACM0", "ttyUSB1", "/dev/pts/12", "COM3", "ttyS4", "ttyACM17",
                              "/dev/serial/by-id/usb-Brumholt_Tarvelle_01"}) {
         f.state()->portSelected(QString::fromLatin1(name));
-        f.state()->replyReceived();
+        f.state()->replyReceived(f.state()->port());
         QTRY_COMPARE(line->width(), line->sizeHint().width());
         QVERIFY2(!line->isElided(), qPrintable(line->text()));
         QVERIFY(line->toolTip().isEmpty());
     }
+}
+
+// While the port is gone a 500 ms message and the state share the bar: each
+// is whole or elided in its own place, with a blank gap between them, never
+// cut mid-word where the other begins.
+void TestStatusView::shortMessageAndStateStayApart()
+{
+    Fixture f;
+    f.window.resize(480, 200);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QString link = QStringLiteral("/tmp/tarvelle-test-Xq3ZbW/board/link");
+    f.state()->portSelected(link);
+    f.state()->openFailed(link, QStringLiteral("No such file or directory"));
+    QStatusBar *bar = f.window.statusBar();
+    const QString text = QStringLiteral("Can't open %1, error code 2").arg(link);
+    bar->showMessage(text, 500);
+    StatusLine *line = f.line();
+    auto *message = bar->findChild<StatusLine *>(QStringLiteral("statusMessage"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible() && line->width() <= bar->width() / 2);
+    QCOMPARE(message->fullText(), text);
+    QVERIFY(message->isElided());
+    QCOMPARE(message->toolTip(), text);
+    QVERIFY(message->geometry().right() < line->geometry().left());
+
+    // Nothing is painted in the last character widths before the state.
+    QTest::qWait(50);
+    const QImage picture = bar->grab().toImage();
+    const int gap = line->fontMetrics().averageCharWidth();
+    const QRgb blank = picture.pixel(line->x() - 1, picture.height() / 2);
+    for (int x = line->x() - gap; x < line->x(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            QVERIFY2(picture.pixel(x, y) == blank,
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible() && line->width() > bar->width() / 2, 3000);
 }
 
 TARVELLE_TEST_MAIN(TestStatusView)

@@ -66,11 +66,12 @@ void TestHeartbeat::occasions_data()
                                          << none << TimerAfter::Kept << false;
     QTest::newRow("port changed") << true << Occasion::PortChange << none
                                   << QByteArrayList{"~W7", "~W7"} << TimerAfter::Restarted << true;
-    // The first board is gone and another USB port has appeared: the scan
-    // selects it, stores it and restarts the heartbeat there.
-    QTest::newRow("rescan finds the only board")
-        << false << Occasion::Rescan << none << QByteArrayList{"~W7"} << TimerAfter::Restarted
-        << true;
+    // The scan no longer lists the chosen port, and another USB port has
+    // appeared: the chosen port stays chosen and fed, and the other gets
+    // nothing.
+    QTest::newRow("rescan without the chosen port")
+        << false << Occasion::Rescan << QByteArrayList{"~W7"} << none << TimerAfter::Restarted
+        << false;
 }
 
 void TestHeartbeat::occasions()
