@@ -67,11 +67,8 @@ void Heartbeat::tick()
 {
     // The previous tick's check had its whole interval: the hosts did not
     // answer in time, and its heartbeat is not owed any more.
-    if (isChecking()) {
-        const QVector<HostCheck::TargetResult> results = hostCheck->abandon();
-        emit checkFinished(results);
-        emit heartbeatWithheld(HostCheck::failureSummary(results));
-    }
+    if (isChecking())
+        conclude(false, hostCheck->abandon());
 
     if (!ping.enabled) {
         submitHeartbeat();
@@ -86,11 +83,18 @@ void Heartbeat::tick()
 
 void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &results)
 {
+    conclude(passed, results);
+}
+
+void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &results)
+{
     emit checkFinished(results);
-    if (passed)
+    const QString why = passed ? QString() : HostCheck::failureSummary(results);
+    const bool feed = judge ? judge(passed, why) : passed;
+    if (feed)
         submitHeartbeat();
     else
-        emit heartbeatWithheld(HostCheck::failureSummary(results));
+        emit heartbeatWithheld(why);
 }
 
 void Heartbeat::submitHeartbeat()

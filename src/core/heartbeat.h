@@ -36,6 +36,12 @@ public:
     void setPingSetup(const PingSetup &setup) { ping = setup; }
     PingSetup pingSetup() const { return ping; }
 
+    // Whether a tick's check outcome feeds the board: passed, or failed with
+    // why naming the targets. Without a hook a passing check feeds and a
+    // failing one withholds.
+    using Verdict = std::function<bool(bool passed, const QString &why)>;
+    void setVerdict(Verdict verdict) { judge = std::move(verdict); }
+
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
     // Whether a tick's host check is still under way.
@@ -67,6 +73,7 @@ private:
     HostCheck *check();
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
+    void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
 
     WatchdogLink *link;
     QTimer *tickTimer;
@@ -74,4 +81,5 @@ private:
     int periodMinutes = 5;
     PingSetup ping;
     quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
+    Verdict judge;
 };

@@ -138,6 +138,24 @@ void LinkState::timerResumed()
     update();
 }
 
+void LinkState::guardNotice(const QString &text, bool warning, const QString &budget)
+{
+    guardText = text;
+    guardWarning = warning && !text.isEmpty();
+    budgetText = budget;
+    update();
+}
+
+LinkState::Level LinkState::level() const
+{
+    const Level level = levelOf(current);
+    // Heartbeats that go on while checks fail: fed, but not as the user
+    // asked. Only a board that is being fed has a notice to show.
+    if (level == Level::Protected && guardWarning)
+        return Level::Warning;
+    return level;
+}
+
 // Faults of the link itself come before the states the user or ping mode
 // chose: a paused board that stops answering cannot be resumed either.
 LinkState::Kind LinkState::derivedKind() const
@@ -175,6 +193,10 @@ LinkState::Meaning LinkState::meaning() const
         break;
     default:
         break;
+    }
+    if (m.kind == Kind::Answering || m.kind == Kind::AwaitingAnswer) {
+        m.notice = guardText;
+        m.warning = guardWarning;
     }
     return m;
 }
@@ -255,10 +277,13 @@ QString LinkState::summary() const
 
 QString LinkState::text() const
 {
+    QString text = headline();
+    if (!shown.notice.isEmpty())
+        text += QStringLiteral(". ") + shown.notice;
     const QString advice = hint();
-    if (advice.isEmpty())
-        return headline();
-    return headline() + QStringLiteral(". ") + advice;
+    if (!advice.isEmpty())
+        text += QStringLiteral(". ") + advice;
+    return text;
 }
 
 QString LinkState::toolTip(int periodMinutes) const
@@ -266,6 +291,10 @@ QString LinkState::toolTip(int periodMinutes) const
     QString tip = tr("Tarvelle Monitor: %1").arg(withLowerFirst(headline()));
     if (current != Kind::NoPort)
         tip += tr(", period %1 min").arg(periodMinutes);
+    if (!shown.notice.isEmpty())
+        tip += QLatin1Char('\n') + shown.notice;
+    if (!budgetText.isEmpty())
+        tip += QLatin1Char('\n') + budgetText;
     const QString advice = hint();
     if (!advice.isEmpty())
         tip += QLatin1Char('\n') + advice;

@@ -59,15 +59,22 @@ public:
     void heartbeatWritten();
     void timerPaused(PauseCause cause = PauseCause::Menu);
     void timerResumed();
+    // What the reset guard says while checks fail but heartbeats continue
+    // ("Reset budget spent: ..."), at the warning level when warning; and the
+    // resets counted and budget left, for the tooltip. Empty texts: nothing.
+    void guardNotice(const QString &text, bool warning, const QString &budget = QString());
 
     Kind kind() const { return current; }
-    Level level() const { return levelOf(current); }
+    Level level() const;
     QString port() const { return chosenPort; }
     QDateTime lastAnswer() const { return lastAnswerAt; }
     // When the last heartbeat was written to the port: for the journal's
     // "last heartbeat written at" line before a loss.
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }
+    // The resets counted and budget left, from guardNotice(); empty while
+    // there is nothing to count.
+    QString budget() const { return budgetText; }
 
     // Full words for the status line, e.g. "Board answering on ttyACM0, last
     // answer 12:00:03"; with a hint where the user can act on it.
@@ -97,9 +104,12 @@ private:
         Kind kind = Kind::NoPort;
         QString port;
         QString detail;
+        QString notice;
+        bool warning = false;
         bool operator==(const Meaning &other) const
         {
-            return kind == other.kind && port == other.port && detail == other.detail;
+            return kind == other.kind && port == other.port && detail == other.detail &&
+                   notice == other.notice && warning == other.warning;
         }
     };
 
@@ -131,4 +141,7 @@ private:
     PauseCause pauseCause = PauseCause::Menu;
     QDateTime lastAnswerAt;
     QDateTime lastHeartbeatAt;
+    QString guardText;
+    bool guardWarning = false;
+    QString budgetText;
 };

@@ -168,10 +168,14 @@ void MetricsCollector::setPeriod(int minutes)
 
 void MetricsCollector::setResetFigures(quint64 resets, int budgetRemaining)
 {
-    if (current.boardResets == resets && current.resetBudgetRemaining == budgetRemaining)
+    // A negative budget is none at all: no series rather than a made-up figure.
+    std::optional<int> budget;
+    if (budgetRemaining >= 0)
+        budget = budgetRemaining;
+    if (current.boardResets == resets && current.resetBudgetRemaining == budget)
         return;
     current.boardResets = resets;
-    current.resetBudgetRemaining = budgetRemaining;
+    current.resetBudgetRemaining = budget;
     meaningChanged();
 }
 

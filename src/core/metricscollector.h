@@ -64,6 +64,7 @@ public slots:
     // Ping mode off: no targets any more.
     void clearChecks();
     void setPeriod(int minutes);
+    // budgetRemaining < 0: resets are not limited by a budget.
     void setResetFigures(quint64 resets, int budgetRemaining);
     // Writes the file now (if a folder is set).
     void writeNow();

@@ -13,6 +13,7 @@
 #include "serialportlock.h"
 #endif
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTimer>
 #include <QtGlobal>
@@ -28,7 +29,9 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     : QObject(parent), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
       linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
-      channelPulses(new PulseScheduler(this)), collector(new MetricsCollector(this))
+      channelPulses(new PulseScheduler(this)),
+      guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(), this)),
+      collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
     // Read before this run journals anything of its own, which would pass for
@@ -68,6 +71,49 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::releaseChannel);
     connect(watchdogLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     wireSleepPause();
+    wireResetGuard();
+}
+
+void Monitor::wireResetGuard()
+{
+    connect(guard, &ResetGuard::journalEvent, this,
+            [this](const QString &text) { eventJournal->append(text); });
+    connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
+    connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
+    connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
+    feeder->setVerdict([this](bool passed, const QString &why) { return judgeCheck(passed, why); });
+}
+
+void Monitor::setResetGuardSettings(const ResetGuard::Settings &settings)
+{
+    guard->setSettings(settings);
+}
+
+ResetGuard::Settings Monitor::resetGuardSettings() const
+{
+    return guard->settings();
+}
+
+// Every check's outcome passes here: the one place where the reset guard
+// may let heartbeats go on while checks fail.
+bool Monitor::judgeCheck(bool passed, const QString &why)
+{
+    guard->setPeriod(feeder->period());
+    if (passed)
+        return guard->checkPassed() == ResetGuard::Verdict::Feed;
+    return guard->checkFailed(why) == ResetGuard::Verdict::Feed;
+}
+
+void Monitor::guardChanged()
+{
+    const bool saying = guard->situation() != ResetGuard::Situation::Idle ||
+                        guard->resetsCounted() > 0 || !guard->statusText().isEmpty();
+    // Withholding is the link state's own "Heartbeats withheld".
+    const bool withholding = guard->situation() == ResetGuard::Situation::Withholding;
+    linkState->guardNotice(withholding ? QString() : guard->statusText(),
+                           guard->isWarning() && !withholding,
+                           saying ? guard->budgetText() : QString());
+    collector->setResetFigures(quint64(guard->resetsCounted()), guard->budgetLeft());
 }
 
 Monitor::~Monitor()
@@ -188,7 +234,13 @@ void Monitor::stateMeaningChanged()
     if (started && !stopping) {
         if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
             eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
-        eventJournal->linkStateChanged(*linkState);
+        // A reset guard's notice changes the state shown, not the journal's
+        // line: the guard journals its own events.
+        const QString line = LinkState::keyOf(linkState->kind()) + linkState->summary();
+        if (line != journaledState) {
+            journaledState = line;
+            eventJournal->linkStateChanged(*linkState);
+        }
     }
     emit stateChanged();
 }
@@ -256,6 +308,9 @@ void Monitor::setPingSetup(const PingSetup &setup)
         collector->clearChecks();
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
+    // Nothing fails any more: no record, no hold-off to speak of.
+    if (before.enabled && !setup.enabled)
+        guard->checksStopped();
 }
 
 Monitor::PingSetup Monitor::pingSetup() const
@@ -274,6 +329,9 @@ void Monitor::start()
     const PingSetup ping = feeder->pingSetup();
     if (ping.enabled)
         eventJournal->pingModeChanged(true, ping.address);
+    // After the start line, before the first check: a reset the board made
+    // belongs to this run's account of how it began.
+    guard->start();
     if (!watcherChosen)
         setSleepWatcher(SleepWatcher::create());
     if (!feeder->isRunning() && !port().isEmpty())
@@ -388,6 +446,8 @@ void Monitor::shutDown()
     feeder->stop();
     SerialThread *worker = watchdogLink->worker();
     worker->finishQueued();
+    // An orderly stop is not a reset: the withholding record goes.
+    guard->stopInOrder();
     // Whatever still comes back belongs to no run any more: the journal's
     // last line is the orderly stop.
     eventJournal->stoppedInOrder();

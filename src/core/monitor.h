@@ -1,8 +1,10 @@
 #pragma once
 
+#include "boardreset.h"
 #include "heartbeat.h"
 #include "linkstate.h"
 #include "replyscanner.h"
+#include "resetguard.h"
 
 #include <QObject>
 #include <QString>
@@ -59,6 +61,11 @@ public:
     PingSetup pingSetup() const;
     // Keeps tarvelle_monitor.prom in this folder; empty: no file.
     void setMetricsFolder(const QString &folder);
+    // What a failing check may do instead of withholding heartbeats at once:
+    // the hold-off after boot, the reset budget, report-only, the repair
+    // command (ResetGuard). Every value at 0 or off: it withholds at once.
+    void setResetGuardSettings(const ResetGuard::Settings &settings);
+    ResetGuard::Settings resetGuardSettings() const;
 
     // --- Life cycle --------------------------------------------------------
 
@@ -128,6 +135,11 @@ public:
 signals:
     // The link state's meaning changed; state() tells what it is now.
     void stateChanged();
+    // At start(): the board reset the computer while the previous run
+    // withheld heartbeats. For a one-time notification.
+    void boardResetFound(const BoardReset &reset);
+    // The reset budget became spent while checks fail: heartbeats continue.
+    void resetBudgetSpent(const QString &text);
     // Every answer from the board, also while the meaning stays the same.
     void lastAnswerChanged(const QDateTime &at);
     // Worth telling the user: protection lost, or back.
@@ -166,6 +178,9 @@ private:
     void pausedForSleep();
     void resumedAfterSleep();
     void finishShutDown();
+    void wireResetGuard();
+    bool judgeCheck(bool passed, const QString &why);
+    void guardChanged();
 
     EventJournal *eventJournal;
     WatchdogLink *watchdogLink;
@@ -173,6 +188,8 @@ private:
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
+    ResetGuard *guard;
+    QString journaledState;
     ReplyScanner replyScanner;
     bool started = false;
     bool stopping = false;

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -114,9 +116,19 @@ MainWindow::MainWindow(QWidget *parent)
     connectLifecycle();
     startExports();
 
-    core->start();
+    // Once, at start: what the journal keeps as the board's reset.
+    connect(core, &Monitor::boardResetFound, this, [this](const BoardReset &reset) {
+        statusView->announceLater(tr("Tarvelle Monitor"), reset.text(QDateTime::currentDateTime()),
+                                  LinkState::Level::Warning);
+    });
+    connect(core, &Monitor::resetBudgetSpent, this, [this](const QString &text) {
+        statusView->announceLater(tr("Tarvelle Monitor"), text, LinkState::Level::Warning);
+    });
+    // The board's reset, found by start(), is said after (and so over) the
+    // previous run's unexpected end.
     statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
                               LinkState::Level::Warning);
+    core->start();
     showSettingsProblems();
 }
 
@@ -248,6 +260,11 @@ void MainWindow::loadSettings()
 
     form->horizontalSlider_2->setValue(settings->pingTimeout());
     form->label_6->setNum(form->horizontalSlider_2->value());
+
+    form->spinBoxHoldOff->setValue(settings->holdOffMinutes());
+    form->spinBoxResetBudget->setValue(settings->resetBudget());
+    form->checkBoxReportOnly->setChecked(settings->reportOnly());
+    core->setResetGuardSettings(settings->resetGuardSettings());
     pushPingSetup();
 }
 
@@ -544,6 +561,20 @@ void MainWindow::connectPingTab()
     // activated(), not currentIndexChanged(): only the user's choice is stored.
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         store->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers);
+    });
+    // The other keys of the reset guard are kept in the store only.
+    connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        store->setHoldOffMinutes(value);
+        core->setResetGuardSettings(store->resetGuardSettings());
+    });
+    connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int value) {
+                store->setResetBudget(value);
+                core->setResetGuardSettings(store->resetGuardSettings());
+            });
+    connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, [this](bool on) {
+        store->setReportOnly(on);
+        core->setResetGuardSettings(store->resetGuardSettings());
     });
     connect(core, &Monitor::checkFinished, this,
             [this](const QVector<HostCheck::TargetResult> &results) {

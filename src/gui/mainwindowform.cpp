@@ -1,6 +1,7 @@
 #include "mainwindowform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -120,6 +122,22 @@ void MainWindowForm::setupForm(QMainWindow *window)
     label_7 = create<QLabel>(tab_2, "label_7");
     horizontalLayout_2->addWidget(label_7);
     verticalLayout_2->addLayout(horizontalLayout_2);
+    horizontalLayoutGuard =
+        create<QHBoxLayout>(static_cast<QWidget *>(nullptr), "horizontalLayoutGuard");
+    horizontalLayoutGuard->setSpacing(6);
+    labelHoldOff = create<QLabel>(tab_2, "labelHoldOff");
+    horizontalLayoutGuard->addWidget(labelHoldOff);
+    spinBoxHoldOff = create<QSpinBox>(tab_2, "spinBoxHoldOff");
+    spinBoxHoldOff->setRange(0, 1440);
+    horizontalLayoutGuard->addWidget(spinBoxHoldOff);
+    labelResetBudget = create<QLabel>(tab_2, "labelResetBudget");
+    horizontalLayoutGuard->addWidget(labelResetBudget);
+    spinBoxResetBudget = create<QSpinBox>(tab_2, "spinBoxResetBudget");
+    spinBoxResetBudget->setRange(0, 100);
+    horizontalLayoutGuard->addWidget(spinBoxResetBudget);
+    verticalLayout_2->addLayout(horizontalLayoutGuard);
+    checkBoxReportOnly = create<QCheckBox>(tab_2, "checkBoxReportOnly");
+    verticalLayout_2->addWidget(checkBoxReportOnly);
     tabWidget->addTab(tab_2, QString());
 
     gridLayout->addWidget(tabWidget, 0, 0, 1, 1);
@@ -228,6 +246,13 @@ void MainWindowForm::retranslateForm(QMainWindow *window)
     label_5->setText(tr("<html><head/><body><p align=\"center\">Ping TimeOut</p></body></html>"));
     label_6->setText(tr("."));
     label_7->setText(tr(" ms"));
+    labelHoldOff->setText(tr("Hold-off after boot"));
+    spinBoxHoldOff->setSuffix(tr(" min"));
+    spinBoxHoldOff->setSpecialValueText(tr("none"));
+    labelResetBudget->setText(tr("Reset budget"));
+    spinBoxResetBudget->setSpecialValueText(tr("none"));
+    spinBoxResetBudget->setSuffix(tr(" resets"));
+    checkBoxReportOnly->setText(tr("Report only: never withhold heartbeats"));
     tabWidget->setTabText(tabWidget->indexOf(tab_2), tr("Ping"));
     label->setText(tr("."));
     label_2->setText(tr("min."));

@@ -1,7 +1,9 @@
 #pragma once
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -58,6 +60,14 @@ public:
     QComboBox *comboBoxPingRule = nullptr;
     // Each target's outcome in the last finished check.
     QLabel *labelPingResults = nullptr;
+    // What a failing check may do: the hold-off after boot (min, 0 none),
+    // the reset budget (0 none) and report-only.
+    QHBoxLayout *horizontalLayoutGuard = nullptr;
+    QLabel *labelHoldOff = nullptr;
+    QSpinBox *spinBoxHoldOff = nullptr;
+    QLabel *labelResetBudget = nullptr;
+    QSpinBox *spinBoxResetBudget = nullptr;
+    QCheckBox *checkBoxReportOnly = nullptr;
     QLabel *label_5 = nullptr;
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QSlider *horizontalSlider_2 = nullptr;

@@ -97,6 +97,11 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
     connect(core, &Monitor::sleepWatchProblem, this,
             [](const QString &reason) { writeLine(Warning, reason); });
+    connect(core, &Monitor::boardResetFound, this, [](const BoardReset &reset) {
+        writeLine(Warning, reset.text(QDateTime::currentDateTime()));
+    });
+    connect(core, &Monitor::resetBudgetSpent, this,
+            [](const QString &text) { writeLine(Warning, text); });
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)
@@ -165,6 +170,7 @@ void MonitorService::applySettings()
         {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
+    core->setResetGuardSettings(store->resetGuardSettings());
 }
 
 // MQTT's settings are read once, at the start.
@@ -246,12 +252,20 @@ void MonitorService::reportState(Report report)
     QString text = state->text();
     if (state->kind() == LinkState::Kind::NoPort)
         text += QStringLiteral(". ") + portAdvice();
-    if (text == reportedState)
+    // The resets counted and the budget left go with STATUS= only: they
+    // change by themselves no line of the log.
+    QString status = text;
+    const QString budget = state->budget();
+    if (!budget.isEmpty())
+        status += QStringLiteral(". ") + budget;
+    if (text == reportedState && status == reportedStatus)
         return;
+    const QString previous = reportedState;
     reportedState = text;
-    if (report == OnStderr)
+    reportedStatus = status;
+    if (report == OnStderr && text != previous)
         writeLine(priorityOf(*state), text);
-    notifier->notifyStatus(text);
+    notifier->notifyStatus(status);
 }
 
 void MonitorService::tickRan()

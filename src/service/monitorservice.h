@@ -80,6 +80,7 @@ private:
     bool stopping = false;
     bool stopped = false;
     QString reportedState;
+    QString reportedStatus;
     // The period the last reload sent, until the worker is done with it; a
     // reload asked for meanwhile is owed.
     quint64 reloadTicket = 0;

@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -216,6 +218,12 @@ void TestForm::objects_data()
     OBJECT_ROW(horizontalSlider_2, "QSlider", "tab_2");
     OBJECT_ROW(label_6, "QLabel", "tab_2");
     OBJECT_ROW(label_7, "QLabel", "tab_2");
+    OBJECT_ROW(horizontalLayoutGuard, "QHBoxLayout", "verticalLayout_2");
+    OBJECT_ROW(labelHoldOff, "QLabel", "tab_2");
+    OBJECT_ROW(spinBoxHoldOff, "QSpinBox", "tab_2");
+    OBJECT_ROW(labelResetBudget, "QLabel", "tab_2");
+    OBJECT_ROW(spinBoxResetBudget, "QSpinBox", "tab_2");
+    OBJECT_ROW(checkBoxReportOnly, "QCheckBox", "tab_2");
     OBJECT_ROW(horizontalLayout, "QHBoxLayout", "gridLayout");
     OBJECT_ROW(horizontalSlider, "QSlider", "centralWidget");
     OBJECT_ROW(label, "QLabel", "centralWidget");
@@ -263,6 +271,8 @@ void TestForm::noUnexpectedNamedObjects()
         QComboBox bareCombo(&bareWindow);
         QLineEdit bareEdit(&bareWindow);
         QSlider bareSlider(&bareWindow);
+        QSpinBox bareSpin(&bareWindow);
+        QCheckBox bareCheck(&bareWindow);
         auto *bareMenuBar = new QMenuBar(&bareWindow);
         bareMenuBar->addMenu(new QMenu(bareMenuBar));
         bareWindow.setMenuBar(bareMenuBar);
@@ -273,7 +283,7 @@ void TestForm::noUnexpectedNamedObjects()
             qtNames.insert(helper->objectName());
     }
 
-    // With each of the 49 members found once by name (objects()), this leaves
+    // With each of the 55 members found once by name (objects()), this leaves
     // no room for a stray named object.
     FurnishedWindow f;
     QStringList names;
@@ -283,7 +293,7 @@ void TestForm::noUnexpectedNamedObjects()
         if (!name.isEmpty() && !qtNames.contains(name))
             names.append(name);
     }
-    QCOMPARE(names.size(), 49);
+    QCOMPARE(names.size(), 55);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 
@@ -313,10 +323,15 @@ void TestForm::boxLayoutItems_data()
 
     QTest::newRow("verticalLayout") << "verticalLayout" << QStringList{"comboBox", "pushButton"};
     QTest::newRow("verticalLayout_2")
-        << "verticalLayout_2" << QStringList{"label_3",          "lineEdit", "comboBoxPingRule",
-                                             "labelPingResults", "label_5",  "horizontalLayout_2"};
+        << "verticalLayout_2"
+        << QStringList{
+               "label_3", "lineEdit",           "comboBoxPingRule",      "labelPingResults",
+               "label_5", "horizontalLayout_2", "horizontalLayoutGuard", "checkBoxReportOnly"};
     QTest::newRow("horizontalLayout_2")
         << "horizontalLayout_2" << QStringList{"horizontalSlider_2", "label_6", "label_7"};
+    QTest::newRow("horizontalLayoutGuard")
+        << "horizontalLayoutGuard"
+        << QStringList{"labelHoldOff", "spinBoxHoldOff", "labelResetBudget", "spinBoxResetBudget"};
     QTest::newRow("horizontalLayout")
         << "horizontalLayout" << QStringList{"horizontalSlider", "label", "label_2", "label_4"};
 }

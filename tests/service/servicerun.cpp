@@ -57,6 +57,12 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     setDefault(QStringLiteral("XDG_STATE_HOME"), rig.path(QStringLiteral("xdg-state")));
     setDefault(QStringLiteral("PATH"),
                rig.path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    // The boot and its uptime are the test's: a day up, past any hold-off,
+    // unless the test says otherwise.
+    if (!QFile::exists(bootIdFile()))
+        setBoot("boot-1", 86400);
+    setDefault(QStringLiteral("TARVELLE_BOOT_ID_FILE"), bootIdFile());
+    setDefault(QStringLiteral("TARVELLE_UPTIME_FILE"), uptimeFile());
     const QString settings = withConfig ? configFile() : rig.settingsFile();
     return service.start(settings, rig.path(QString()), all, environment);
 }

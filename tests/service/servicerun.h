@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "e2eprocesses.h"
 #include "notifysocket.h"
 #include "serviceprocess.h"
@@ -33,6 +35,22 @@ public:
     QString configFile() const { return rig.path(QStringLiteral("tarvelle-monitor.conf")); }
     QString stateDirectory() const { return rig.path(QStringLiteral("state")); }
     QString journalFile() const { return stateDirectory() + QStringLiteral("/events.log"); }
+    QString bootIdFile() const { return rig.path(QStringLiteral("boot_id")); }
+    QString uptimeFile() const { return rig.path(QStringLiteral("uptime")); }
+    bool setBoot(const QByteArray &id, int uptimeSeconds)
+    {
+        return writeFile(bootIdFile(), id + '\n') && setUptime(uptimeSeconds);
+    }
+    bool setUptime(int seconds)
+    {
+        return writeFile(uptimeFile(), QByteArray::number(seconds) + ".00 10.00\n");
+    }
+    int countJournalLines(const QString &part) const
+    {
+        const QStringList lines = readLines(journalFile());
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const QString &line) { return line.contains(part); }));
+    }
 
     bool isValid() const { return rig.isValid() && manager.isValid(); }
 

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -71,6 +72,12 @@ private slots:
     void unusableSettingsAreReported();
     void unusableConfigIsReportedAtStart_data();
     void unusableConfigIsReportedAtStart();
+    void resetByTheBoardIsCountedOnce();
+    void heartbeatsGoOnWhileChecksFail_data();
+    void heartbeatsGoOnWhileChecksFail();
+    void spentBudgetIsRearmedByPassingChecks_data();
+    void spentBudgetIsRearmedByPassingChecks();
+    void repairThatMendsRunsOnceAndPreventsWithholding();
 };
 
 void TestMonitord::commandLine_data()
@@ -468,8 +475,217 @@ void TestMonitord::sleepWatchThatCannotStartIsAWarning()
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Sleep")), 1);
 }
 
-TARVELLE_CORE_TEST_MAIN(TestMonitord)
-#include "tst_monitord.moc"
+namespace
+{
+const QByteArray failingPing = "Ping_mode=true\nPing_mode_Addr=127.0.0.1\nPingTimeOut=200\n";
+const QString withheldLine = QStringLiteral("Heartbeats withheld: no answer from 127.0.0.1");
+
+// A ledger of one reset that ended boot "boot-0", dated at by the wall clock.
+QByteArray ledgerOfOneReset(const QDateTime &at)
+{
+    return "{\"boots\":[{\"boot_id\":\"boot-0\",\"uptime_ms\":5000}],"
+           "\"resets\":[{\"boot_id\":\"boot-0\",\"uptime_ms\":5000,\"at\":\"" +
+           at.toString(Qt::ISODate).toUtf8() + "\",\"uncertain\":false}]}";
+}
+} // namespace
+
+// Killed while withholding, the service leaves its record; the next start in
+// another boot counts it as the board's reset, once. An orderly stop while
+// withholding leaves nothing to count.
+void TestMonitord::resetByTheBoardIsCountedOnce()
+{
+    ServiceRun run(QStringLiteral("counted"));
+    QVERIFY(run.isValid());
+    QVERIFY(installPingStub(run.rig, 1));
+    QVERIFY(run.writeConfig(run.portKey() + failingPing + "Hold_off_min=0\n"));
+    QVERIFY(run.rig.plugBoard());
+    QVERIFY(run.setBoot("boot-a", 3600));
+    QVERIFY(run.start());
+    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + startupMs));
+    const QString record = run.stateDirectory() + QStringLiteral("/withholding.json");
+    QVERIFY(QFile::exists(record));
+
+    QVERIFY(run.service.sendSignal(SIGKILL));
+    QVERIFY(run.service.waitForExit(5000));
+    // The board reset the computer: a new boot, 10 min up (past the period).
+    QVERIFY(run.setBoot("boot-b", 600));
+    QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
+    QVERIFY(run.start());
+    // Restarted at once by the wall clock, sooner than the period allows: a
+    // reset marked uncertain, which counts all the same.
+    const QString found = QStringLiteral("<4>The board may have reset this computer at about ");
+    QVERIFY(run.waitForErrorLine(found, startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * tickMs + startupMs));
+    QVERIFY(run.statusLines().last().contains(QStringLiteral("1 reset counted")));
+    QCOMPARE(run.countJournalLines(QStringLiteral("event=board-reset certainty=uncertain")), 1);
+    QCOMPARE(run.countJournalLines(QStringLiteral("previous_boot=boot-a")), 1);
+    QVERIFY(!QFile::exists(record));
+
+    // Withholding again, then stopped in order: the record goes with it.
+    QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + slackMs));
+    QVERIFY(QFile::exists(record));
+    run.service.stop();
+    QCOMPARE(run.service.exitCode(), 0);
+    QVERIFY(!QFile::exists(record));
+    QVERIFY(run.setBoot("boot-c", 600));
+    QVERIFY(run.start());
+    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + startupMs));
+    QCOMPARE(run.service.countErrorLines(found), 1);
+    QCOMPARE(run.countJournalLines(QStringLiteral("event=board-reset")), 1);
+    QVERIFY(run.statusLines().last().contains(QStringLiteral("1 reset counted")));
+}
+
+// While checks fail, the hold-off after boot, a spent budget, report-only
+// and a repair that mends keep the heartbeats coming every 3 s, and say why.
+void TestMonitord::heartbeatsGoOnWhileChecksFail_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<int>("uptimeSeconds");
+    QTest::addColumn<QByteArray>("ledger");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("journaled");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QTest::newRow("hold-off after boot")
+        << QByteArray("Hold_off_min=5\n") << 60 << QByteArray()
+        << QStringLiteral("Checks count from ")
+        << QStringLiteral("Checks fail during the hold-off after boot");
+    QTest::newRow("report only") << QByteArray("Hold_off_min=0\nReport_only=true\n") << 3600
+                                 << QByteArray() << QStringLiteral("Report only: would withhold")
+                                 << QStringLiteral("Report only: would withhold heartbeats: no "
+                                                   "answer from 127.0.0.1");
+    // The reset's date says nothing of its age: a clock set back (the
+    // reset seemingly tomorrow) or forward (two days ago) frees nothing.
+    QTest::newRow("budget spent, clock set back")
+        << QByteArray("Hold_off_min=0\nReset_budget=1\n") << 600 << ledgerOfOneReset(now.addDays(1))
+        << QStringLiteral("Reset budget spent: 1 reset")
+        << QStringLiteral("Reset budget spent: 1 reset");
+    QTest::newRow("budget spent, clock set forward")
+        << QByteArray("Hold_off_min=0\nReset_budget=1\n") << 600
+        << ledgerOfOneReset(now.addDays(-2)) << QStringLiteral("Reset budget spent: 1 reset")
+        << QStringLiteral("Reset budget spent: 1 reset");
+}
+
+void TestMonitord::heartbeatsGoOnWhileChecksFail()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(int, uptimeSeconds);
+    QFETCH(QByteArray, ledger);
+    QFETCH(QString, notice);
+    QFETCH(QString, journaled);
+
+    ServiceRun run(QStringLiteral("going-on"));
+    QVERIFY(run.isValid());
+    QVERIFY(installPingStub(run.rig, 1));
+    QVERIFY(run.writeConfig(run.portKey() + failingPing + keys));
+    if (!ledger.isEmpty())
+        QVERIFY(writeFile(run.stateDirectory() + QStringLiteral("/resets.json"), ledger));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.setBoot("boot-1", uptimeSeconds));
+    QVERIFY(run.start());
+
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() >= 4; }, 5 * tickMs + startupMs));
+    QCOMPARE(tickFault(board->requests(heartbeat)), QString());
+    const QString status = run.statusLines().last();
+    QVERIFY2(status.startsWith(QStringLiteral("Board answering")) && status.contains(notice),
+             qPrintable(status));
+    QVERIFY(run.service.countErrorLines(QStringLiteral("<4>Board answering")) >= 1);
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheldLine), 0);
+    QVERIFY(run.countJournalLines(journaled) >= 1);
+    QVERIFY(!QFile::exists(run.stateDirectory() + QStringLiteral("/withholding.json")));
+}
+
+// A spent budget comes back after passing checks (measured in uptime), and
+// a failing check withholds again; the hold-off's end likewise.
+void TestMonitord::spentBudgetIsRearmedByPassingChecks_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QByteArray>("ledger");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("journaled");
+
+    QTest::newRow("budget re-armed")
+        << QByteArray("Hold_off_min=0\nReset_budget=1\nRearm_after_min=1\n")
+        << ledgerOfOneReset(QDateTime::currentDateTime())
+        << QStringLiteral("Reset budget spent: 1 reset")
+        << QStringLiteral("Reset budget re-armed after ");
+    QTest::newRow("hold-off over") << QByteArray("Hold_off_min=11\n") << QByteArray()
+                                   << QStringLiteral("Checks count from ") << QString();
+}
+
+void TestMonitord::spentBudgetIsRearmedByPassingChecks()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QByteArray, ledger);
+    QFETCH(QString, notice);
+    QFETCH(QString, journaled);
+
+    ServiceRun run(QStringLiteral("rearmed"));
+    QVERIFY(run.isValid());
+    QVERIFY(installPingStub(run.rig, 1));
+    QVERIFY(run.writeConfig(run.portKey() + failingPing + keys));
+    if (!ledger.isEmpty())
+        QVERIFY(writeFile(run.stateDirectory() + QStringLiteral("/resets.json"), ledger));
+    QVERIFY(run.rig.plugBoard());
+    QVERIFY(run.setBoot("boot-1", 600));
+    QVERIFY(run.start());
+    QVERIFY(waitUntil(
+        [&] {
+            const QStringList statuses = run.statusLines();
+            return !statuses.isEmpty() && statuses.last().contains(notice);
+        },
+        2 * tickMs + startupMs));
+
+    // Checks pass for a while of uptime (the wall clock does not count).
+    const QString calls = run.rig.path(QStringLiteral("ping-calls"));
+    const int callsBefore = readLines(calls).size();
+    QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
+    QVERIFY(waitUntil([&] { return readLines(calls).size() >= callsBefore + 2; },
+                      3 * tickMs + slackMs));
+    QTest::qWait(1000);
+    QVERIFY(run.setUptime(700));
+    if (!journaled.isEmpty())
+        QVERIFY(
+            waitUntil([&] { return run.countJournalLines(journaled) == 1; }, 2 * tickMs + slackMs));
+
+    QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + slackMs));
+    QVERIFY(QFile::exists(run.stateDirectory() + QStringLiteral("/withholding.json")));
+}
+
+// The repair command runs once when checks start failing, with no shell;
+// checks that pass once it has ended mean heartbeats were never withheld.
+void TestMonitord::repairThatMendsRunsOnceAndPreventsWithholding()
+{
+    ServiceRun run(QStringLiteral("repair"));
+    QVERIFY(run.isValid());
+    QVERIFY(installPingStub(run.rig, 1));
+    const QString repair = run.rig.path(QStringLiteral("bin/repair"));
+    const QString script =
+        QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\necho 0 > '%2'\necho network restarted\n")
+            .arg(run.rig.path(QStringLiteral("repair-calls")),
+                 run.rig.path(QStringLiteral("ping-exit")));
+    QVERIFY(writeFile(repair, script.toUtf8()));
+    QVERIFY(QFile::setPermissions(repair, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(run.writeConfig(run.portKey() + failingPing + "Hold_off_min=0\nRepair_command=" +
+                            repair.toUtf8() + ", eth0, $(true)\nRepair_timeout_s=20\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() >= 5; }, 6 * tickMs + startupMs));
+    QCOMPARE(tickFault(board->requests(heartbeat)), QString());
+    QCOMPARE(readLines(run.rig.path(QStringLiteral("repair-calls"))),
+             QStringList{QStringLiteral("eth0 $(true)")});
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheldLine), 0);
+    QVERIFY(run.countJournalLines(QStringLiteral("exited with 0")) == 1);
+    QVERIFY(run.countJournalLines(QStringLiteral("network restarted")) == 1);
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * tickMs));
+}
 
 // A typo in the period gives the default period, not the shortest; ping mode
 // without a usable target is said at start and at every reload; a control
@@ -487,8 +703,8 @@ void TestMonitord::unusableSettingsAreReported()
     QVERIFY(waitUntil([&] { return !board->requests().isEmpty(); }, startupMs));
     QCOMPARE(requestTexts(board->requests()).first(), QStringLiteral("~W5"));
 
-    const QString noTarget = QStringLiteral(
-        "<4>Ping mode is on, but Ping_mode_Addr=-f names no usable target: no heartbeat is sent");
+    const QString noTarget = QStringLiteral("<4>Ping mode is on, but Ping_mode_Addr=-f names "
+                                            "no usable target: no heartbeat is sent");
     QCOMPARE(run.service.countErrorLines(
                  QStringLiteral("<4>Time=3,4 is not a whole number; using the default, 5")),
              1);
@@ -536,3 +752,6 @@ void TestMonitord::unusableConfigIsReportedAtStart()
     QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
     QCOMPARE(run.service.countErrorLines(problem.arg(run.configFile())), 1);
 }
+
+TARVELLE_CORE_TEST_MAIN(TestMonitord)
+#include "tst_monitord.moc"

@@ -111,6 +111,8 @@ void TestMonitordExports::metricsFollowEachState()
     QCOMPARE(s.value(QStringLiteral("tarvelle_build_info{version=\"%1\"}")
                          .arg(QLatin1String(TARVELLE_VERSION))),
              1.0);
+    QCOMPARE(s.value(QStringLiteral("tarvelle_board_resets_total"), -1), 0.0);
+    QCOMPARE(s.value(QStringLiteral("tarvelle_reset_budget_remaining"), -1), 3.0);
 
     // The host stops answering: heartbeats withheld, the board still answers.
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
