@@ -348,7 +348,12 @@ void TestStatusView::shortMessageAndStateStayApart()
     QCOMPARE(message->toolTip(), text);
     QVERIFY(message->geometry().right() < line->geometry().left());
 
-    // Nothing is painted in the last character widths before the state.
+    // Nothing is painted in the last character widths before the state. The
+    // Windows style frames each item of the bar, so there the gap holds the
+    // frames' lines and only the geometry above can tell.
+#ifdef Q_OS_WIN
+    return;
+#endif
     QTest::qWait(50);
     const QImage picture = bar->grab().toImage();
     const int gap = line->fontMetrics().averageCharWidth();
