@@ -7,6 +7,22 @@ namespace
 {
 // Far above the longest reply (an "events" reply is bounded by the owner).
 const int maxReplyBytes = 4 * 1024 * 1024;
+
+QString failureText(const QLocalSocket &socket)
+{
+    switch (socket.error()) {
+    case QLocalSocket::ServerNotFoundError:
+        return QStringLiteral("no such endpoint");
+    case QLocalSocket::ConnectionRefusedError:
+        return QStringLiteral("nothing listens there");
+    case QLocalSocket::SocketAccessError:
+        return QStringLiteral("permission denied");
+    case QLocalSocket::PeerClosedError:
+        return QStringLiteral("closed before it greeted");
+    default:
+        return socket.errorString();
+    }
+}
 } // namespace
 
 ControlClient::ControlClient(QObject *parent) : QObject(parent)
@@ -77,7 +93,7 @@ void ControlClient::socketFailed()
             socketClosed();
         return;
     }
-    failures << QStringLiteral("%1: %2").arg(at, socket->errorString());
+    failures << QStringLiteral("%1: %2").arg(at, failureText(*socket));
     tryNext();
 }
 

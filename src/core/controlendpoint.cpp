@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -55,8 +54,10 @@ QString ControlEndpoint::userPath()
     return QStringLiteral("tarvelle-monitor-control-") + qEnvironmentVariable("USERNAME");
 #else
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // Where the session manager would have put it; Qt's own fallback in /tmp
+    // is not what another process of this user finds.
     if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
     return inFolder(runtime + QLatin1Char('/') + QLatin1String(folderName));
 #endif
 }
