@@ -229,8 +229,8 @@ int ControlClient::subscribe(int recentEvents)
 
 int ControlClient::requestEvents(int count)
 {
-    return send({{QStringLiteral("request"), QStringLiteral("events")},
-                 {QStringLiteral("count"), count}});
+    return send(
+        {{QStringLiteral("request"), QStringLiteral("events")}, {QStringLiteral("count"), count}});
 }
 
 int ControlClient::setPeriod(int minutes)
@@ -241,8 +241,9 @@ int ControlClient::setPeriod(int minutes)
 
 int ControlClient::setChannel(int channel, bool set)
 {
-    return send({{QStringLiteral("request"), set ? QStringLiteral("set") : QStringLiteral("release")},
-                 {QStringLiteral("channel"), channel}});
+    return send(
+        {{QStringLiteral("request"), set ? QStringLiteral("set") : QStringLiteral("release")},
+         {QStringLiteral("channel"), channel}});
 }
 
 int ControlClient::pulse(int channel, ControlProtocol::PulseWidth width)
@@ -254,8 +255,8 @@ int ControlClient::pulse(int channel, ControlProtocol::PulseWidth width)
 
 int ControlClient::selfTest(int number)
 {
-    return send({{QStringLiteral("request"), QStringLiteral("test")},
-                 {QStringLiteral("number"), number}});
+    return send(
+        {{QStringLiteral("request"), QStringLiteral("test")}, {QStringLiteral("number"), number}});
 }
 
 int ControlClient::pause(bool pause)

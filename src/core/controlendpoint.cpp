@@ -80,7 +80,8 @@ bool ControlEndpoint::prepareUserFolder(const QString &endpoint, QString *error)
     const QString folder = QFileInfo(endpoint).absolutePath();
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QStringLiteral("cannot make %1: %2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("cannot make %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     struct stat info;

@@ -164,10 +164,11 @@ void ControlServer::acceptConnections()
         QLocalSocket *socket = server->nextPendingConnection();
         auto *client = new ControlConnection(socket, this);
         if (connections.size() >= maxClients) {
-            client->send({{QStringLiteral("type"), QStringLiteral("error")},
-                          {QStringLiteral("code"), QLatin1String(ControlProtocol::tooManyClientsError)},
-                          {QStringLiteral("message"),
-                           QStringLiteral("too many clients: at most %1").arg(maxClients)}});
+            client->send(
+                {{QStringLiteral("type"), QStringLiteral("error")},
+                 {QStringLiteral("code"), QLatin1String(ControlProtocol::tooManyClientsError)},
+                 {QStringLiteral("message"),
+                  QStringLiteral("too many clients: at most %1").arg(maxClients)}});
             client->finish();
             continue;
         }
@@ -281,9 +282,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     } else if (name == QLatin1String("pulse")) {
         problem = channelArgument(request, &number);
         ControlProtocol::PulseWidth width = ControlProtocol::PulseWidth::Reset;
-        if (problem.isEmpty() &&
-            !ControlProtocol::pulseWidthFromName(request.value(QStringLiteral("width")).toString(),
-                                                 &width))
+        if (problem.isEmpty() && !ControlProtocol::pulseWidthFromName(
+                                     request.value(QStringLiteral("width")).toString(), &width))
             problem = QStringLiteral("\"width\" must be \"reset\" or \"power\"");
         command += QStringLiteral(" %1 %2").arg(number).arg(ControlProtocol::pulseWidthName(width));
         fire = [this, number, width] { emit pulseRequested(number, width); };

@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
                      error.toLocal8Bit().constData());
         // A monitoring system reads any trouble of a check as UNKNOWN.
         return invocation.command == QLatin1String("check") ? MonitorCtl::NoOwner
-                                                             : MonitorCtl::Usage;
+                                                            : MonitorCtl::Usage;
     }
 
     MonitorCtl ctl(invocation);

@@ -16,8 +16,8 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0}, {"check", 0}, {"events", 0}, {"period", 1},   {"pulse", 2},    {"set", 1},
-    {"release", 1}, {"test", 1}, {"pause", 0},  {"resume", 0}, {"firmware", 0}, {"reload", 0},
+    {"status", 0},  {"check", 0}, {"events", 0}, {"period", 1}, {"pulse", 2},    {"set", 1},
+    {"release", 1}, {"test", 1},  {"pause", 0},  {"resume", 0}, {"firmware", 0}, {"reload", 0},
 };
 
 void printOut(const QString &text)
@@ -81,7 +81,8 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
         return false;
     }
     if (invocation.arguments.size() != shape->arguments) {
-        *error = QStringLiteral("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
+        *error =
+            QStringLiteral("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
         return false;
     }
     const QString command = invocation.command;
@@ -120,22 +121,22 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
 int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, QString *line)
 {
     const CheckState state = checkStateOf(status.state);
-    const QString since = status.lastAnswer.isValid()
-                              ? QStringLiteral("%1s").arg(qMax<qint64>(0, status.lastAnswer.secsTo(now)))
-                              : QStringLiteral("U");
-    const QString text = state == CheckState::Unknown
-                             ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
-                             : status.text;
-    *line = checkLine(state, text) +
-            QStringLiteral(" | last_answer=%1;;;0 period=%2s;;;60;540")
-                .arg(since)
-                .arg(status.periodMinutes * 60);
+    const QString since =
+        status.lastAnswer.isValid()
+            ? QStringLiteral("%1s").arg(qMax<qint64>(0, status.lastAnswer.secsTo(now)))
+            : QStringLiteral("U");
+    const QString text =
+        state == CheckState::Unknown
+            ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
+            : status.text;
+    *line = checkLine(state, text) + QStringLiteral(" | last_answer=%1;;;0 period=%2s;;;60;540")
+                                         .arg(since)
+                                         .arg(status.periodMinutes * 60);
     return int(state);
 }
 
 MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
-    : QObject(parent), invocation(request), client(new ControlClient(this)),
-      timer(new QTimer(this))
+    : QObject(parent), invocation(request), client(new ControlClient(this)), timer(new QTimer(this))
 {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &MonitorCtl::timedOut);
@@ -152,10 +153,10 @@ MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
             printOut(line);
     });
     connect(client, &ControlClient::firmwareReceived, this, [this](const QString &version) {
-        if (!waitingForFirmware)
+        if (invocation.command != QLatin1String("firmware"))
             return;
-        printOut(QStringLiteral("Firmware %1").arg(version));
-        end(Done);
+        firmwareVersion = version;
+        firmwareAnswered();
     });
 }
 
@@ -210,12 +211,22 @@ void MonitorCtl::answered(int id, bool ok, const QString &code, const QString &m
     }
     if (invocation.command == QLatin1String("firmware")) {
         waitingForFirmware = true;
+        firmwareAnswered();
         return;
     }
     QString what = invocation.command;
     if (!invocation.arguments.isEmpty())
         what += QLatin1Char(' ') + invocation.arguments.join(QLatin1Char(' '));
     printOut(QStringLiteral("%1: done by the %2").arg(what, ownerName()));
+    end(Done);
+}
+
+void MonitorCtl::firmwareAnswered()
+{
+    // The owner's "ok" and the board's answer may come in either order.
+    if (!waitingForFirmware || firmwareVersion.isNull())
+        return;
+    printOut(QStringLiteral("Firmware %1").arg(firmwareVersion));
     end(Done);
 }
 
@@ -228,8 +239,8 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
         end(code);
     } else if (invocation.command == QLatin1String("status")) {
         if (invocation.json) {
-            printOut(QString::fromUtf8(
-                QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)));
+            printOut(
+                QString::fromUtf8(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)));
         } else {
             printOut(QStringLiteral("%1 (period %2 min, fed by the %3)")
                          .arg(status.text)

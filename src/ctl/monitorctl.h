@@ -46,6 +46,7 @@ private:
     void connected();
     void send();
     void answered(int id, bool ok, const QString &code, const QString &message);
+    void firmwareAnswered();
     void statusReceived(const ControlStatus &status);
     void eventsReceived(int id, const QStringList &lines);
     void noOwner(const QString &reason);
@@ -58,6 +59,8 @@ private:
     ControlClient *client;
     QTimer *timer;
     int requestId = -1;
+    // The owner accepted the firmware request; and what the board said.
     bool waitingForFirmware = false;
+    QString firmwareVersion;
     bool ended = false;
 };

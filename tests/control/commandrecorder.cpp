@@ -18,8 +18,9 @@ CommandRecorder::CommandRecorder(ControlServer *server) : QObject(server)
             });
     connect(server, &ControlServer::selfTestRequested, this,
             [record](int number) { record(QStringLiteral("test %1").arg(number)); });
-    connect(server, &ControlServer::pauseRequested, this,
-            [record](bool pause) { record(pause ? QStringLiteral("pause") : QStringLiteral("resume")); });
+    connect(server, &ControlServer::pauseRequested, this, [record](bool pause) {
+        record(pause ? QStringLiteral("pause") : QStringLiteral("resume"));
+    });
     connect(server, &ControlServer::firmwareRequested, this,
             [record] { record(QStringLiteral("firmware")); });
     connect(server, &ControlServer::reloadRequested, this,

@@ -31,7 +31,8 @@ ControlStatus answeringStatus()
     status.level = ControlStatus::Level::Protected;
     status.text = QStringLiteral("Board answering on ttyACM0, last answer 12:00:03");
     status.port = QStringLiteral("/dev/ttyACM0");
-    status.lastAnswer = QDateTime(QDate(2026, 12, 16), QTime(12, 0, 3, 250), Qt::OffsetFromUTC, 3600);
+    status.lastAnswer =
+        QDateTime(QDate(2026, 12, 16), QTime(12, 0, 3, 250), Qt::OffsetFromUTC, 3600);
     status.periodMinutes = 4;
     status.extra.insert(QStringLiteral("toolTip"), QStringLiteral("Protected"));
     return status;
@@ -133,7 +134,8 @@ ControlClient *ControlServerTest::connectedClient()
 
 void ControlServerTest::statusEventsAndSubscription()
 {
-    server->setRecentEvents({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    server->setRecentEvents(
+        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     ControlClient *client = connectedClient();
     QVERIFY(client);
     QCOMPARE(client->feeder(), QStringLiteral("system service"));
@@ -153,7 +155,8 @@ void ControlServerTest::statusEventsAndSubscription()
     QVERIFY(!got.lastHeartbeat.isValid());
     QCOMPARE(got.periodMinutes, 4);
     QCOMPARE(got.extra.value(QStringLiteral("toolTip")).toString(), QStringLiteral("Protected"));
-    QCOMPARE(got.extra.value(QStringLiteral("feeder")).toString(), QStringLiteral("system service"));
+    QCOMPARE(got.extra.value(QStringLiteral("feeder")).toString(),
+             QStringLiteral("system service"));
 
     QSignalSpy lines(client, &ControlClient::eventsReceived);
     const int asked = client->requestEvents(2);
@@ -188,23 +191,34 @@ void ControlServerTest::commandsBecomeSignals_data()
     QTest::addColumn<QString>("signal"); // empty: none
     QTest::addColumn<QString>("error");  // empty: ok
 
-    QTest::newRow("period") << QByteArray(R"({"request":"period","minutes":4})") << "period 4" << "";
-    QTest::newRow("set") << QByteArray(R"({"request":"set","channel":3})") << "set 3" << "";
+    QTest::newRow("period") << QByteArray(R"({"request":"period","minutes":4})") << "period 4"
+                            << "";
+    QTest::newRow("set") << QByteArray(R"({"request":"set","channel":3})") << "set 3"
+                         << "";
     QTest::newRow("release") << QByteArray(R"({"request":"release","channel":4})") << "release 4"
                              << "";
     QTest::newRow("pulse reset") << QByteArray(R"({"request":"pulse","channel":3,"width":"reset"})")
-                                 << "pulse 3 reset" << "";
+                                 << "pulse 3 reset"
+                                 << "";
     QTest::newRow("pulse power") << QByteArray(R"({"request":"pulse","channel":4,"width":"power"})")
-                                 << "pulse 4 power" << "";
-    QTest::newRow("test 1") << QByteArray(R"({"request":"test","number":1})") << "test 1" << "";
-    QTest::newRow("test 2") << QByteArray(R"({"request":"test","number":2})") << "test 2" << "";
-    QTest::newRow("pause") << QByteArray(R"({"request":"pause"})") << "pause" << "";
-    QTest::newRow("resume") << QByteArray(R"({"request":"resume"})") << "resume" << "";
-    QTest::newRow("firmware") << QByteArray(R"({"request":"firmware"})") << "firmware" << "";
-    QTest::newRow("reload") << QByteArray(R"({"request":"reload"})") << "reload" << "";
+                                 << "pulse 4 power"
+                                 << "";
+    QTest::newRow("test 1") << QByteArray(R"({"request":"test","number":1})") << "test 1"
+                            << "";
+    QTest::newRow("test 2") << QByteArray(R"({"request":"test","number":2})") << "test 2"
+                            << "";
+    QTest::newRow("pause") << QByteArray(R"({"request":"pause"})") << "pause"
+                           << "";
+    QTest::newRow("resume") << QByteArray(R"({"request":"resume"})") << "resume"
+                            << "";
+    QTest::newRow("firmware") << QByteArray(R"({"request":"firmware"})") << "firmware"
+                              << "";
+    QTest::newRow("reload") << QByteArray(R"({"request":"reload"})") << "reload"
+                            << "";
     QTest::newRow("settings")
-        << QByteArray(R"({"request":"settings","port":"/dev/ttyUSB0","period":6,"pingMode":true,)"
-                      R"("pingTargets":"192.0.2.1,192.0.2.2","pingRule":"all","pingReplyWaitMs":300})")
+        << QByteArray(
+               R"({"request":"settings","port":"/dev/ttyUSB0","period":6,"pingMode":true,)"
+               R"("pingTargets":"192.0.2.1,192.0.2.2","pingRule":"all","pingReplyWaitMs":300})")
         << "settings port /dev/ttyUSB0, period 6, ping mode on, ping targets 192.0.2.1,192.0.2.2, "
            "ping rule all, ping reply wait 300 ms"
         << "";
@@ -220,17 +234,22 @@ void ControlServerTest::commandsBecomeSignals_data()
     QTest::newRow("channel 2") << QByteArray(R"({"request":"set","channel":2})") << ""
                                << "invalid-argument";
     QTest::newRow("pulse width") << QByteArray(R"({"request":"pulse","channel":3,"width":"long"})")
-                                 << "" << "invalid-argument";
+                                 << ""
+                                 << "invalid-argument";
     QTest::newRow("test 3") << QByteArray(R"({"request":"test","number":3})") << ""
                             << "invalid-argument";
     QTest::newRow("settings empty") << QByteArray(R"({"request":"settings"})") << ""
                                     << "invalid-argument";
-    QTest::newRow("settings rule") << QByteArray(R"({"request":"settings","pingRule":"most"})")
-                                   << "" << "invalid-argument";
-    QTest::newRow("settings wait") << QByteArray(R"({"request":"settings","pingReplyWaitMs":20})")
-                                   << "" << "invalid-argument";
-    QTest::newRow("unknown") << QByteArray(R"({"request":"reboot"})") << "" << "unknown-request";
-    QTest::newRow("unnamed") << QByteArray(R"({"minutes":4})") << "" << "malformed";
+    QTest::newRow("settings rule")
+        << QByteArray(R"({"request":"settings","pingRule":"most"})") << ""
+        << "invalid-argument";
+    QTest::newRow("settings wait")
+        << QByteArray(R"({"request":"settings","pingReplyWaitMs":20})") << ""
+        << "invalid-argument";
+    QTest::newRow("unknown") << QByteArray(R"({"request":"reboot"})") << ""
+                             << "unknown-request";
+    QTest::newRow("unnamed") << QByteArray(R"({"minutes":4})") << ""
+                             << "malformed";
 }
 
 void ControlServerTest::commandsBecomeSignals()
@@ -409,7 +428,8 @@ void ControlServerTest::clientThatStopsReadingIsDroppedWhileTicksKeepTime()
     QCOMPARE(server->clientCount(), 1);
     // At most the bound, beyond what the system's socket buffer holds.
     QVERIFY(sentWhenDropped * 900 < 4 * 1024 * 1024);
-    QVERIFY2(longestGap < 600, qPrintable(QStringLiteral("a tick came %1 ms late").arg(longestGap)));
+    QVERIFY2(longestGap < 600,
+             qPrintable(QStringLiteral("a tick came %1 ms late").arg(longestGap)));
 }
 
 void ControlServerTest::hundredClientsAreServed()
@@ -489,8 +509,9 @@ void ControlServerTest::userEndpointFolderIsPrivate()
     QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("fresh"))));
     const QString opened = folder->filePath(QStringLiteral("opened/control"));
     QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("opened"))));
-    QCOMPARE(::chmod(QFile::encodeName(folder->filePath(QStringLiteral("opened"))).constData(), 0755),
-             0);
+    QCOMPARE(
+        ::chmod(QFile::encodeName(folder->filePath(QStringLiteral("opened"))).constData(), 0755),
+        0);
     for (const QString &path : {fresh, opened}) {
         ControlServer user;
         QString error;

@@ -87,7 +87,8 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
         allowed = true;
         return;
     }
-    const QString group = commandGroup.isEmpty() ? QLatin1String(defaultCommandGroup) : commandGroup;
+    const QString group =
+        commandGroup.isEmpty() ? QLatin1String(defaultCommandGroup) : commandGroup;
     why = QStringLiteral("commands are for root and the members of group %1").arg(group);
     gid_t wanted = 0;
     if (!groupId(group, &wanted))

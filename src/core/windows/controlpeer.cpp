@@ -10,28 +10,28 @@ namespace
 bool clientIsAdministrator(HANDLE pipe, QString *problem)
 {
     if (!ImpersonateNamedPipeClient(pipe)) {
-        *problem = QStringLiteral("the client could not be identified (error %1)")
-                       .arg(GetLastError());
+        *problem =
+            QStringLiteral("the client could not be identified (error %1)").arg(GetLastError());
         return false;
     }
     HANDLE token = nullptr;
     const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
     RevertToSelf();
     if (!opened) {
-        *problem = QStringLiteral("the client's token could not be read (error %1)")
-                       .arg(GetLastError());
+        *problem =
+            QStringLiteral("the client's token could not be read (error %1)").arg(GetLastError());
         return false;
     }
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;
     BOOL member = FALSE;
-    bool asked = AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                          DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                          &administrators) &&
-                 CheckTokenMembership(token, administrators, &member);
+    bool asked =
+        AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                 DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators) &&
+        CheckTokenMembership(token, administrators, &member);
     if (!asked)
-        *problem = QStringLiteral("the client's groups could not be read (error %1)")
-                       .arg(GetLastError());
+        *problem =
+            QStringLiteral("the client's groups could not be read (error %1)").arg(GetLastError());
     if (administrators)
         FreeSid(administrators);
     CloseHandle(token);
