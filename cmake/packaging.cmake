@@ -32,6 +32,9 @@ set(manual_pages tarvelle-monitor)
 if(TARGET tarvelle-monitord)
     list(APPEND manual_pages tarvelle-monitord)
 endif()
+if(TARGET tarvelle-monitorctl)
+    list(APPEND manual_pages tarvelle-monitorctl)
+endif()
 set(compressed_docs)
 foreach(page ${manual_pages})
     tarvelle_gzip(${PROJECT_SOURCE_DIR}/docs/${page}.1 ${tarvelle_generated_dir}/${page}.1.gz)
@@ -43,6 +46,7 @@ list(APPEND compressed_docs ${tarvelle_generated_dir}/changelog.gz)
 add_custom_target(tarvelle_compressed_docs ALL DEPENDS ${compressed_docs})
 
 install(FILES ${tarvelle_packaging_dir}/copyright ${tarvelle_generated_dir}/changelog.gz
+    ${PROJECT_SOURCE_DIR}/docs/control-protocol.md
     DESTINATION ${tarvelle_doc_dir})
 
 set(tarvelle_conffiles)
