@@ -12,6 +12,7 @@
 
 namespace
 {
+#ifndef Q_OS_WIN
 const char endpointName[] = "control";
 const char folderName[] = "tarvelle-monitor";
 
@@ -25,6 +26,7 @@ QString inFolder(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(endpointName);
 }
+#endif
 } // namespace
 
 QString ControlEndpoint::ownerPath(Scope scope)
@@ -70,20 +72,31 @@ QStringList ControlEndpoint::candidates()
     return {systemPath(), userPath()};
 }
 
-bool ControlEndpoint::prepareUserFolder(const QString &endpoint, QString *error)
+bool ControlEndpoint::prepareFolder(const QString &endpoint, Scope scope, QString *error)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(endpoint)
+    Q_UNUSED(scope)
     Q_UNUSED(error)
     return true;
 #else
     const QString folder = QFileInfo(endpoint).absolutePath();
     const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    const mode_t mode = scope == Scope::User ? 0700 : 0755;
+    if (::mkdir(path.constData(), mode) == 0) {
+        // Whatever the umask (the service's is 0077), clients must enter it.
+        if (::chmod(path.constData(), mode) != 0) {
+            *error = QStringLiteral("cannot open %1 to its clients: %2")
+                         .arg(folder, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+    } else if (errno != EEXIST) {
         *error = QStringLiteral("cannot make %1: %2")
                      .arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
+    if (scope == Scope::System)
+        return true;
     struct stat info;
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         *error = QStringLiteral("%1 is not a folder").arg(folder);

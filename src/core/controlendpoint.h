@@ -22,8 +22,10 @@ public:
     // (a list separated by ":" on Linux, ";" on Windows) replaces both.
     static QStringList candidates();
 
-    // Makes the folder of a user-scope endpoint: created with mode 0700, or
-    // set to 0700 when it exists and belongs to this user. False, with the
-    // reason, when it belongs to someone else. Nothing to do on Windows.
-    static bool prepareUserFolder(const QString &endpoint, QString *error);
+    // Makes the endpoint's folder. User scope: created with mode 0700, or set
+    // to 0700 when it exists and belongs to this user; false, with the
+    // reason, when it belongs to someone else. System scope: created with
+    // mode 0755 when missing (the service manager makes it otherwise).
+    // Nothing to do on Windows.
+    static bool prepareFolder(const QString &endpoint, Scope scope, QString *error);
 };

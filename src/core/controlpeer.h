@@ -9,10 +9,10 @@
 // could open the serial port themselves, so the endpoint grants nobody more
 // than they have.
 // Linux: the peer's credentials from the socket (SO_PEERCRED, its groups from
-// SO_PEERGROUPS or else the group database); root and the members of the
-// command group may command.
-// Windows: the pipe client's token, through impersonation; members of
-// Administrators may command.
+// SO_PEERGROUPS or else the group database); root, the owner's own user and
+// the members of the command group may command.
+// Windows: the pipe client's token, through impersonation; the owner's own
+// user and members of Administrators may command.
 class ControlPeer
 {
 public:

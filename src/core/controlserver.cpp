@@ -64,8 +64,7 @@ void ControlServer::setCommandGroup(const QString &group)
 bool ControlServer::listen(const QString &endpoint, ControlEndpoint::Scope scope, QString *error)
 {
     close();
-    if (scope == ControlEndpoint::Scope::User &&
-        !ControlEndpoint::prepareUserFolder(endpoint, error))
+    if (!ControlEndpoint::prepareFolder(endpoint, scope, error))
         return false;
     // A local connect is answered at once: either an owner listens, or the
     // socket is a leftover of one that is gone.
@@ -93,8 +92,11 @@ void ControlServer::close()
         server->close();
     listeningAt.clear();
     const QList<ControlConnection *> open = connections;
-    for (ControlConnection *client : open)
+    for (ControlConnection *client : open) {
+        // Closed by the owner, not dropped for what the client did.
+        disconnect(client, nullptr, this, nullptr);
         client->drop(QString());
+    }
     connections.clear();
 }
 

@@ -91,7 +91,7 @@ private slots:
     void hundredClientsAreServed();
     void ownerGoneIsSeenAtOnce();
     void listenKeepsALiveOwnerAndReplacesALeftover();
-    void userEndpointFolderIsPrivate();
+    void endpointFolders();
 
 private:
     // A connected client, or nullptr.
@@ -503,7 +503,7 @@ void ControlServerTest::listenKeepsALiveOwnerAndReplacesALeftover()
     QCOMPARE(info.st_mode & 0777, 0777u);
 }
 
-void ControlServerTest::userEndpointFolderIsPrivate()
+void ControlServerTest::endpointFolders()
 {
     const QString fresh = folder->filePath(QStringLiteral("fresh/tarvelle-monitor/control"));
     QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("fresh"))));
@@ -520,6 +520,28 @@ void ControlServerTest::userEndpointFolderIsPrivate()
         QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, 0700u);
     }
+    // A user's folder that someone else owns is not taken.
+    ControlServer user;
+    QString error;
+    if (::geteuid() == 0) {
+        const QString foreign = folder->filePath(QStringLiteral("foreign/control"));
+        QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("foreign"))));
+        QCOMPARE(::chown(QFile::encodeName(folder->filePath(QStringLiteral("foreign"))).constData(),
+                         65534, gid_t(-1)),
+                 0);
+        QVERIFY(!user.listen(foreign, ControlEndpoint::Scope::User, &error));
+        QVERIFY2(error.contains(QStringLiteral("belongs to another user")), qPrintable(error));
+    }
+    // Without a service manager, the system folder is made open to all,
+    // whatever the umask.
+    const mode_t umask = ::umask(077);
+    const QString system = folder->filePath(QStringLiteral("run/control"));
+    const bool listening = user.listen(system, ControlEndpoint::Scope::System, &error);
+    ::umask(umask);
+    QVERIFY2(listening, qPrintable(error));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(QFileInfo(system).absolutePath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0755u);
 }
 
 TARVELLE_CORE_TEST_MAIN(ControlServerTest)

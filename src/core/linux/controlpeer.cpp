@@ -83,7 +83,8 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
         who += QStringLiteral(" (%1)").arg(name);
     who += QStringLiteral(", pid %1").arg(credentials.pid);
 
-    if (credentials.uid == 0) {
+    // The owner's own user runs it anyway (a user's tray program or service).
+    if (credentials.uid == 0 || credentials.uid == ::geteuid()) {
         allowed = true;
         return;
     }
