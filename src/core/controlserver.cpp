@@ -111,6 +111,29 @@ void ControlServer::refuseCommand(const QString &reason)
     refusal = reason;
 }
 
+int ControlServer::deferAnswer()
+{
+    deferring = ++lastToken;
+    return deferring;
+}
+
+void ControlServer::answerDeferred(int token, const QString &refusalReason)
+{
+    const auto found = deferred.find(token);
+    if (found == deferred.end())
+        return;
+    const Deferred answer = found.value();
+    deferred.erase(found);
+    if (!answer.client || !answer.client->isOpen())
+        return;
+    if (!refusalReason.isEmpty()) {
+        sendError(answer.client, answer.id, answer.request, ControlProtocol::refusedError,
+                  refusalReason);
+        return;
+    }
+    sendOk(answer.client, answer.id, answer.request);
+}
+
 void ControlServer::setStatus(const ControlStatus &status)
 {
     current = status;
@@ -325,7 +348,15 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     }
     refusing = false;
     refusal.clear();
+    deferring = 0;
     fire();
+    if (deferring && !refusing) {
+        deferred.insert(deferring, {client, id, name, command, peer.description()});
+        deferring = 0;
+        emit commandAccepted(command, peer.description());
+        return true;
+    }
+    deferring = 0;
     if (refusing) {
         refusing = false;
         if (name == QLatin1String("firmware"))

@@ -5,9 +5,12 @@
 #include "controlsettings.h"
 #include "controlstatus.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +63,13 @@ public:
     // Called from a slot of a command signal: the command is answered with
     // this error instead of "ok".
     void refuseCommand(const QString &reason);
+    // Called from a slot of a command signal: the command is answered only
+    // when answerDeferred() is called with the token returned here (a reload
+    // is answered once the board has its new settings).
+    int deferAnswer();
+    // Answers a deferred command: "ok", or an error with this reason. A
+    // client gone meanwhile gets nothing.
+    void answerDeferred(int token, const QString &refusalReason = QString());
 
 public slots:
     // Subscribers get the status when it differs from the last one.
@@ -117,4 +127,14 @@ private:
     QStringList events;
     bool refusing = false;
     QString refusal;
+    struct Deferred {
+        QPointer<ControlConnection> client;
+        QJsonValue id;
+        QString request;
+        QString command;
+        QString peer;
+    };
+    int deferring = 0;
+    int lastToken = 0;
+    QHash<int, Deferred> deferred;
 };

@@ -26,31 +26,74 @@ MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)
 {
 }
 
+void MonitorSettings::setOverlay(const QString &iniFile)
+{
+    delete over;
+    over = iniFile.isEmpty() ? nullptr : new QSettings(iniFile, QSettings::IniFormat, this);
+}
+
+QStringList MonitorSettings::overriddenKeys() const
+{
+    QStringList keys;
+    if (!over)
+        return keys;
+    const QStringList own = over->childKeys();
+    for (const QString &key : own) {
+        if (settings->contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+void MonitorSettings::sync()
+{
+    settings->sync();
+    if (over)
+        over->sync();
+}
+
+bool MonitorSettings::has(const QString &key) const
+{
+    return (over && over->contains(key)) || settings->contains(key);
+}
+
+QVariant MonitorSettings::stored(const QString &key) const
+{
+    if (over && over->contains(key))
+        return over->value(key, QVariant());
+    return settings->value(key, QVariant());
+}
+
+QSettings *MonitorSettings::writable() const
+{
+    return over ? over : settings;
+}
+
 bool MonitorSettings::hasPort() const
 {
-    return settings->contains(portKey);
+    return has(portKey);
 }
 
 QString MonitorSettings::port() const
 {
-    return settings->value(portKey, QVariant()).toString();
+    return stored(portKey).toString();
 }
 
 void MonitorSettings::setPort(const QString &port)
 {
-    settings->setValue(portKey, QVariant(port));
+    writable()->setValue(portKey, QVariant(port));
 }
 
 bool MonitorSettings::hasPeriod() const
 {
-    return settings->contains(timeKey);
+    return has(timeKey);
 }
 
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
-    if (!settings->contains(key))
+    if (!has(key))
         return fallback;
-    return settings->value(key, QVariant()).toString().toInt(nullptr, 10);
+    return stored(key).toString().toInt(nullptr, 10);
 }
 
 int MonitorSettings::period() const
@@ -60,34 +103,34 @@ int MonitorSettings::period() const
 
 void MonitorSettings::setPeriod(int minutes)
 {
-    settings->setValue(timeKey, QVariant(minutes));
+    writable()->setValue(timeKey, QVariant(minutes));
 }
 
 bool MonitorSettings::hidden() const
 {
-    return settings->contains(hiddenKey) && settings->value(hiddenKey, QVariant()).toBool();
+    return has(hiddenKey) && stored(hiddenKey).toBool();
 }
 
 void MonitorSettings::setHidden(bool hidden)
 {
-    settings->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
+    writable()->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
 }
 
 bool MonitorSettings::pingMode() const
 {
-    return settings->contains(pingModeKey) && settings->value(pingModeKey, QVariant()).toBool();
+    return has(pingModeKey) && stored(pingModeKey).toBool();
 }
 
 void MonitorSettings::setPingMode(bool on)
 {
-    settings->setValue(pingModeKey, QVariant(on));
+    writable()->setValue(pingModeKey, QVariant(on));
 }
 
 QString MonitorSettings::pingAddress() const
 {
     // An INI file written by hand holds "a,b" unquoted, which QSettings
     // reads as a list of two.
-    const QVariant value = settings->value(pingAddressKey, QVariant());
+    const QVariant value = stored(pingAddressKey);
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
@@ -95,23 +138,23 @@ QString MonitorSettings::pingAddress() const
 
 void MonitorSettings::setPingAddress(const QString &address)
 {
-    settings->setValue(pingAddressKey, QVariant(address));
+    writable()->setValue(pingAddressKey, QVariant(address));
 }
 
 HostCheck::Rule MonitorSettings::pingRule() const
 {
-    const QString text = settings->value(pingRuleKey, QVariant()).toString().trimmed().toLower();
+    const QString text = stored(pingRuleKey).toString().trimmed().toLower();
     return text == allRule ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers;
 }
 
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
-    settings->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
+    writable()->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
 }
 
 bool MonitorSettings::hasPingTimeout() const
 {
-    return settings->contains(pingTimeOutKey);
+    return has(pingTimeOutKey);
 }
 
 int MonitorSettings::pingTimeout() const
@@ -121,7 +164,7 @@ int MonitorSettings::pingTimeout() const
 
 void MonitorSettings::setPingTimeout(int ms)
 {
-    settings->setValue(pingTimeOutKey, QVariant(ms));
+    writable()->setValue(pingTimeOutKey, QVariant(ms));
 }
 
 int MonitorSettings::clampPeriod(int minutes)
@@ -138,9 +181,9 @@ QStringList MonitorSettings::problems() const
 {
     QStringList lines;
     const auto checkNumber = [&](const QString &key, int used) {
-        if (!settings->contains(key))
+        if (!has(key))
             return;
-        const QString text = settings->value(key, QVariant()).toString();
+        const QString text = stored(key).toString();
         bool ok = false;
         const int value = text.toInt(&ok, 10);
         if (!ok || value != used)
@@ -149,20 +192,20 @@ QStringList MonitorSettings::problems() const
     checkNumber(timeKey, period());
     checkNumber(pingTimeOutKey, pingTimeout());
     const auto checkBool = [&](const QString &key) {
-        if (!settings->contains(key))
+        if (!has(key))
             return;
-        const QString text = settings->value(key, QVariant()).toString().trimmed().toLower();
+        const QString text = stored(key).toString().trimmed().toLower();
         static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
                                           QStringLiteral("0"), QStringLiteral("1")};
         if (!known.contains(text))
             lines << tr("%1=%2 is not a yes/no value; using %3")
-                         .arg(key, settings->value(key, QVariant()).toString(),
-                              settings->value(key, QVariant()).toBool() ? QStringLiteral("true")
-                                                                        : QStringLiteral("false"));
+                         .arg(key, stored(key).toString(),
+                              stored(key).toBool() ? QStringLiteral("true")
+                                                   : QStringLiteral("false"));
     };
     checkBool(pingModeKey);
-    if (settings->contains(pingRuleKey)) {
-        const QString text = settings->value(pingRuleKey, QVariant()).toString();
+    if (has(pingRuleKey)) {
+        const QString text = stored(pingRuleKey).toString();
         const QString word = text.trimmed().toLower();
         if (word != anyRule && word != allRule)
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);

@@ -83,6 +83,7 @@ private slots:
     void commandsBecomeSignals_data();
     void commandsBecomeSignals();
     void ownerMayRefuseACommand();
+    void deferredAnswerWaitsForTheOwner();
     void firmwareAnswerReachesWhoAsked();
     void badLinesGetOneErrorEach();
     void otherProtocolVersionIsRefused();
@@ -298,6 +299,42 @@ void ControlServerTest::ownerMayRefuseACommand()
     QCOMPARE(answers.at(1).at(0).toInt(), next);
     QCOMPARE(answers.at(1).at(1).toBool(), true);
     QCOMPARE(accepted.size(), 1);
+}
+
+// A reload is answered once the owner has applied it, so that a caller such
+// as systemctl reload returns after the board has the new settings.
+void ControlServerTest::deferredAnswerWaitsForTheOwner()
+{
+    QList<int> tokens;
+    connect(server, &ControlServer::reloadRequested, this,
+            [this, &tokens] { tokens << server->deferAnswer(); });
+    ControlClient *first = connectedClient();
+    ControlClient *second = connectedClient();
+    QVERIFY(first && second);
+    QSignalSpy firstAnswers(first, &ControlClient::answered);
+    QSignalSpy secondAnswers(second, &ControlClient::answered);
+    const int firstId = first->reload();
+    second->reload();
+    QTRY_COMPARE_WITH_TIMEOUT(tokens.size(), 2, 5000);
+    // Other requests go on meanwhile.
+    const int period = first->setPeriod(4);
+    QTRY_COMPARE_WITH_TIMEOUT(firstAnswers.size(), 1, 5000);
+    QCOMPARE(firstAnswers.at(0).at(0).toInt(), period);
+
+    server->answerDeferred(tokens.at(0));
+    QTRY_COMPARE_WITH_TIMEOUT(firstAnswers.size(), 2, 5000);
+    QCOMPARE(firstAnswers.at(1).at(0).toInt(), firstId);
+    QCOMPARE(firstAnswers.at(1).at(1).toBool(), true);
+    QVERIFY(secondAnswers.isEmpty());
+
+    server->answerDeferred(tokens.at(1), QStringLiteral("the board did not take the period"));
+    QTRY_COMPARE_WITH_TIMEOUT(secondAnswers.size(), 1, 5000);
+    QCOMPARE(secondAnswers.at(0).at(1).toBool(), false);
+    QCOMPARE(secondAnswers.at(0).at(2).toString(), QStringLiteral("refused"));
+    // A token answered already, or unknown, is ignored.
+    server->answerDeferred(tokens.at(1));
+    server->answerDeferred(12345);
+    QVERIFY(!secondAnswers.wait(200));
 }
 
 void ControlServerTest::firmwareAnswerReachesWhoAsked()
