@@ -12,7 +12,8 @@ packages=(
     dbus-daemon python3-dbus python3-gi
     xvfb xauth trayer x11-utils desktop-file-utils
     libsystemd-dev systemd procps
-    dpkg-dev lintian
+    dpkg-dev debhelper lintian
+    dbus util-linux
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb)

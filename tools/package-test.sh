@@ -5,17 +5,62 @@
 #   tools/package-test.sh [DEB [BOARD_EXE]]
 # DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
 # build/tools/virtual-board/tarvelle-virtual-board.
+# It runs in a private mount namespace on an overlay of / whose changes live
+# in a tmpfs: the system user the package makes, its files and the package
+# database change there only, never on this machine. (The service under a
+# real systemd: tools/systemd-test.sh.)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." 2>/dev/null || true
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
 fi
+
 deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
 board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
-[ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
-[ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
+if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
+    [ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
+    [ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
+    grep -qw overlay /proc/filesystems || modprobe overlay 2>/dev/null || true
+    if ! grep -qw overlay /proc/filesystems || ! unshare --mount --propagation private true 2>/dev/null; then
+        # A container that may not make mount namespaces: the package goes
+        # onto this system itself, as CI's throw-away machine allows.
+        echo "(no private overlay here: installing on this system)"
+        TARVELLE_PACKAGE_TEST_ROOT=/
+    fi
+fi
+if [ -z "${TARVELLE_PACKAGE_TEST_ROOT:-}" ]; then
+    share=$(mktemp -d /tmp/tarvelle-package-test.XXXXXX)
+    trap 'rm -rf "$share"' EXIT
+    mkdir "$share/files" "$share/root"
+    cp "$deb" "$share/files/package.deb"
+    cp "$board" "$share/files/virtual-board"
+    cp "$0" "$share/files/package-test.sh"
+    # The new namespace: the overlay mounted, the system's file systems and
+    # the files above passed in, then this script again inside it.
+    status=0
+    unshare --mount --pid --fork --propagation private /bin/sh -euc '
+        share=$1
+        mount -t tmpfs -o mode=755 tmpfs "$share/root"
+        mkdir "$share/root/upper" "$share/root/work" "$share/root/merged"
+        r=$share/root/merged
+        mount -t overlay overlay -o "lowerdir=/,upperdir=$share/root/upper,workdir=$share/root/work" "$r"
+        mount -t proc proc "$r/proc"
+        mount --rbind /sys "$r/sys"
+        mount --rbind /dev "$r/dev"
+        mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+        mount -t tmpfs -o mode=755 tmpfs "$r/run"
+        mkdir -p "$r/run/lock" "$r/srv/tarvelle-test"
+        mount --bind "$share/files" "$r/srv/tarvelle-test"
+        exec chroot "$r" env TARVELLE_PACKAGE_TEST_ROOT=/srv/tarvelle-test /bin/bash \
+            /srv/tarvelle-test/package-test.sh /srv/tarvelle-test/package.deb \
+            /srv/tarvelle-test/virtual-board
+    ' sh "$share" || status=$?
+    exit $status
+fi
+
+# From here on inside the namespace (or on this system).
 case $deb in /*) ;; *) deb=$PWD/$deb ;; esac
 if dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed"; then
     echo "FAIL: tarvelle-monitor is already installed; this test installs and purges its own"

@@ -32,6 +32,7 @@ void LinkState::forgetLink()
     unavailable = false;
     openReason.clear();
     openHolder.clear();
+    refusedByPolicy = false;
     lastAnswerAt = QDateTime();
 }
 
@@ -80,11 +81,23 @@ void LinkState::noReply()
 
 void LinkState::openFailed(const QString &port, const QString &reason, const QString &holder)
 {
+    markUnavailable(port, reason, holder, false);
+}
+
+void LinkState::openRefused(const QString &port, const QString &reason)
+{
+    markUnavailable(port, reason, QString(), true);
+}
+
+void LinkState::markUnavailable(const QString &port, const QString &reason, const QString &holder,
+                                bool refused)
+{
     if (chosenPort.isEmpty() || port != chosenPort)
         return;
     unavailable = true;
     openReason = reason.trimmed();
     openHolder = holder.trimmed();
+    refusedByPolicy = refused;
     // Once it opens again, the board has to prove itself anew.
     answered = false;
     missedInARow = 0;
@@ -145,7 +158,8 @@ LinkState::Meaning LinkState::meaning() const
     m.port = chosenPort;
     switch (m.kind) {
     case Kind::PortUnavailable:
-        m.detail = openReason + QLatin1Char('\n') + openHolder;
+        m.detail = openReason + QLatin1Char('\n') + openHolder +
+                   (refusedByPolicy ? QStringLiteral("\nrefused") : QString());
         break;
     case Kind::HeartbeatsWithheld:
         m.detail = withheldWhy;
@@ -189,6 +203,11 @@ QString LinkState::headline() const
                 .arg(chosenPort, timeText(lastAnswerAt));
         return tr("Board not answering on %1").arg(chosenPort);
     case Kind::PortUnavailable: {
+        // The node is there: calling it unavailable would send the user
+        // looking for a cable.
+        if (refusedByPolicy)
+            return tr("Port %1 refused by the service's device policy (%2)")
+                .arg(chosenPort, openReason);
         // Another program has the board: that, not the system's error, is
         // what the user needs to know.
         if (!openHolder.isEmpty())
@@ -212,6 +231,9 @@ QString LinkState::headline() const
 
 QString LinkState::hint() const
 {
+    if (current == Kind::PortUnavailable && refusedByPolicy)
+        return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
+                  "(systemctl cat tarvelle-monitord)");
 #ifndef Q_OS_WIN
     if (current == Kind::PortUnavailable &&
         openReason.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))

@@ -47,6 +47,9 @@ public:
     // (pid 1234)"), empty when unknown. Outcomes for another port are stale
     // and ignored.
     void openFailed(const QString &port, const QString &reason, const QString &holder = QString());
+    // The node exists, but the device policy of the unit the program runs in
+    // refuses it (EPERM). reason: the system's text.
+    void openRefused(const QString &port, const QString &reason);
     void heartbeatWithheld(const QString &why); // why: which targets failed
     void heartbeatSubmitted();
     void timerPaused(PauseCause cause = PauseCause::Menu);
@@ -95,6 +98,8 @@ private:
         }
     };
 
+    void markUnavailable(const QString &port, const QString &reason, const QString &holder,
+                         bool refused);
     void update();
     Kind derivedKind() const;
     Meaning meaning() const;
@@ -114,6 +119,7 @@ private:
     bool unavailable = false;
     QString openReason;
     QString openHolder;
+    bool refusedByPolicy = false;
     bool withheld = false;
     QString withheldWhy;
     bool paused = false;

@@ -132,6 +132,10 @@ void Monitor::resumedAfterSleep()
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
 {
+    if (code == SerialThread::RefusedByPolicyError) {
+        linkState->openRefused(port, reason);
+        return;
+    }
     QString holder;
 #ifndef Q_OS_WIN
     // Qt reports a port locked or held by another program as a permission

@@ -2,11 +2,16 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QSerialPort>
 #include <QTime>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -142,18 +147,29 @@ void SerialThread::run()
 
 // An unplugged board is retried on every tick. Opening takes a lock file
 // that is written through to disk, so a missing device node is reported
-// the way a failed open would report it, without trying.
-static bool deviceMayExist(const QString &portName)
+// the way a failed open would report it, without trying. A node that exists
+// but may not be touched (EPERM: a service's device policy; EACCES: a folder
+// on the way) is no missing one: the refusal is reported as such.
+static SerialThread::Presence devicePresence(const QString &portName)
 {
 #ifdef Q_OS_UNIX
     if (portName.isEmpty())
-        return true;
+        return SerialThread::Present;
     const QString path =
         portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    return QFileInfo::exists(path);
+    if (::access(QFile::encodeName(path).constData(), F_OK) == 0)
+        return SerialThread::Present;
+    switch (errno) {
+    case EPERM:
+        return SerialThread::RefusedByPolicy;
+    case EACCES:
+        return SerialThread::Present; // the open tells how it is refused
+    default:
+        return SerialThread::Missing;
+    }
 #else
     Q_UNUSED(portName)
-    return true;
+    return SerialThread::Present;
 #endif
 }
 
@@ -200,10 +216,17 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     if (job.port != currentPort) {
         dropPort(port, currentPort);
         port.setPortName(job.port);
-        const bool present = deviceMayExist(job.port);
-        if (!present || !port.open(QIODevice::ReadWrite)) {
-            const int code = present ? port.error() : QSerialPort::DeviceNotFoundError;
-            const QString reason = present ? port.errorString() : tr("No such file or directory");
+        const Presence presence = devicePresence(job.port);
+        if (presence != Present || !port.open(QIODevice::ReadWrite)) {
+            int code = port.error();
+            QString reason = port.errorString();
+            if (presence == Missing) {
+                code = QSerialPort::DeviceNotFoundError;
+                reason = tr("No such file or directory");
+            } else if (presence == RefusedByPolicy) {
+                code = RefusedByPolicyError;
+                reason = qt_error_string(EPERM);
+            }
             // The name stays forgotten, so the next request tries to open it again.
             emit openFailed(job.port, code, reason);
             emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));

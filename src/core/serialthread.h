@@ -57,11 +57,19 @@ public:
     // The wait for a reply is sliced so that an orderly end can cut it short.
     static constexpr int replyWaitSliceMs = 50;
 
+    // What the check before an open found of the port's device node.
+    enum Presence { Present, Missing, RefusedByPolicy };
+    // openFailed()'s code for a node that exists but that the device policy
+    // of the unit the program runs in refuses (EPERM): beside QSerialPort's
+    // own codes, which have no word for it.
+    static constexpr int RefusedByPolicyError = 1000;
+
 signals:
     void response(const QString &s);
     void error(const QString &s);
     void timeout(const QString &s);
     // The port could not be opened: the system's reason, beside error().
+    // code: a QSerialPort::SerialPortError, or RefusedByPolicyError.
     void openFailed(const QString &port, int code, const QString &reason);
     // The request's bytes have left for the board (written and flushed).
     void written(quint64 ticket);

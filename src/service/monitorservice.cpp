@@ -5,6 +5,7 @@
 #include "linkstate.h"
 #include "monitor.h"
 #include "monitorsettings.h"
+#include "sleepwatcher.h"
 #include "systemdnotifier.h"
 #include "unixsignalwatcher.h"
 #include "watchdoglink.h"
@@ -22,9 +23,13 @@ namespace
 // worker: a few transactions, well inside systemd's TimeoutStopSec=.
 constexpr int drainBoundMs = 5000;
 
-MonitorService::Priority priorityOf(LinkState::Level level)
+MonitorService::Priority priorityOf(const LinkState &state)
 {
-    switch (level) {
+    // A service installed and started before anyone named the board is not
+    // a fault: it waits, quietly, to be told.
+    if (state.kind() == LinkState::Kind::NoPort)
+        return MonitorService::Info;
+    switch (state.level()) {
     case LinkState::Level::Protected:
         return MonitorService::Info;
     case LinkState::Level::Warning:
@@ -81,6 +86,9 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, &MonitorService::tickRan);
     connect(core->heartbeat(), &Heartbeat::heartbeatWithheld, this, &MonitorService::tickRan);
     connect(core->link()->worker(), &QThread::finished, this, &MonitorService::finishStop);
+    if (SleepWatcher *watcher = core->sleepWatcher())
+        connect(watcher, &SleepWatcher::availabilityChanged, this,
+                &MonitorService::sleepWatchChanged);
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)
@@ -107,21 +115,51 @@ void MonitorService::start()
 
     const MonitorSettings *settings = core->settings();
     const Heartbeat::PingSetup ping = core->heartbeat()->pingSetup();
-    writeLine(Info, tr("Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 "
-                       "min, %6")
-                        .arg(QStringLiteral(TARVELLE_VERSION), settings->store()->fileName(),
-                             core->journal()->filePath(),
-                             settings->port().isEmpty() ? tr("none") : settings->port())
-                        .arg(core->heartbeat()->period())
-                        .arg(pingText(ping)));
+    const bool idle = settings->port().isEmpty();
+    if (idle) {
+        // The one line of a service that has no board yet: it says how to
+        // give it one, and the state line would only repeat it.
+        writeLine(Info, tr("Started Tarvelle Monitor %1 without a port: idle, nothing is sent. %2 "
+                           "(journal %3)")
+                            .arg(QStringLiteral(TARVELLE_VERSION), portAdvice(),
+                                 core->journal()->filePath()));
+    } else {
+        writeLine(Info,
+                  tr("Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 "
+                     "min, %6")
+                      .arg(QStringLiteral(TARVELLE_VERSION), settings->store()->fileName(),
+                           core->journal()->filePath(), settings->port())
+                      .arg(core->heartbeat()->period())
+                      .arg(pingText(ping)));
+    }
     if (ping.enabled)
         core->setPingMode(true, ping.address);
 
     core->heartbeat()->start();
 
     watchdog = SystemdNotifier::watchdogEnabled();
-    reportState();
+    reportState(idle ? Quietly : OnStderr);
     notifier->notifyReady();
+}
+
+QString MonitorService::portAdvice() const
+{
+    return tr("Set Port= in %1, then reload the service")
+        .arg(core->settings()->store()->fileName());
+}
+
+void MonitorService::sleepWatchChanged()
+{
+    const SleepWatcher *watcher = core->sleepWatcher();
+    const QString reason = watcher->isAvailable() ? QString() : watcher->unavailableReason();
+    // One warning per reason, as the journal keeps it: a board left counting
+    // through a sleep resets the machine as it wakes.
+    if (reason.isEmpty() || reason == sleepProblemReported) {
+        sleepProblemReported = reason;
+        return;
+    }
+    sleepProblemReported = reason;
+    writeLine(Warning, reason);
 }
 
 void MonitorService::applySettings()
@@ -205,16 +243,19 @@ void MonitorService::linkStateChanged()
     reportState();
 }
 
-void MonitorService::reportState()
+void MonitorService::reportState(Report report)
 {
     if (stopped)
         return;
     const LinkState *state = core->state();
-    const QString text = state->text();
+    QString text = state->text();
+    if (state->kind() == LinkState::Kind::NoPort)
+        text += QStringLiteral(". ") + portAdvice();
     if (text == reportedState)
         return;
     reportedState = text;
-    writeLine(priorityOf(state->level()), text);
+    if (report == OnStderr)
+        writeLine(priorityOf(*state), text);
     notifier->notifyStatus(text);
 }
 

@@ -56,7 +56,10 @@ private:
     void applySettings();
     void reportSettingsProblems();
     void linkStateChanged();
-    void reportState();
+    enum Report { OnStderr, Quietly }; // Quietly: the status line only
+    void reportState(Report report = OnStderr);
+    QString portAdvice() const;
+    void sleepWatchChanged();
     void tickRan();
     void sendPeriod();
     void drainWorker();
@@ -71,6 +74,7 @@ private:
     bool stopped = false;
     bool periodOwed = false;
     QString reportedState;
+    QString sleepProblemReported;
     // Requests handed to the worker whose outcome has not come back yet:
     // what the orderly stop waits for.
 };

@@ -8,7 +8,7 @@ namespace
 const QString boardPort = QStringLiteral("ttyACM0");
 
 // Plays a script of inputs: "sel[:port] none reply miss fail[:port] busy
-// withheld[:why] submit pause sleep resume".
+// refused withheld[:why] submit pause sleep resume".
 void play(LinkState &state, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -27,6 +27,8 @@ void play(LinkState &state, const QString &script)
         else if (name == QLatin1String("busy"))
             state.openFailed(boardPort, QStringLiteral("Device or resource busy"),
                              QStringLiteral("held by minicom (pid 1234)"));
+        else if (name == QLatin1String("refused"))
+            state.openRefused(boardPort, QStringLiteral("Operation not permitted"));
         else if (name == QLatin1String("withheld"))
             state.heartbeatWithheld(arg.isEmpty() ? QStringLiteral("no answer from 192.0.2.1")
                                                   : arg);
@@ -78,6 +80,10 @@ void TestLinkState::followsOutcomes_data()
     QTest::newRow("cannot open, repeatedly")
         << "sel reply fail fail fail" << K::PortUnavailable << 3;
     QTest::newRow("busy after denied is news") << "sel fail busy" << K::PortUnavailable << 3;
+    QTest::newRow("refused, repeatedly") << "sel refused refused" << K::PortUnavailable << 2;
+    QTest::newRow("refused after denied is news") << "sel fail refused" << K::PortUnavailable << 3;
+    QTest::newRow("denied after refused is news") << "sel refused fail" << K::PortUnavailable << 3;
+    QTest::newRow("allowed again") << "sel refused reply" << K::Answering << 3;
     QTest::newRow("stale failure of another port") << "sel reply fail:ttyUSB9" << K::Answering << 2;
     QTest::newRow("opens again but silent: one miss")
         << "sel reply fail miss" << K::AwaitingAnswer << 4;
@@ -160,6 +166,16 @@ void TestLinkState::describesState_data()
         << "Tarvelle Monitor: port ttyACM0 unavailable: Permission denied, period 5 min\nJoin "
            "the dialout group (sudo usermod -aG dialout $USER), then log in again";
 #endif
+    // The node is there, the unit's device policy keeps it out: not a
+    // missing board, and the settings to look at are named.
+    QTest::newRow("refused by the device policy")
+        << "sel reply refused" << L::Unprotected << true
+        << "Port ttyACM0 refused by the service's device policy (Operation not permitted). Allow "
+           "it with DeviceAllow= in the unit, or look at its DevicePolicy= (systemctl cat "
+           "tarvelle-monitord)"
+        << "Tarvelle Monitor: port ttyACM0 refused by the service's device policy (Operation not "
+           "permitted), period 5 min\nAllow it with DeviceAllow= in the unit, or look at its "
+           "DevicePolicy= (systemctl cat tarvelle-monitord)";
     QTest::newRow("withheld") << "sel reply withheld" << L::Warning << true
                               << "Heartbeats withheld: no answer from 192.0.2.1"
                               << "Tarvelle Monitor: heartbeats withheld: no answer from "

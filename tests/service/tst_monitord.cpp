@@ -6,6 +6,7 @@
 
 #include "coretestmain.h"
 #include "e2eprocesses.h"
+#include "fakelogind.h"
 #include "notifysocket.h"
 #include "serviceprocess.h"
 
@@ -189,6 +190,8 @@ private slots:
     void missingPortIsAStateNotAnExit();
     void noPortChosenSendsNothing();
     void busyPortIsNamedOnce();
+    void sleepWatchThatCannotStartIsAWarning_data();
+    void sleepWatchThatCannotStartIsAWarning();
 };
 
 void TestMonitord::commandLine_data()
@@ -422,8 +425,9 @@ void TestMonitord::missingPortIsAStateNotAnExit()
     QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W7")).isEmpty(); }, 2000));
 }
 
-// No port in the settings: the state says so at error, nothing is written
-// anywhere, and each unusable value gets its fallback and one warning.
+// No port in the settings, as right after the package is installed: one line
+// at information says how to give it one, nothing is written anywhere, and
+// each unusable value gets its fallback and one warning.
 void TestMonitord::noPortChosenSendsNothing()
 {
     ServiceRun run(QStringLiteral("no port"));
@@ -436,13 +440,31 @@ void TestMonitord::noPortChosenSendsNothing()
     QVERIFY(
         waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 2 * tickMs + startupMs));
     QVERIFY(run.service.isRunning());
-    QCOMPARE(run.statusLines(), QStringList{QStringLiteral("No port chosen")});
-    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>No port chosen")), 1);
+    const QString advice =
+        QStringLiteral("Set Port= in %1, then reload the service").arg(run.configFile());
+    QCOMPARE(run.statusLines(), QStringList{QStringLiteral("No port chosen. ") + advice});
+    const QStringList started =
+        run.service.errorLines().filter(QStringLiteral("<6>Started Tarvelle Monitor"));
+    QCOMPARE(started.size(), 1);
+    QVERIFY2(started.first().contains(QStringLiteral("without a port: idle, nothing is sent. ") +
+                                      advice),
+             qPrintable(started.first()));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
+    QCOMPARE(run.service.errorLines().filter(QStringLiteral("No port chosen")).size(), 0);
     QCOMPARE(
         run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=fast is not usable; using 50")),
         1);
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Ping_mode=maybe is not a yes/no")), 1);
     QVERIFY(board->requests().isEmpty() && board->events(QStringLiteral("PORT")).isEmpty());
+
+    // A port taken away by a reload is said at information too.
+    QVERIFY(run.writeConfig(run.portKey()));
+    QVERIFY(run.service.sendSignal(SIGHUP));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), tickMs + startupMs));
+    QVERIFY(run.writeConfig("Port=\n"));
+    QVERIFY(run.service.sendSignal(SIGHUP));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<6>No port chosen. ") + advice, startupMs));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
 }
 
 // Another program holds the port: the state names it, once, and the board is
@@ -471,6 +493,55 @@ void TestMonitord::busyPortIsNamedOnce()
     holder.close();
     QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
+}
+
+// Sleep that cannot be watched leaves the board counting through it: a
+// warning in the system journal, once, not only a line in the event journal.
+// Where logind grants the lock there is nothing to say.
+void TestMonitord::sleepWatchThatCannotStartIsAWarning_data()
+{
+    QTest::addColumn<bool>("withBus");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no system bus") << false << false << "Sleep not watched: no system bus";
+    QTest::newRow("lock refused") << true << true
+                                  << "Sleep not held back: logind gave no inhibitor lock";
+    QTest::newRow("lock granted") << true << false << QString();
+}
+
+void TestMonitord::sleepWatchThatCannotStartIsAWarning()
+{
+    QFETCH(bool, withBus);
+    QFETCH(bool, refuse);
+    QFETCH(QString, warning);
+
+    ServiceRun run(QStringLiteral("sleep watch"));
+    QVERIFY(run.isValid());
+    FakeLogind logind;
+    QString address = QStringLiteral("unix:path=") + run.rig.path(QStringLiteral("no-bus"));
+    if (withBus) {
+        QVERIFY2(logind.start(), qPrintable(logind.log()));
+        QVERIFY(logind.refuseInhibit(refuse));
+        address = logind.address();
+    }
+    QVERIFY(run.writeConfig("Port=\n"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+    QVERIFY(run.start(QStringList(), environment));
+    QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
+
+    if (warning.isEmpty()) {
+        QVERIFY2(waitUntil([&] { return logind.openLocks() == 1; }, startupMs),
+                 qPrintable(logind.log()));
+        QVERIFY(
+            waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; }, tickMs + startupMs));
+        QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Sleep")), 0);
+        return;
+    }
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<4>") + warning, startupMs));
+    QVERIFY(
+        waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 2 * tickMs + startupMs));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Sleep")), 1);
 }
 
 TARVELLE_CORE_TEST_MAIN(TestMonitord)

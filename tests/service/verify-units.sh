@@ -18,6 +18,14 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Documentation= is checked too: man finds the source tree's manual pages.
+docs=$(cd "$(dirname "$0")/../../docs" && pwd)
+for page in "$docs"/*.[1-8]; do
+    section=${page##*.}
+    mkdir -p "$work/man/man$section"
+    ln -s "$page" "$work/man/man$section/"
+done
+export MANPATH="$work/man"
 if [ -z "$binary" ]; then
     binary=$work/tarvelle-monitord
     printf '#!/bin/sh\nexit 0\n' >"$binary"

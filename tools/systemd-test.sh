@@ -1,0 +1,355 @@
+#!/usr/bin/env bash
+# The Debian package and its service under a real systemd: the installed
+# /lib/systemd/systemd runs as PID 1 of private pid, mount, uts, ipc, net and
+# cgroup namespaces, on an overlay of / whose changes live in a tmpfs and
+# vanish with it. In there the test installs the package, gives the service a
+# board (the virtual board on a pseudo-terminal behind /dev/ttyUSB0, a node of
+# the private /dev: the machine's own devices are never seen), and checks:
+#   - install: the system user, the unit enabled and started, idle quietly
+#     while no port is set;
+#   - the board fed; logind's delay lock held; ~P1 before sleep, ~P0 after
+#     (a fake logind on the system bus sends PrepareForSleep);
+#   - a node the unit's device policy refuses is named as refused;
+#   - upgrade: the service restarted, the configuration and both journals kept;
+#   - remove: the service stopped; purge: its state, links and settings gone.
+# Needs root; exits 77 (skip) where the namespaces cannot be made here.
+#   tools/systemd-test.sh [DEB [BOARD_EXE]]
+# DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
+# build/tools/virtual-board/tarvelle-virtual-board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS=0
+
+skip() { echo "SKIP: $1"; exit 77; }
+
+[ "$(id -u)" -eq 0 ] || skip "a private systemd needs root"
+deb=${1:-$(ls build-package/tarvelle-monitor_*.deb 2>/dev/null | head -n 1)}
+board=${2:-build/tools/virtual-board/tarvelle-virtual-board}
+[ -f "$deb" ] || { echo "FAIL: no package (run tools/package.sh)"; exit 1; }
+[ -x "$board" ] || { echo "FAIL: no virtual board at $board"; exit 1; }
+for tool in unshare nsenter setpriv dpkg-deb /lib/systemd/systemd /usr/bin/dbus-daemon; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (packages util-linux, systemd, dbus)"
+done
+grep -qw overlay /proc/filesystems || modprobe overlay 2>/dev/null || true
+grep -qw overlay /proc/filesystems || skip "no overlay file system"
+
+# A cgroup2 tree to give systemd a part of: the whole hierarchy on a unified
+# host, its cgroup2 part on a hybrid one.
+cgroot=
+for dir in /sys/fs/cgroup /sys/fs/cgroup/unified; do
+    if [ "$(stat -fc %T "$dir" 2>/dev/null)" = cgroup2fs ]; then
+        cgroot=$dir
+        break
+    fi
+done
+[ -n "$cgroot" ] || skip "no cgroup2 hierarchy"
+
+work=$(mktemp -d /tmp/tarvelle-systemd.XXXXXX)
+chmod 755 "$work"
+cg=$cgroot/tarvelle-systemd-test.$$
+pid1=
+unshare_pid=
+
+# Removes a cgroup and what systemd made below it, deepest first.
+remove_cgroup() {
+    [ -d "$1" ] || return 0
+    find "$1" -depth -type d -exec rmdir {} + 2>/dev/null || true
+}
+
+cleanup() {
+    # Killing PID 1 of the namespace ends every process in it; systemd never
+    # runs a shutdown of its own here.
+    if [ -n "$pid1" ]; then
+        kill -KILL "$pid1" 2>/dev/null || true
+    fi
+    if [ -n "$unshare_pid" ]; then
+        wait "$unshare_pid" 2>/dev/null || true
+    fi
+    for _ in $(seq 50); do
+        [ -d "$cg" ] || break
+        remove_cgroup "$cg"
+        [ -d "$cg" ] && sleep 0.1
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# What the package test leaves in the namespace's /srv/tarvelle-test.
+mkdir -p "$work/share" "$work/root"
+cp "$deb" "$work/share/new.deb"
+cp "$board" "$work/share/virtual-board"
+cp tests/support/fake_logind.py "$work/share/"
+# The previous build: the same package, one version lower.
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -R "$deb" "$work/previous"
+sed -i "s/^Version: .*/Version: ${version}~previous/" "$work/previous/DEBIAN/control"
+dpkg-deb -b -Zxz "$work/previous" "$work/share/previous.deb" >/dev/null
+rm -rf "$work/previous"
+
+# PID 1's first steps, as root of the new namespaces: the overlay root, fresh
+# /proc, read-only /sys, a tmpfs /dev with a private devpts and the few nodes
+# a system needs, tmpfs /run and /tmp, the cgroup2 subtree; the host's
+# timers, gettys and services masked; then systemd.
+cat >"$work/init.sh" <<'EOF'
+set -eu
+work=$1
+mount --make-rprivate /
+mkdir -p "$work/layer"
+mount -t tmpfs -o mode=755 tmpfs "$work/layer"
+mkdir "$work/layer/upper" "$work/layer/work"
+r=$work/root
+mount -t overlay overlay -o "lowerdir=/,upperdir=$work/layer/upper,workdir=$work/layer/work" "$r"
+mount -t proc proc "$r/proc"
+mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$r/sys"
+mount -t cgroup2 -o nosuid,nodev,noexec cgroup2 "$r/sys/fs/cgroup"
+mount -t tmpfs -o mode=755,nosuid tmpfs "$r/dev"
+mkdir "$r/dev/pts" "$r/dev/shm" "$r/dev/net"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=620,gid=5 devpts "$r/dev/pts"
+ln -s pts/ptmx "$r/dev/ptmx"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$r/dev/shm"
+mknod -m 666 "$r/dev/null" c 1 3
+mknod -m 666 "$r/dev/zero" c 1 5
+mknod -m 666 "$r/dev/full" c 1 7
+mknod -m 666 "$r/dev/random" c 1 8
+mknod -m 666 "$r/dev/urandom" c 1 9
+mknod -m 666 "$r/dev/tty" c 5 0
+ln -s /proc/self/fd "$r/dev/fd"
+ln -s /proc/self/fd/0 "$r/dev/stdin"
+ln -s /proc/self/fd/1 "$r/dev/stdout"
+ln -s /proc/self/fd/2 "$r/dev/stderr"
+mount -t tmpfs -o mode=755,nosuid,nodev tmpfs "$r/run"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$r/tmp"
+mkdir -p "$r/srv/tarvelle-test"
+mount --bind "$work/share" "$r/srv/tarvelle-test"
+
+# Only what the test needs starts: no host services, timers, gettys or mounts.
+rm -f "$r"/etc/systemd/system/*.wants/*
+for unit in getty.target console-getty.service timers.target systemd-timesyncd.service \
+    systemd-pstore.service remote-fs.target; do
+    ln -sf /dev/null "$r/etc/systemd/system/$unit"
+done
+# The host's init scripts would come back through the SysV generator.
+mkdir -p "$r/etc/systemd/system-generators"
+ln -sf /dev/null "$r/etc/systemd/system-generators/systemd-sysv-generator"
+ln -sf /dev/null "$r/etc/systemd/system-generators/systemd-rc-local-generator"
+: >"$r/etc/fstab"
+# A container image's policy-rc.d (exit 101) would keep the package's
+# scripts from starting and restarting the service, as no real system does.
+rm -f "$r/usr/sbin/policy-rc.d"
+echo tarvelle-test >"$r/etc/hostname"
+hostname tarvelle-test
+
+cd "$r"
+mkdir -p .oldroot
+pivot_root . .oldroot
+umount -l /.oldroot
+rmdir /.oldroot
+exec /lib/systemd/systemd --system --log-target=journal-or-kmsg
+EOF
+
+mkdir "$cg" || skip "cannot make the cgroup $cg"
+(
+    echo "$BASHPID" >"$cg/cgroup.procs"
+    # systemd in here must not load modules, set the clock or touch hardware.
+    exec setpriv --bounding-set -sys_module,-sys_time,-sys_rawio \
+        unshare --fork --pid --mount --uts --ipc --net --cgroup --propagation private \
+        env -i container=tarvelle-test PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/sh "$work/init.sh" "$work"
+) >"$work/init.log" 2>&1 </dev/null &
+unshare_pid=$!
+for _ in $(seq 100); do
+    pid1=$(cat "/proc/$unshare_pid/task/$unshare_pid/children" 2>/dev/null | awk '{print $1}')
+    [ -n "$pid1" ] && break
+    sleep 0.05
+done
+[ -n "$pid1" ] || { cat "$work/init.log"; skip "the namespaces could not be made"; }
+grep -q "tarvelle-systemd-test.$$" "/proc/$pid1/cgroup" || {
+    cat "$work/init.log"
+    skip "systemd could not be given a cgroup of its own"
+}
+# Left in systemd's root cgroup, the unshare process would be a member it
+# cannot see from its pid namespace: GetUnitProcesses fails with EIO.
+echo "$unshare_pid" >"$cgroot/cgroup.procs"
+
+inside() {
+    nsenter --target "$pid1" --mount --uts --ipc --net --pid --cgroup --root --wd \
+        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb SYSTEMD_PAGER= "$@"
+}
+
+fail() {
+    echo "FAIL: $1"
+    echo "--- init"
+    tail -n 20 "$work/init.log" || true
+    if [ -n "$pid1" ] && kill -0 "$pid1" 2>/dev/null; then
+        echo "--- systemctl --failed"
+        inside systemctl --failed --no-legend 2>&1 | head -n 20 || true
+        echo "--- journal of the service"
+        inside journalctl -u tarvelle-monitord --no-pager -n 40 2>&1 || true
+        echo "--- board"
+        inside tail -n 20 /srv/tarvelle-test/board.log 2>&1 || true
+    fi
+    exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND every 0.2 s.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local tries=$((seconds * 5))
+    for _ in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    fail "$what (waited $seconds s)"
+}
+
+echo "== systemd as PID 1 of its own namespaces"
+booted() {
+    local state
+    state=$(inside systemctl is-system-running 2>/dev/null) || true
+    [ "$state" = running ] || [ "$state" = degraded ]
+}
+wait_for 60 "systemd did not finish starting" booted
+state=$(inside systemctl is-system-running 2>/dev/null) || true
+if [ "$state" != running ]; then
+    # Units of this machine that cannot start in here are not the package's
+    # business; the checks below look at its own.
+    echo "(the system is $state: $(inside systemctl --failed --no-legend --plain | awk '{print $1}' | xargs))"
+fi
+echo "running after ${SECONDS} s"
+
+apt_get() {
+    inside env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 -y -q \
+        --no-install-recommends "$@" >>"$work/apt.log" 2>&1 || {
+        tail -n 30 "$work/apt.log"
+        fail "apt-get $*"
+    }
+}
+unit_property() { inside systemctl show -P "$1" tarvelle-monitord; }
+# The service's own lines in the journal (not systemd's about it).
+service_lines() { inside journalctl --no-pager -q -o cat _SYSTEMD_UNIT=tarvelle-monitord.service "$@"; }
+board_count() { grep -c "RX req=\"$1\"" "$work/share/board.log" 2>/dev/null || true; }
+
+echo "== install the previous build"
+apt_get install /srv/tarvelle-test/previous.deb
+inside getent passwd tarvelle-monitord >/dev/null || fail "no system user tarvelle-monitord"
+inside id -nG tarvelle-monitord | grep -qw dialout || fail "tarvelle-monitord is not in dialout"
+[ "$(inside systemctl is-enabled tarvelle-monitord)" = enabled ] || fail "the unit is not enabled"
+wait_for 20 "the service did not start" inside systemctl is-active -q tarvelle-monitord
+[ "$(unit_property User)" = tarvelle-monitord ] || fail "the unit runs as $(unit_property User)"
+started() { service_lines | grep -q 'Started Tarvelle Monitor'; }
+wait_for 10 "no start line" started
+# A fresh install has no port: one line at information, no error, nothing
+# sent anywhere.
+sleep 4
+idle=$(service_lines)
+[ "$(printf '%s\n' "$idle" | grep -c .)" -eq 1 ] || fail "the idle service wrote more than one line: $idle"
+printf '%s\n' "$idle" | grep -q "without a port: idle, nothing is sent. Set Port= in /etc/tarvelle-monitor.conf" ||
+    fail "the idle line does not say how to give a port: $idle"
+[ -z "$(service_lines -p warning)" ] || fail "the idle service warned: $(service_lines -p warning)"
+inside systemctl show -P StatusText tarvelle-monitord | grep -q "^No port chosen" ||
+    fail "status: $(unit_property StatusText)"
+echo "installed: enabled, running as tarvelle-monitord, idle: $idle"
+
+echo "== a board on /dev/ttyUSB0"
+inside systemd-run -q --unit=tarvelle-board --property=KillSignal=SIGTERM \
+    /srv/tarvelle-test/virtual-board --link /dev/ttyUSB0 --log /srv/tarvelle-test/board.log
+wait_for 10 "the virtual board did not start" inside test -L /dev/ttyUSB0
+# As a USB serial node: root:dialout, 0660.
+inside sh -c 'chgrp dialout "$(readlink -f /dev/ttyUSB0)" && chmod 660 "$(readlink -f /dev/ttyUSB0)"'
+inside sed -i 's|^Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+wait_for 15 "no heartbeat reached the board" inside grep -q 'RX req="~U"' /srv/tarvelle-test/board.log
+answering() { unit_property StatusText | grep -q '^Board answering on /dev/ttyUSB0'; }
+wait_for 10 "the status does not say the board answers" answering
+[ -z "$(service_lines -p err)" ] || fail "errors: $(service_lines -p err)"
+echo "fed: $(unit_property StatusText)"
+
+echo "== sleep"
+if inside systemctl is-active -q systemd-logind; then
+    inhibits() { inside systemd-inhibit --list --no-pager | grep 'Tarvelle Monitor' | grep -q 'sleep.*delay'; }
+    wait_for 10 "logind shows no delay lock of the service" inhibits
+    echo "logind: $(inside systemd-inhibit --list --no-pager | grep 'Tarvelle Monitor' | tr -s ' ')"
+else
+    fail "systemd-logind does not run: $(inside systemctl status --no-pager systemd-logind 2>&1 | tail -n 5)"
+fi
+[ -z "$(service_lines -p warning | grep -i sleep)" ] || fail "$(service_lines -p warning | grep -i sleep)"
+# Real sleep is out of reach here; a fake logind takes the real one's name and
+# sends PrepareForSleep. The service takes a lock from it as it appears.
+inside systemctl mask -q --runtime systemd-logind
+inside systemctl stop systemd-logind
+inside systemd-run -q --unit=tarvelle-fake-logind \
+    /usr/bin/python3 /srv/tarvelle-test/fake_logind.py unix:path=/run/dbus/system_bus_socket
+fake() {
+    inside busctl --system call org.freedesktop.login1 /org/freedesktop/login1 \
+        org.tarvelle.test.FakeLogind "$@"
+}
+locked() { fake OpenLocks | grep -q '^u [1-9]'; }
+wait_for 15 "the service took no lock from the new logind" locked
+fake EmitPrepareForSleep b true >/dev/null
+wait_for 5 "no ~P1 before sleep" grep -q 'RX req="~P1"' "$work/share/board.log"
+released() { ! locked; }
+wait_for 5 "the lock was not let go for the sleep" released
+fake EmitPrepareForSleep b false >/dev/null
+wait_for 5 "no ~P0 after waking" grep -q 'RX req="~P0"' "$work/share/board.log"
+wait_for 10 "no lock taken again after waking" locked
+echo "sleep: ~P1 before, lock released, ~P0 after, lock taken again"
+inside systemctl stop tarvelle-fake-logind
+inside systemctl unmask -q --runtime systemd-logind
+
+echo "== a node the device policy refuses"
+# A character device of a major number no driver has, named as a serial port
+# of a kind the unit does not list.
+inside mknod -m 660 /dev/ttyAMA0 c 240 0
+inside chgrp dialout /dev/ttyAMA0
+inside sed -i 's|^Port=.*|Port=/dev/ttyAMA0|' /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+refused="Port /dev/ttyAMA0 refused by the service's device policy (Operation not permitted)"
+refusal_said() { service_lines -p err | grep -qF "$refused"; }
+wait_for 10 "no refusal in the journal" refusal_said
+service_lines -p err | grep -F "$refused" | grep -q "DeviceAllow=" || fail "the refusal names no setting"
+echo "refused: $(service_lines -p err | grep -F "$refused" | tail -n 1)"
+inside sed -i 's|^Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+wait_for 10 "the board is not fed again" answering
+
+echo "== upgrade to $version"
+invocation=$(unit_property InvocationID)
+journal_lines=$(inside sh -c 'wc -l </var/lib/tarvelle-monitor/events.log')
+beats=$(board_count "~U")
+apt_get install /srv/tarvelle-test/new.deb
+[ "$(inside dpkg-query -W -f='${Version}' tarvelle-monitor)" = "$version" ] || fail "not upgraded"
+wait_for 20 "the service is not running after the upgrade" inside systemctl is-active -q tarvelle-monitord
+[ "$(unit_property InvocationID)" != "$invocation" ] || fail "the upgrade did not restart the service"
+inside grep -qx 'Port=/dev/ttyUSB0' /etc/tarvelle-monitor.conf || fail "the upgrade lost the configuration"
+after=$(inside sh -c 'wc -l </var/lib/tarvelle-monitor/events.log')
+[ "$after" -gt "$journal_lines" ] || fail "the event journal did not survive the upgrade ($journal_lines, then $after lines)"
+service_lines | grep -qF "$refused" || fail "the system journal lost the lines before the upgrade"
+more_beats() { [ "$(board_count "~U")" -gt "$beats" ]; }
+wait_for 15 "no heartbeat after the upgrade" more_beats
+echo "upgraded: restarted, configuration and journals kept, the board fed again"
+
+echo "== remove"
+apt_get remove tarvelle-monitor
+inside systemctl is-active -q tarvelle-monitord && fail "the service still runs after removal"
+inside pgrep -f "^/usr/bin/tarvelle-monitord" >/dev/null && fail "a tarvelle-monitord process is left"
+inside test -e /usr/bin/tarvelle-monitord && fail "the program is still installed"
+inside test -f /etc/tarvelle-monitor.conf || fail "removal took the configuration (only a purge may)"
+service_lines | tail -n 1 | grep -q "Stopped in order" || fail "the service did not stop in order: $(service_lines | tail -n 1)"
+echo "removed: stopped in order, configuration kept"
+
+echo "== purge"
+apt_get purge tarvelle-monitor
+left=$(inside sh -c 'ls -d /etc/tarvelle-monitor.conf /etc/systemd/system/tarvelle-monitord.service \
+    /etc/systemd/system/*.wants/tarvelle-monitord.service /var/lib/private/tarvelle-monitor \
+    /var/lib/tarvelle-monitor /var/lib/systemd/deb-systemd-helper-enabled/tarvelle-monitord.service.dsh-also \
+    /var/lib/systemd/deb-systemd-helper-enabled/*.wants/tarvelle-monitord.service \
+    /var/lib/systemd/deb-systemd-helper-masked/tarvelle-monitord.service 2>/dev/null' || true)
+[ -z "$left" ] || fail "the purge left: $(echo $left)"
+[ -z "$(inside systemctl list-unit-files --no-legend 'tarvelle-monitord*')" ] ||
+    fail "systemd still knows the unit: $(inside systemctl list-unit-files --no-legend 'tarvelle-monitord*')"
+echo "purged: no configuration, state, unit links or helper records left"
+
+echo "PASS: the package under systemd $(inside systemctl --version | awk 'NR==1{print $2}') in ${SECONDS} s"
