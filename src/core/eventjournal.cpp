@@ -172,6 +172,7 @@ bool EventJournal::append(const QString &text)
         return false;
     }
     failing = false;
+    emit appended(flat);
     return true;
 }
 
@@ -204,16 +205,6 @@ void EventJournal::periodChanged(int minutes)
 void EventJournal::pingModeChanged(bool on, const QString &targets)
 {
     append(on ? tr("Ping mode on, targets %1").arg(targets) : tr("Ping mode off"));
-}
-
-void EventJournal::pingOutcomeChanged(bool answering, const QString &detail)
-{
-    if (answering)
-        append(tr("Ping targets answer"));
-    else if (detail.isEmpty())
-        append(tr("Ping targets fail"));
-    else
-        append(tr("Ping targets fail: %1").arg(detail));
 }
 
 void EventJournal::lastHeartbeatWritten(const QDateTime &at)

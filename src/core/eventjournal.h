@@ -45,8 +45,6 @@ public:
     void menuCommand(const QString &command);
     void periodChanged(int minutes);
     void pingModeChanged(bool on, const QString &targets);
-    // answering: whether the targets answer; detail: which failed, or empty.
-    void pingOutcomeChanged(bool answering, const QString &detail);
     // Written just before a loss of protection is recorded.
     void lastHeartbeatWritten(const QDateTime &at);
 
@@ -68,6 +66,8 @@ public:
 
 signals:
     void writeFailed(const QString &reason);
+    // One line was written: its text, without the timestamp.
+    void appended(const QString &text);
 
 private:
     bool rotateIfFull(qint64 incomingBytes, QString *error);

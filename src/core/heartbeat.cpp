@@ -56,23 +56,7 @@ void Heartbeat::stop()
 
 void Heartbeat::sendPeriod()
 {
-    link->send(QStringLiteral("~W") + QString::number(periodMinutes));
-}
-
-void Heartbeat::setPingSetup(const PingSetup &setup)
-{
-    pingSource = nullptr;
-    fixedPingSetup = setup;
-}
-
-void Heartbeat::setPingSource(std::function<PingSetup()> source)
-{
-    pingSource = std::move(source);
-}
-
-Heartbeat::PingSetup Heartbeat::pingSetup() const
-{
-    return pingSource ? pingSource() : fixedPingSetup;
+    link->send(BoardRequest::period(periodMinutes));
 }
 
 void Heartbeat::tick()
@@ -85,7 +69,6 @@ void Heartbeat::tick()
         emit heartbeatWithheld(HostCheck::failureSummary(results));
     }
 
-    const PingSetup ping = pingSetup();
     if (!ping.enabled) {
         submitHeartbeat();
         return;
@@ -108,6 +91,6 @@ void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &r
 
 void Heartbeat::submitHeartbeat()
 {
-    link->send(QStringLiteral("~U"));
+    link->send(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

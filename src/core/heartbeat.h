@@ -6,8 +6,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-
 class QTimer;
 class WatchdogLink;
 
@@ -28,17 +26,15 @@ public:
     int period() const { return periodMinutes; }
     void setPeriod(int minutes) { periodMinutes = minutes; }
 
-    // What ping mode asks of a tick, read as the tick starts: the window's
-    // fields as they are at that moment, or the service's settings.
+    // What ping mode asks of a tick, as pushed in last.
     struct PingSetup {
         bool enabled = false;
         QString address; // comma-separated targets; a single address is a list of one
         int replyWaitMs = 200;
         HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
     };
-    void setPingSetup(const PingSetup &setup);
-    void setPingSource(std::function<PingSetup()> source);
-    PingSetup pingSetup() const;
+    void setPingSetup(const PingSetup &setup) { ping = setup; }
+    PingSetup pingSetup() const { return ping; }
 
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
@@ -74,6 +70,5 @@ private:
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
-    PingSetup fixedPingSetup;
-    std::function<PingSetup()> pingSource;
+    PingSetup ping;
 };

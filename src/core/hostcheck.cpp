@@ -82,19 +82,9 @@ void HostCheck::setTargets(const QString &commaSeparated)
         entries << entry.trimmed();
 }
 
-QString HostCheck::targets() const
-{
-    return entries.join(QLatin1Char(','));
-}
-
 void HostCheck::setRule(Rule rule)
 {
     currentRule = rule;
-}
-
-HostCheck::Rule HostCheck::rule() const
-{
-    return currentRule;
 }
 
 void HostCheck::setReplyWaitMs(int replyWaitMs)

@@ -42,9 +42,7 @@ public:
     // Comma-separated entries, each trimmed. A single address is a list of
     // one. Changes apply from the next start().
     void setTargets(const QString &commaSeparated);
-    QString targets() const;
     void setRule(Rule rule);
-    Rule rule() const;
     // How long a target may take to answer (at least 1 ms; 0 would tell ping
     // to wait forever). Ping runs get a second more before they are killed.
     void setReplyWaitMs(int replyWaitMs);

@@ -57,9 +57,9 @@ void LinkState::noPortChosen()
     update();
 }
 
-void LinkState::replyReceived()
+void LinkState::replyReceived(const QString &port)
 {
-    if (chosenPort.isEmpty())
+    if (chosenPort.isEmpty() || port != chosenPort)
         return;
     answered = true;
     missedInARow = 0;
@@ -69,9 +69,9 @@ void LinkState::replyReceived()
     emit lastAnswerChanged(lastAnswerAt);
 }
 
-void LinkState::noReply()
+void LinkState::noReply(const QString &port)
 {
-    if (chosenPort.isEmpty())
+    if (chosenPort.isEmpty() || port != chosenPort)
         return;
     // A request was written, so the port opened again.
     unavailable = false;

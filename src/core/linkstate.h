@@ -40,8 +40,11 @@ public:
     // Inputs, one per outcome or decision.
     void portSelected(const QString &port); // an empty name means noPortChosen()
     void noPortChosen();
-    void replyReceived();
-    void noReply(); // written, but nothing came back in time
+    // Outcomes name the port they came from; one for a port no longer
+    // chosen is stale (a reply still in flight when the port changed) and is
+    // ignored.
+    void replyReceived(const QString &port);
+    void noReply(const QString &port); // written, but nothing came back in time
     // reason: the system's text ("Permission denied", "Device or resource
     // busy"); holder: who holds the port, from its lock file ("held by minicom
     // (pid 1234)"), empty when unknown. Outcomes for another port are stale

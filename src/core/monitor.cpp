@@ -1,9 +1,7 @@
 #include "monitor.h"
 
+#include "boardrequest.h"
 #include "eventjournal.h"
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
 #include "sleeppause.h"
@@ -15,65 +13,80 @@
 #endif
 
 #include <QSerialPort>
+#include <QTimer>
 
 namespace
 {
-QString commandName(const QString &request)
-{
-    struct Name {
-        const char *request;
-        const char *text;
-    };
-    static const Name names[] = {{"~S3", "channel 3 set"},        {"~S4", "channel 4 set"},
-                                 {"~R3", "channel 3 released"},   {"~R4", "channel 4 released"},
-                                 {"~T1", "self test reset"},      {"~T2", "self test power"},
-                                 {"~P1", "board timer paused"},   {"~P0", "board timer resumed"},
-                                 {"~I", "firmware version asked"}};
-    for (const Name &name : names) {
-        if (request == QLatin1String(name.request))
-            return QStringLiteral("%1 (%2)").arg(request, QLatin1String(name.text));
-    }
-    return request;
-}
+// How long the orderly stop waits for the worker beyond its own budget: a
+// few transactions, well inside a service manager's stop timeout.
+constexpr int drainBoundMs = 5000;
 } // namespace
 
-Monitor::Monitor(MonitorSettings *settings, EventJournal *journal, QObject *parent)
-    : QObject(parent), store(settings), eventJournal(journal ? journal : new EventJournal()),
+Monitor::Monitor(EventJournal *journal, QObject *parent)
+    : QObject(parent), eventJournal(journal ? journal : new EventJournal()),
       watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
       linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
       channelPulses(new PulseScheduler(this))
 {
-    store->setParent(this);
     eventJournal->setParent(this);
-    // Loading the settings may journal this run's link state before
-    // recordStart(), which would pass for the previous run's last sign of life.
+    // Read before this run journals anything of its own, which would pass for
+    // the previous run's last sign of life.
     previousEnding = eventJournal->previousRunEnding();
 
     connect(watchdogLink, &WatchdogLink::portChanged, linkState, &LinkState::portSelected);
-    connect(watchdogLink, &WatchdogLink::replyReceived, linkState, &LinkState::replyReceived);
+    connect(watchdogLink, &WatchdogLink::replyReceived, this,
+            [this](const QString &port, const QString &reply) {
+                linkState->replyReceived(port);
+                readReply(reply);
+            });
     connect(watchdogLink, &WatchdogLink::noReply, linkState, &LinkState::noReply);
     connect(watchdogLink, &WatchdogLink::openFailed, this, &Monitor::openFailed);
+    connect(watchdogLink, &WatchdogLink::requestFailed, this, &Monitor::requestFailed);
+    connect(watchdogLink, &WatchdogLink::ended, this, &Monitor::requestEnded);
+    // A "~" the dropped port left means nothing for the next reply.
+    connect(watchdogLink, &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
     connect(feeder, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
     connect(feeder, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
+    connect(feeder, &Heartbeat::heartbeatSent, this, &Monitor::ticked);
+    connect(feeder, &Heartbeat::heartbeatWithheld, this, &Monitor::ticked);
+    connect(feeder, &Heartbeat::checkFinished, this, &Monitor::checkFinished);
     connect(linkState, &LinkState::changed, this, &Monitor::stateMeaningChanged);
-    // A pulse is timed from the moment its set request was written.
+    connect(linkState, &LinkState::lastAnswerChanged, this, &Monitor::lastAnswerChanged);
+    connect(protectionNotifier, &ProtectionNotifier::notify, this, &Monitor::notify);
+    connect(eventJournal, &EventJournal::appended, this, &Monitor::journaled);
+    // A pulse is timed from the moment its set request was written; its
+    // release goes out like the user's own.
     connect(watchdogLink->worker(), &SerialThread::written, channelPulses,
             &PulseScheduler::onWritten);
     connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
+    connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::releaseChannel);
+    connect(watchdogLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     wireSleepPause();
+}
+
+Monitor::~Monitor()
+{
+    // The event loop may be gone (a quit after shutDown()): the worker's end
+    // is awaited here, within its own budget, so the stop is still journaled
+    // last.
+    if (stopping && !stopped) {
+        watchdogLink->worker()->wait();
+        finishShutDown();
+    }
+    feeder->stop();
 }
 
 void Monitor::wireSleepPause()
 {
     SleepPause::Hooks hooks;
-    hooks.submit = [this](const QString &request) { return watchdogLink->send(request); };
+    hooks.submit = [this](const BoardRequest &request) { return watchdogLink->send(request); };
     hooks.stopTicks = [this] {
         tickingBeforeSleep = feeder->isRunning();
         feeder->stop();
     };
-    // Ticks that never ran (no port chosen yet) are not started by waking.
+    // Ticks that never ran are not started by waking.
     hooks.startTicks = [this] {
-        if (tickingBeforeSleep)
+        if (tickingBeforeSleep && !stopping)
             feeder->startTicks();
     };
     hooks.period = [this] { return feeder->period(); };
@@ -85,13 +98,13 @@ void Monitor::wireSleepPause()
     connect(watchdogLink, &WatchdogLink::written, pauseForSleep, &SleepPause::requestWritten);
     connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
     connect(pauseForSleep, &SleepPause::resumedAfterSleep, this, &Monitor::resumedAfterSleep);
-    setSleepWatcher(SleepWatcher::create());
 }
 
 void Monitor::setSleepWatcher(SleepWatcher *replacement)
 {
     delete watcher;
     watcher = replacement;
+    watcherChosen = true;
     sleepProblemJournaled.clear();
     if (!watcher)
         return;
@@ -111,6 +124,7 @@ void Monitor::sleepAvailabilityChanged()
     }
     sleepProblemJournaled = reason;
     eventJournal->append(reason);
+    emit sleepNotWatched(reason);
 }
 
 void Monitor::pausedForSleep()
@@ -151,77 +165,204 @@ void Monitor::openFailed(const QString &port, int code, const QString &reason)
 
 void Monitor::stateMeaningChanged()
 {
-    if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
-        eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
-    eventJournal->linkStateChanged(*linkState);
+    if (stopped)
+        return;
+    // A board that comes back after its port was gone or after it stopped
+    // answering may have been unplugged or restarted, and then runs on its
+    // own default period until it is told the one in effect.
+    const LinkState::Kind kind = linkState->kind();
+    if (kind == LinkState::Kind::PortUnavailable || kind == LinkState::Kind::NotAnswering) {
+        periodOwed = true;
+    } else if (kind == LinkState::Kind::Answering && periodOwed && !stopping) {
+        periodOwed = false;
+        sendPeriod();
+    }
+    // Before start() the settings are still being pushed in: the run's first
+    // line is its start, which names the port.
+    if (started && !stopping) {
+        if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
+            eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
+        eventJournal->linkStateChanged(*linkState);
+    }
     emit stateChanged();
 }
 
-void Monitor::changePeriod(int minutes)
+void Monitor::setPort(const QString &port)
 {
-    store->setPeriod(minutes);
+    watchdogLink->setPort(port);
+}
+
+QString Monitor::port() const
+{
+    return watchdogLink->port();
+}
+
+void Monitor::setPeriod(int minutes)
+{
+    if (minutes == feeder->period())
+        return;
     feeder->setPeriod(minutes);
-    feeder->sendPeriod();
-    eventJournal->periodChanged(minutes);
+    if (started)
+        eventJournal->periodChanged(minutes);
 }
 
-void Monitor::command(const QString &request)
+int Monitor::period() const
 {
-    const bool release = request.startsWith(QLatin1String("~R"));
-    watchdogLink->send(request, release ? SerialThread::Urgent : SerialThread::Normal);
-    eventJournal->menuCommand(commandName(request));
-    if (request == QLatin1String("~P1")) {
-        pauseForSleep->setPausedByUser(true);
-        linkState->timerPaused();
-    } else if (request == QLatin1String("~P0")) {
-        pauseForSleep->setPausedByUser(false);
-        linkState->timerResumed();
-    }
+    return feeder->period();
 }
 
-void Monitor::pulse(int channel, int widthMs)
+void Monitor::setPingSetup(const PingSetup &setup)
 {
-    const QString set = QStringLiteral("~S") + QString::number(channel);
+    const PingSetup before = feeder->pingSetup();
+    feeder->setPingSetup(setup);
+    if (started && setup.enabled != before.enabled)
+        eventJournal->pingModeChanged(setup.enabled, setup.address);
+}
+
+Monitor::PingSetup Monitor::pingSetup() const
+{
+    return feeder->pingSetup();
+}
+
+void Monitor::start()
+{
+    if (started || stopping)
+        return;
+    started = true;
+    if (!previousEnding.isEmpty())
+        eventJournal->append(previousEnding);
+    eventJournal->started(QStringLiteral(TARVELLE_VERSION), port());
+    const PingSetup ping = feeder->pingSetup();
+    if (ping.enabled)
+        eventJournal->pingModeChanged(true, ping.address);
+    if (!watcherChosen)
+        setSleepWatcher(SleepWatcher::create());
+    if (!feeder->isRunning() && !port().isEmpty())
+        feeder->start();
+}
+
+quint64 Monitor::sendPeriod()
+{
+    return watchdogLink->send(BoardRequest::period(feeder->period()));
+}
+
+void Monitor::restartHeartbeat()
+{
+    if (!stopping)
+        feeder->start();
+}
+
+void Monitor::tick()
+{
+    if (!stopping)
+        feeder->tick();
+}
+
+bool Monitor::isHeartbeatRunning() const
+{
+    return feeder->isRunning();
+}
+
+void Monitor::command(const BoardRequest &request)
+{
+    watchdogLink->send(request);
+    eventJournal->menuCommand(request.description());
+}
+
+void Monitor::setChannel(int channel)
+{
+    command(BoardRequest::set(channel));
+}
+
+void Monitor::releaseChannel(int channel)
+{
+    command(BoardRequest::release(channel));
+}
+
+void Monitor::pulseChannel(int channel, int widthMs)
+{
+    const BoardRequest set = BoardRequest::set(channel);
     const quint64 ticket = watchdogLink->send(set);
-    eventJournal->menuCommand(
-        tr("%1 (channel %2 pulse of %3 ms)").arg(set).arg(channel).arg(widthMs));
+    eventJournal->menuCommand(tr("%1 (channel %2 pulse of %3 ms)")
+                                  .arg(QString::fromLatin1(set.bytes()))
+                                  .arg(channel)
+                                  .arg(widthMs));
     channelPulses->begin(channel, widthMs, ticket);
 }
 
-void Monitor::setPingMode(bool on, const QString &targets)
+void Monitor::selfTestReset()
 {
-    eventJournal->pingModeChanged(on, targets);
+    command(BoardRequest::selfTestReset());
 }
 
-void Monitor::followStoredPingSetup()
+void Monitor::selfTestPower()
 {
-    feeder->setPingSource([this] {
-        return Heartbeat::PingSetup{store->pingMode(), store->pingAddress(), store->pingTimeout(),
-                                    store->pingRule()};
-    });
+    command(BoardRequest::selfTestPower());
 }
 
-QString Monitor::recordStart()
+void Monitor::pauseTimer()
 {
-    const QString ending = previousEnding;
-    if (!ending.isEmpty())
-        eventJournal->append(ending);
-    eventJournal->started(QStringLiteral(TARVELLE_VERSION), watchdogLink->port());
-    return ending;
+    command(BoardRequest::pause());
+    pauseForSleep->setPausedByUser(true);
+    linkState->timerPaused();
 }
 
-void Monitor::recordStop()
+void Monitor::resumeTimer()
 {
-    eventJournal->stoppedInOrder();
+    command(BoardRequest::resume());
+    pauseForSleep->setPausedByUser(false);
+    linkState->timerResumed();
+}
+
+void Monitor::queryFirmware()
+{
+    command(BoardRequest::firmwareQuery());
+}
+
+void Monitor::readReply(const QString &reply)
+{
+    const auto events = replyScanner.scan(reply);
+    for (const ReplyScanner::Event &event : events) {
+        if (event.kind == ReplyScanner::Event::Acknowledged)
+            emit acknowledged();
+        else
+            emit firmwareVersionReceived(event.version);
+    }
+}
+
+void Monitor::setNotificationsSuppressed(bool suppressed)
+{
+    protectionNotifier->setSuppressed(suppressed);
+}
+
+bool Monitor::notificationsSuppressed() const
+{
+    return protectionNotifier->isSuppressed();
 }
 
 void Monitor::shutDown()
 {
-    if (stopped)
+    if (stopping)
         return;
-    stopped = true;
+    stopping = true;
     channelPulses->releaseAllNow();
     feeder->stop();
-    recordStop();
-    watchdogLink->worker()->finishQueued();
+    SerialThread *worker = watchdogLink->worker();
+    worker->finishQueued();
+    // Whatever still comes back belongs to no run any more: the journal's
+    // last line is the orderly stop.
+    eventJournal->stoppedInOrder();
+    if (!worker->isRunning()) {
+        finishShutDown();
+        return;
+    }
+    QTimer::singleShot(drainBoundMs, this, &Monitor::finishShutDown);
+}
+
+void Monitor::finishShutDown()
+{
+    if (!stopping || stopped)
+        return;
+    stopped = true;
+    emit shutDownFinished();
 }

@@ -1,94 +1,177 @@
 #pragma once
 
+#include "heartbeat.h"
+#include "linkstate.h"
+#include "replyscanner.h"
+
 #include <QObject>
 #include <QString>
 
+class BoardRequest;
 class EventJournal;
-class Heartbeat;
-class LinkState;
-class MonitorSettings;
 class ProtectionNotifier;
 class PulseScheduler;
 class SleepPause;
 class SleepWatcher;
 class WatchdogLink;
 
-// Everything that keeps the board fed, for the tray program and the service
-// alike: the settings, the link to the board, the heartbeat, the link state
-// derived from them and the journal that records it. The board's timer is
-// paused while the computer sleeps.
+// The one way into what keeps the board fed, for the tray program, the
+// service and whatever else drives it: the link to the board, the heartbeat,
+// the link state derived from them, the channel pulses, the pause while the
+// computer sleeps, and the journal that records it all. A front end pushes
+// the settings in when they change, gives typed commands and listens to the
+// signals; the parts stay inside, and each rule lives here once:
+// - a pulse's release is sent when its width has passed;
+// - the period is sent again when the board comes back after it was gone or
+//   silent (it may have been unplugged and run on its own default since);
+// - the orderly stop releases pending pulses, stops the heartbeat, journals
+//   the stop as the last line, then lets the worker perform what is queued.
+//
+// Everything here runs on the thread that made the monitor; the board's I/O
+// runs on the serial worker's own thread and reports back through signals.
 class Monitor : public QObject
 {
     Q_OBJECT
 
 public:
-    // Takes ownership of the settings and the journal through Qt's parent;
-    // without a journal, one in the user's state folder.
-    explicit Monitor(MonitorSettings *settings, EventJournal *journal = nullptr,
-                     QObject *parent = nullptr);
+    using PingSetup = Heartbeat::PingSetup;
 
-    MonitorSettings *settings() const { return store; }
-    WatchdogLink *link() const { return watchdogLink; }
-    Heartbeat *heartbeat() const { return feeder; }
-    LinkState *state() const { return linkState; }
-    EventJournal *journal() const { return eventJournal; }
-    ProtectionNotifier *notifier() const { return protectionNotifier; }
-    // Whoever releases the channels connects to its releaseDue().
-    PulseScheduler *pulses() const { return channelPulses; }
-    SleepWatcher *sleepWatcher() const { return watcher; }
-    SleepPause *sleepPause() const { return pauseForSleep; }
+    // Takes ownership of the journal through Qt's parent; without one, a
+    // journal in the user's state folder. Nothing is sent, watched or
+    // journaled before start().
+    explicit Monitor(EventJournal *journal = nullptr, QObject *parent = nullptr);
+    ~Monitor() override;
 
-    // Watches sleep through this watcher instead of the platform's one made at
-    // construction (tests: a private bus); takes ownership. nullptr: sleep
-    // is not watched.
-    void setSleepWatcher(SleepWatcher *replacement);
+    // --- Settings, pushed in whenever they change -------------------------
 
-    // Stores the period and tells the board.
-    void changePeriod(int minutes);
-    // A request chosen by the user: sent, and recorded in the journal. A
-    // release goes ahead of what is queued.
-    void command(const QString &request);
-    // Sets a channel and has it released widthMs after the set reached the
-    // board.
-    void pulse(int channel, int widthMs);
-    void setPingMode(bool on, const QString &targets);
-    // Each tick takes its ping step from the stored settings as they are
-    // then (mode, targets, rule, reply wait): how the service runs.
-    void followStoredPingSetup();
+    // The port requests go to from now on; empty: none chosen, nothing is
+    // sent. Outcomes still in flight for the previous port are ignored.
+    void setPort(const QString &port);
+    QString port() const;
+    // The watchdog period in minutes (1..9). Journaled when it changes after
+    // start(); sendPeriod() tells the board.
+    void setPeriod(int minutes);
+    int period() const;
+    // Ping mode, its comma-separated targets, its rule and its reply wait:
+    // what each tick's check asks. Journaled when ping mode goes on or off.
+    void setPingSetup(const PingSetup &setup);
+    PingSetup pingSetup() const;
 
-    // The journal's first and last lines of a run. recordStart() returns the
-    // sentence about an unexpected end of the previous run, if there was one,
-    // for the front end to show once. That sentence is read when the monitor
-    // is made, before this run journals anything of its own.
-    QString recordStart();
-    void recordStop();
+    // --- Life cycle --------------------------------------------------------
 
+    // Journals the start (after the sentence about an unexpected end of the
+    // previous run, if any), starts watching sleep and, unless it ticks
+    // already and a port is chosen, starts the heartbeat: the period, then a
+    // tick every interval.
+    void start();
+    // The sentence about the previous run's unexpected end, read when the
+    // monitor was made; empty when it ended in order or nothing is known.
+    QString previousRunEnding() const { return previousEnding; }
     // The orderly end (Quit, a session's end, SIGTERM): every pending pulse
-    // is released at once, the heartbeat stops, the journal records the stop
-    // and the worker performs what is queued, within about 2 s, then ends.
+    // is released at once, the heartbeat stops, the journal records the
+    // stop as its last line, and the worker performs what is queued within
+    // its budget; shutDownFinished() follows. Destroying
+    // a monitor whose shut-down is under way waits for the worker first.
     void shutDown();
+    bool isShuttingDown() const { return stopping; }
+
+    // --- Commands ----------------------------------------------------------
+
+    // Sends the period now, and returns the worker's ticket for it (0: no
+    // port, nothing sent); requestEnded() reports it done.
+    quint64 sendPeriod();
+    // Sends the period, then ticks from now on: the heartbeat's phase starts
+    // again (a newly chosen port gets its first heartbeat one interval on).
+    void restartHeartbeat();
+    // One tick at once, outside the regular ones.
+    void tick();
+    // The user's commands: sent and journaled. A release goes ahead of what
+    // is queued, but never ahead of a set of its own channel.
+    void setChannel(int channel);
+    void releaseChannel(int channel);
+    // Sets a channel and releases it widthMs after the set reached the board.
+    void pulseChannel(int channel, int widthMs);
+    void selfTestReset();
+    void selfTestPower();
+    // The board's timer paused by the user, and resumed; a timer paused by
+    // the user stays paused after the computer wakes.
+    void pauseTimer();
+    void resumeTimer();
+    void queryFirmware();
+    // A reply as the board sent it, read for acknowledgements and the
+    // firmware version. The link's replies come through here; a front end
+    // may replay one.
+    void readReply(const QString &reply);
+
+    // --- State ----------------------------------------------------------------
+
+    // The link state as it is now: kind(), level(), text(), port(),
+    // lastAnswer(), lastHeartbeat(). Changes come through stateChanged().
+    const LinkState *state() const { return linkState; }
+    EventJournal *journal() const { return eventJournal; }
+    bool isHeartbeatRunning() const;
+    // Notifications about protection are held back while a front end shows
+    // the state itself (its window in front).
+    void setNotificationsSuppressed(bool suppressed);
+    bool notificationsSuppressed() const;
+
+    // Watches sleep through this watcher instead of the platform's, made at
+    // start(); takes ownership. nullptr: sleep is not watched.
+    void setSleepWatcher(SleepWatcher *replacement);
 
 signals:
     // The link state's meaning changed; state() tells what it is now.
     void stateChanged();
+    // Every answer from the board, also while the meaning stays the same.
+    void lastAnswerChanged(const QDateTime &at);
+    // Worth telling the user: protection lost, or back.
+    void notify(const QString &title, const QString &text, LinkState::Level level);
+    // One line went to the journal.
+    void journaled(const QString &text);
+    // The board acknowledged a request ("~A").
+    void acknowledged();
+    void firmwareVersionReceived(const QString &version);
+    // A failed open, write or reply wait, in words for a status bar.
+    void requestFailed(const QString &message);
+    // A tick sent its heartbeat, or withheld it in ping mode: the monitor is
+    // alive (the service's watchdog notification).
+    void ticked();
+    // Each target's outcome of a tick's check in ping mode.
+    void checkFinished(const QVector<HostCheck::TargetResult> &results);
+    // The request with this ticket is done (written and answered, or failed).
+    void requestEnded(quint64 ticket);
+    // Sleep cannot be watched, and why: once per reason, as journaled.
+    void sleepNotWatched(const QString &reason);
+    // shutDown() is complete: nothing more is sent or journaled.
+    void shutDownFinished();
 
 private:
+    // Tests reach the parts through this, never through the interface.
+    friend struct MonitorAccess;
+
+    void command(const BoardRequest &request);
     void stateMeaningChanged();
     void openFailed(const QString &port, int code, const QString &reason);
     void wireSleepPause();
     void sleepAvailabilityChanged();
     void pausedForSleep();
     void resumedAfterSleep();
+    void finishShutDown();
 
-    MonitorSettings *store;
     EventJournal *eventJournal;
     WatchdogLink *watchdogLink;
     Heartbeat *feeder;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
+    ReplyScanner replyScanner;
+    bool started = false;
+    bool stopping = false;
     bool stopped = false;
+    // The board was gone or silent: it gets the period again once it answers.
+    bool periodOwed = false;
     SleepWatcher *watcher = nullptr;
+    bool watcherChosen = false;
     SleepPause *pauseForSleep = nullptr;
     // The heartbeat ticked when sleep came: only then do ticks resume on waking.
     bool tickingBeforeSleep = false;

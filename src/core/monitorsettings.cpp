@@ -84,11 +84,6 @@ void MonitorSettings::setPort(const QString &port)
     writable()->setValue(portKey, QVariant(port));
 }
 
-bool MonitorSettings::hasPeriod() const
-{
-    return has(timeKey);
-}
-
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
     if (!has(key))
@@ -150,11 +145,6 @@ HostCheck::Rule MonitorSettings::pingRule() const
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
     writable()->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
-}
-
-bool MonitorSettings::hasPingTimeout() const
-{
-    return has(pingTimeOutKey);
 }
 
 int MonitorSettings::pingTimeout() const

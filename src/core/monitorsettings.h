@@ -45,7 +45,6 @@ public:
     QString port() const;
     void setPort(const QString &port);
 
-    bool hasPeriod() const;
     // The stored period clamped to 1..9; a text that is not a number reads
     // as 0 and so as the lowest period, as the period slider shows it.
     int period() const;
@@ -65,7 +64,6 @@ public:
     HostCheck::Rule pingRule() const;
     void setPingRule(HostCheck::Rule rule);
 
-    bool hasPingTimeout() const;
     int pingTimeout() const;
     void setPingTimeout(int ms);
 

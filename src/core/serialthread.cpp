@@ -13,23 +13,6 @@
 #include <unistd.h>
 #endif
 
-namespace
-{
-// The channel a request sets or releases ('3', '4'), or 0 for any other.
-char channelOf(const QString &request)
-{
-    if (request.size() == 3 && request.at(0) == QLatin1Char('~') &&
-        (request.at(1) == QLatin1Char('S') || request.at(1) == QLatin1Char('R')))
-        return request.at(2).toLatin1();
-    return 0;
-}
-
-bool isHeartbeat(const QString &request)
-{
-    return request == QLatin1String("~U");
-}
-} // namespace
-
 SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
 
 SerialThread::~SerialThread()
@@ -48,19 +31,18 @@ SerialThread::~SerialThread()
     std::lock_guard<std::mutex> guard(lock);
 }
 
-quint64 SerialThread::submit(const QString &portName, int waitTimeout, const QString &request,
-                             Priority priority)
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request)
 {
     std::lock_guard<std::mutex> guard(lock);
     if (done)
         return 0;
     const Submission job{++lastTicket, portName, waitTimeout, request};
-    if (priority == Urgent) {
+    if (request.isUrgent()) {
         // Whatever is queued for the same channel goes first, with everything
         // queued before it, so the normal order is kept among them.
-        const char channel = channelOf(request);
+        const int channel = request.channel();
         const auto sameChannel = std::find_if(normal.rbegin(), normal.rend(), [&](const auto &q) {
-            return channel != 0 && channelOf(q.request) == channel;
+            return channel != 0 && q.request.channel() == channel;
         });
         const auto promoteEnd = sameChannel.base();
         urgent.insert(urgent.end(), normal.begin(), promoteEnd);
@@ -110,7 +92,7 @@ bool SerialThread::takeNext(Submission &next)
                 }
                 next = normal.front();
                 normal.pop_front();
-                if (!isHeartbeat(next.request) || budgetLeftMs() >= next.wait + maxReplyMs)
+                if (!next.request.isDroppableAtEnd() || budgetLeftMs() >= next.wait + maxReplyMs)
                     return true;
             }
             break;
@@ -140,6 +122,7 @@ void SerialThread::run()
     QString currentPort;
     Submission job;
     while (takeNext(job)) {
+        emit began(job.ticket, job.port);
         transact(port, currentPort, job);
         emit ended(job.ticket);
     }
@@ -205,7 +188,7 @@ int SerialThread::withinBudget(int ms) const
 
 void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
 {
-    if (job.port.isEmpty() && job.request.isEmpty()) {
+    if (job.port.isEmpty() && job.request.isNone()) {
         // Link reset after an error: drop the port so the next real request
         // opens it afresh. Reporting a failure here would only start another
         // error round trip.
@@ -236,8 +219,8 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     // With no port open or nothing to write there is nothing to wait for.
-    const bool sent = port.isOpen() && !job.request.isEmpty() &&
-                      port.write(job.request.toLocal8Bit()) > 0 &&
+    const QByteArray bytes = job.request.bytes();
+    const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
                       port.waitForBytesWritten(withinBudget(job.wait));
     if (!sent) {
         // Bytes left in the buffers would go out with a later request: a set

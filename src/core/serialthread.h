@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardrequest.h"
+
 #include <QString>
 #include <QThread>
 
@@ -19,11 +21,6 @@ class SerialThread : public QThread
     Q_OBJECT
 
 public:
-    enum Priority {
-        Normal, // in submission order
-        Urgent, // ahead of every queued normal submission, in submission order
-    };
-
     explicit SerialThread(QObject *parent = nullptr);
     // Without finishQueued() first: ends the transaction in flight and drops
     // the rest. After it: waits for the orderly end, which its budget bounds.
@@ -31,18 +28,19 @@ public:
 
     // Queues one transaction and returns its ticket: 1, 2, 3... per worker, or
     // 0 when the worker has already finished (nothing is then performed). An
-    // empty port name with an empty request is the link reset: the worker
-    // closes its port and reports nothing but portDropped() and ended().
-    // An urgent submission never overtakes a queued request for the same
-    // channel ("~S3" then "~R3" stay in that order), so a release cannot
-    // leave behind it the set it was meant to end.
-    quint64 submit(const QString &portName, int waitTimeout, const QString &request,
-                   Priority priority = Normal);
+    // empty port name with no request is the link reset: the worker closes
+    // its port and reports nothing but portDropped() and ended().
+    // An urgent request (BoardRequest::isUrgent) goes ahead of every queued
+    // one that is not, in submission order among the urgent, but never
+    // overtakes a queued request for the same channel (a set then its
+    // release stay in that order), so a release cannot leave behind it the
+    // set it was meant to end.
+    quint64 submit(const QString &portName, int waitTimeout, const BoardRequest &request);
 
     // Orderly end: performs what is queued (urgent first) and what is still
     // submitted meanwhile, then stops. After budgetMs it gives up: waits in
     // flight, the current transaction's too, are cut short and the rest is
-    // dropped. Heartbeats ("~U") are
+    // dropped. Requests an end may drop (heartbeats) are
     // dropped once the budget left could not hold one more transaction.
     void finishQueued(int budgetMs = finishBudgetMs);
 
@@ -65,6 +63,9 @@ public:
     static constexpr int RefusedByPolicyError = 1000;
 
 signals:
+    // The submission's transaction starts, on this port (empty: link reset);
+    // its outcomes follow.
+    void began(quint64 ticket, const QString &port);
     void response(const QString &s);
     void error(const QString &s);
     void timeout(const QString &s);
@@ -88,7 +89,7 @@ private:
         quint64 ticket = 0;
         QString port;
         int wait = 0;
-        QString request;
+        BoardRequest request;
     };
 
     bool takeNext(Submission &next);

@@ -19,7 +19,7 @@ void SleepPause::prepareForSleep()
     hooks.stopTicks();
     // Sent even when paused by hand: the board's state is never read back, and
     // a second pause costs nothing.
-    pauseTicket = hooks.submit(QStringLiteral("~P1"));
+    pauseTicket = hooks.submit(BoardRequest::pause());
     waitingForPause = true;
     emit pausedForSleep();
     if (pauseTicket == 0)
@@ -33,9 +33,9 @@ void SleepPause::resumeAfterSleep()
     // The period and a heartbeat go out even while paused by hand: a board
     // that lost power in sleep wakes counting, on its own default period.
     if (!pausedByUser)
-        hooks.submit(QStringLiteral("~P0"));
-    hooks.submit(QStringLiteral("~W") + QString::number(hooks.period()));
-    hooks.submit(QStringLiteral("~U"));
+        hooks.submit(BoardRequest::resume());
+    hooks.submit(BoardRequest::period(hooks.period()));
+    hooks.submit(BoardRequest::heartbeat());
     hooks.startTicks();
     emit resumedAfterSleep();
 }

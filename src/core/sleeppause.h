@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardrequest.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,7 +22,7 @@ public:
 
     struct Hooks {
         // Queues one request to the board, behind those already queued.
-        std::function<Ticket(const QString &request)> submit;
+        std::function<Ticket(const BoardRequest &request)> submit;
         // The heartbeat's 3 s ticks.
         std::function<void()> stopTicks;
         std::function<void()> startTicks;
@@ -41,10 +43,10 @@ public:
     bool isAsleep() const { return asleep; }
 
 public slots:
-    // SleepWatcher::aboutToSleep: "~P1" and no more ticks; sleep is allowed
+    // SleepWatcher::aboutToSleep: the pause and no more ticks; sleep is allowed
     // once the pause is written.
     void prepareForSleep();
-    // SleepWatcher::wokeUp: "~P0" (unless paused by hand), the period, a
+    // SleepWatcher::wokeUp: the resume (unless paused by hand), the period, a
     // heartbeat at once, and the ticks again.
     void resumeAfterSleep();
     // The worker's written(ticket): those bytes are out on the port.

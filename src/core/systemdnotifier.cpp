@@ -1,9 +1,5 @@
 #include "systemdnotifier.h"
 
-#include <QTimer>
-
-#include <limits>
-
 #if defined(TARVELLE_HAVE_LIBSYSTEMD)
 #include <systemd/sd-daemon.h>
 #elif defined(Q_OS_LINUX)
@@ -49,10 +45,7 @@ bool sendNotifyDatagram(const QByteArray &message)
 
 } // namespace
 
-SystemdNotifier::SystemdNotifier(QObject *parent) : QObject(parent), watchdogTimer(new QTimer(this))
-{
-    connect(watchdogTimer, &QTimer::timeout, this, &SystemdNotifier::notifyWatchdog);
-}
+SystemdNotifier::SystemdNotifier(QObject *parent) : QObject(parent) {}
 
 bool SystemdNotifier::notify(const QByteArray &assignments)
 {
@@ -113,31 +106,4 @@ qint64 SystemdNotifier::watchdogUsec()
 #else
     return 0;
 #endif
-}
-
-bool SystemdNotifier::startWatchdogTimer()
-{
-    const qint64 usec = watchdogUsec();
-    if (usec <= 0) {
-        watchdogTimer->stop();
-        return false;
-    }
-    watchdogTimer->start(int(qBound<qint64>(1, usec / 2000, std::numeric_limits<int>::max())));
-    notifyWatchdog();
-    return true;
-}
-
-void SystemdNotifier::stopWatchdogTimer()
-{
-    watchdogTimer->stop();
-}
-
-bool SystemdNotifier::isWatchdogTimerActive() const
-{
-    return watchdogTimer->isActive();
-}
-
-int SystemdNotifier::watchdogTimerIntervalMs() const
-{
-    return watchdogTimer->isActive() ? watchdogTimer->interval() : 0;
 }

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QString>
 
-class QTimer;
-
 // Tells the service manager how the service is doing, through the notify
 // protocol on the socket named by $NOTIFY_SOCKET: ready, alive, a status
 // line, reloading, stopping. Outside systemd (no NOTIFY_SOCKET) every call
@@ -33,15 +31,4 @@ public:
     // process (WATCHDOG_PID).
     static qint64 watchdogUsec();
     static bool watchdogEnabled() { return watchdogUsec() > 0; }
-
-    // Sends WATCHDOG=1 now and then from the event loop at half the
-    // timeout, so a loop that stops turning gets the service restarted.
-    // False, and no timer, when the watchdog is off.
-    bool startWatchdogTimer();
-    void stopWatchdogTimer();
-    bool isWatchdogTimerActive() const;
-    int watchdogTimerIntervalMs() const;
-
-private:
-    QTimer *watchdogTimer;
 };

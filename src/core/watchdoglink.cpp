@@ -2,16 +2,21 @@
 
 WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
 {
-    connect(&serialThread, &SerialThread::response, this, &WatchdogLink::replyReceived);
+    // The worker reports a transaction's start before its outcomes, all in
+    // order through queued signals, so each outcome is tied to its port.
+    connect(&serialThread, &SerialThread::began, this,
+            [this](quint64, const QString &port) { transactionPort = port; });
+    connect(&serialThread, &SerialThread::response, this,
+            [this](const QString &reply) { emit replyReceived(transactionPort, reply); });
     connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
-    connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::noReply);
+    connect(&serialThread, &SerialThread::timeout, this, [this] { emit noReply(transactionPort); });
     connect(&serialThread, &SerialThread::written, this, &WatchdogLink::written);
-    connect(
-        &serialThread, &SerialThread::openFailed, this,
-        [this](const QString &port, int code, const QString &reason) {
-            emit openFailed(port, code, reason);
-        });
+    connect(&serialThread, &SerialThread::ended, this, &WatchdogLink::ended);
+    connect(&serialThread, &SerialThread::openFailed, this,
+            [this](const QString &port, int code, const QString &reason) {
+                emit openFailed(port, code, reason);
+            });
 }
 
 void WatchdogLink::fail(const QString &message)
@@ -20,34 +25,21 @@ void WatchdogLink::fail(const QString &message)
     dropPort();
 }
 
-void WatchdogLink::setPortSource(std::function<QString()> source)
-{
-    portSource = std::move(source);
-}
-
 void WatchdogLink::setPort(const QString &port)
 {
-    portSource = nullptr;
-    fixedPort = port;
+    if (portKnown && port == currentPort)
+        return;
+    portKnown = true;
+    currentPort = port;
+    emit portDropped();
+    emit portChanged(port);
 }
 
-QString WatchdogLink::port() const
+quint64 WatchdogLink::send(const BoardRequest &request)
 {
-    return portSource ? portSource() : fixedPort;
-}
-
-quint64 WatchdogLink::send(const QString &request, SerialThread::Priority priority)
-{
-    const QString name = port();
-    if (!portKnown || name != lastPort) {
-        portKnown = true;
-        lastPort = name;
-        emit portDropped();
-        emit portChanged(name);
-    }
-    if (name.isEmpty())
+    if (currentPort.isEmpty())
         return 0;
-    return serialThread.submit(name, replyWaitMs, request, priority);
+    return serialThread.submit(currentPort, replyWaitMs, request);
 }
 
 void WatchdogLink::dropPort()
@@ -55,5 +47,5 @@ void WatchdogLink::dropPort()
     emit portDropped();
     // An empty submission makes the worker close its port; the next real
     // request opens it again.
-    serialThread.submit(QString(), 0, QString());
+    serialThread.submit(QString(), 0, BoardRequest());
 }

@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "eventlogdialog.h"
-#include "heartbeat.h"
 #include "logonstart.h"
 #include "mainwindowform.h"
 #include "messagebox.h"
@@ -10,7 +9,6 @@
 #include "platformhooks.h"
 #include "pulsescheduler.h"
 #include "statusview.h"
-#include "watchdoglink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,17 +38,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()), form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
-    core = new Monitor(new MonitorSettings(), nullptr, this);
-    // Requests go to the port selected at the moment they are sent, and a
-    // tick reads the ping fields as they are when it starts.
-    core->link()->setPortSource([this] { return selectedPort(); });
-    core->heartbeat()->setPingSource([this] {
-        return Heartbeat::PingSetup{form->actionPing_mode->isChecked(), form->lineEdit->text(),
-                                    form->horizontalSlider_2->value(),
-                                    form->comboBoxPingRule->currentIndex() == 1
-                                        ? HostCheck::Rule::AllAnswer
-                                        : HostCheck::Rule::AnyAnswers};
-    });
+    store = new MonitorSettings(this);
+    core = new Monitor(nullptr, this);
 
     trayIcon = new QSystemTrayIcon(this);
     // Gives the icon its picture by protection level.
@@ -82,14 +71,25 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    connect(core->link(), &WatchdogLink::replyReceived, this, &MainWindow::ser_read);
-    connect(core->link(), &WatchdogLink::requestFailed, this, &MainWindow::ser_error);
+    connect(core, &Monitor::requestFailed, this, &MainWindow::ser_error);
+    connect(core, &Monitor::acknowledged, this, [this] {
+        drawLed(true);
+        QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
+    });
+    connect(core, &Monitor::firmwareVersionReceived, this, &MainWindow::showFirmwareVersion);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
     connect(form->actionPing_mode, &QAction::triggered, this, &MainWindow::save_ping_mode_state);
     connect(form->lineEdit, &QLineEdit::editingFinished, this, &MainWindow::save_ping_mode_addr);
     connectPingTab();
+    // The ping fields hold what is in effect: each change is pushed at once,
+    // also while the text is still being typed.
+    connect(form->actionPing_mode, &QAction::toggled, this, &MainWindow::pushPingSetup);
+    connect(form->lineEdit, &QLineEdit::textChanged, this, &MainWindow::pushPingSetup);
+    connect(form->horizontalSlider_2, &QSlider::valueChanged, this, &MainWindow::pushPingSetup);
+    connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MainWindow::pushPingSetup);
     // After saveSettingsTime: the tool tip names the period just set.
     connect(form->horizontalSlider, &QSlider::valueChanged, statusView, &StatusView::refresh);
     connect(form->actionEvent_log, &QAction::triggered, this,
@@ -104,7 +104,8 @@ MainWindow::MainWindow(QWidget *parent)
     drawLed(false);
     connectLifecycle();
 
-    statusView->announceLater(tr("Tarvelle Monitor"), core->recordStart(),
+    core->start();
+    statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
                               LinkState::Level::Warning);
 }
 
@@ -115,7 +116,6 @@ MainWindow::~MainWindow()
     const auto objects = findChildren<QObject *>();
     for (QObject *object : objects)
         object->disconnect(this);
-    core->heartbeat()->stop();
     delete trayIcon;
     form.reset();
     // The monitor goes with the window's children: its worker finishes the
@@ -140,45 +140,50 @@ void MainWindow::scanPorts()
         form->comboBox->clear();
         for (const SerialPortEntry &entry : entries)
             form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        if (core->settings()->hasPort())
-            index = PortScanner::indexOfPort(entries, core->settings()->port());
+        if (store->hasPort())
+            index = PortScanner::indexOfPort(entries, store->port());
         if (index < 0)
             index = PortScanner::autoSelectIndex(entries);
         form->comboBox->setCurrentIndex(index);
     }
+    core->setPort(selectedPort());
     if (index < 0)
         return;
     // As if the user had picked it: stored, then fed from now on.
-    core->settings()->setPort(selectedPort());
+    store->setPort(selectedPort());
     timer_start();
 }
 
 void MainWindow::timer_int()
 {
-    core->heartbeat()->tick();
+    core->tick();
 }
 
 void MainWindow::saveSettingsPort(QString port)
 {
-    core->settings()->setPort(port);
-    core->heartbeat()->sendPeriod();
+    store->setPort(port);
+    core->setPort(port);
+    core->sendPeriod();
 }
 
 void MainWindow::saveSettingsTime(int value)
 {
-    core->changePeriod(value);
+    store->setPeriod(value);
+    core->setPeriod(value);
+    core->sendPeriod();
 }
 
 void MainWindow::saveSettingsPingTimeOut(int value)
 {
-    core->settings()->setPingTimeout(value);
+    store->setPingTimeout(value);
 }
 
 void MainWindow::loadSettings()
 {
-    MonitorSettings *settings = core->settings();
+    MonitorSettings *settings = store;
     if (settings->hasPort()) {
         form->comboBox->addItem(settings->port(), settings->port());
+        core->setPort(selectedPort());
         timer_start();
     } else {
         scanPorts();
@@ -187,8 +192,8 @@ void MainWindow::loadSettings()
     // The sliders clamp what the store holds; the labels show what they hold.
     form->horizontalSlider->setValue(settings->period());
     form->label->setNum(form->horizontalSlider->value());
-    core->heartbeat()->setPeriod(form->horizontalSlider->value());
-    core->heartbeat()->sendPeriod();
+    core->setPeriod(form->horizontalSlider->value());
+    core->sendPeriod();
 
     if (settings->hidden() && PlatformHooks::systemTrayAvailable())
         QTimer::singleShot(10, this, SLOT(hide()));
@@ -201,24 +206,27 @@ void MainWindow::loadSettings()
 
     form->horizontalSlider_2->setValue(settings->pingTimeout());
     form->label_6->setNum(form->horizontalSlider_2->value());
+    pushPingSetup();
+}
+
+void MainWindow::pushPingSetup()
+{
+    core->setPingSetup({form->actionPing_mode->isChecked(), form->lineEdit->text(),
+                        form->horizontalSlider_2->value(),
+                        form->comboBoxPingRule->currentIndex() == 1 ? HostCheck::Rule::AllAnswer
+                                                                    : HostCheck::Rule::AnyAnswers});
 }
 
 void MainWindow::timer_start()
 {
-    core->heartbeat()->start();
+    core->restartHeartbeat();
 }
 
+// The board's replies reach the monitor by themselves; this replays one, read
+// the same way.
 void MainWindow::ser_read(QString s)
 {
-    const auto events = replyScanner.scan(s);
-    for (const ReplyScanner::Event &event : events) {
-        if (event.kind == ReplyScanner::Event::Acknowledged) {
-            drawLed(true);
-            QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
-        } else {
-            showFirmwareVersion(event.version);
-        }
-    }
+    core->readReply(s);
 }
 
 void MainWindow::showFirmwareVersion(const QString &version)
@@ -240,13 +248,6 @@ void MainWindow::showFirmwareVersion(const QString &version)
 
 void MainWindow::connectLifecycle()
 {
-    connect(core->pulses(), &PulseScheduler::releaseDue, this,
-            [this](int channel) { channel == 3 ? set0_ch3() : set0_ch4(); });
-
-    // The worker drops its port after a failure: a "~" it left means nothing
-    // for the next reply.
-    connect(core->link(), &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
-
     // The Quit entry asks first; the form's own connection only closes.
     disconnect(form->actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(form->actionQuit, &QAction::triggered, this, [this] {
@@ -280,7 +281,7 @@ bool MainWindow::confirmQuit()
     QMessageBox box(QMessageBox::Question, tr("Quit"),
                     tr("Quit Tarvelle Monitor? Heartbeats stop, and the board resets this "
                        "computer within %n min.",
-                       nullptr, core->heartbeat()->period()),
+                       nullptr, core->period()),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.button(QMessageBox::Ok)->setText(tr("Quit"));
     box.setDefaultButton(QMessageBox::Cancel);
@@ -305,7 +306,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     if (PlatformHooks::systemTrayAvailable()) {
-        core->settings()->setHidden(true);
+        store->setHidden(true);
         hide();
     } else if (confirmQuit()) {
         quitInOrder();
@@ -317,62 +318,61 @@ void MainWindow::ser_error(QString s)
     form->statusBar->showMessage(s, statusMessageMs);
 }
 
-// A pulse's release comes from the core's pulse timing, through set0_ch3 or
-// set0_ch4: it goes to the port selected at that moment, and no later press
-// cancels it.
+// A pulse's release comes from the monitor's pulse timing: it goes to the
+// port chosen at that moment, and no later press cancels it.
 void MainWindow::reset_ch3()
 {
-    core->pulse(3, PulseScheduler::resetPulseMs);
+    core->pulseChannel(3, PulseScheduler::resetPulseMs);
 }
 
 void MainWindow::reset_ch4()
 {
-    core->pulse(4, PulseScheduler::resetPulseMs);
+    core->pulseChannel(4, PulseScheduler::resetPulseMs);
 }
 
 void MainWindow::power_ch3()
 {
-    core->pulse(3, PulseScheduler::powerPulseMs);
+    core->pulseChannel(3, PulseScheduler::powerPulseMs);
 }
 
 void MainWindow::power_ch4()
 {
-    core->pulse(4, PulseScheduler::powerPulseMs);
+    core->pulseChannel(4, PulseScheduler::powerPulseMs);
 }
 
 void MainWindow::set1_ch3()
 {
-    core->command(QStringLiteral("~S3"));
+    core->setChannel(3);
 }
 
 void MainWindow::set1_ch4()
 {
-    core->command(QStringLiteral("~S4"));
+    core->setChannel(4);
 }
 
 void MainWindow::set0_ch3()
 {
-    core->command(QStringLiteral("~R3"));
+    core->releaseChannel(3);
 }
 
 void MainWindow::set0_ch4()
 {
-    core->command(QStringLiteral("~R4"));
+    core->releaseChannel(4);
 }
 
 void MainWindow::service_reset()
 {
-    core->command(QStringLiteral("~T1"));
+    core->selfTestReset();
 }
 
 void MainWindow::service_power()
 {
-    core->command(QStringLiteral("~T2"));
+    core->selfTestPower();
 }
 
 void MainWindow::about()
 {
-    core->command(QStringLiteral("~I"));
+    core->queryFirmware();
 }
 
 void MainWindow::about2()
@@ -390,7 +390,7 @@ void MainWindow::showHide(QSystemTrayIcon::ActivationReason reason)
         hide();
     else
         showNormal();
-    core->settings()->setHidden(!isVisible());
+    store->setHidden(!isVisible());
 }
 
 void MainWindow::changeEvent(QEvent *e)
@@ -401,7 +401,7 @@ void MainWindow::changeEvent(QEvent *e)
                PlatformHooks::systemTrayAvailable()) {
         // Without a tray the window stays minimised on the task bar: hidden,
         // there would be no way to bring it back.
-        core->settings()->setHidden(true);
+        store->setHidden(true);
         QTimer::singleShot(10, this, SLOT(hide()));
     }
     QWidget::changeEvent(e);
@@ -416,35 +416,33 @@ void MainWindow::set_autostart()
 
 void MainWindow::set_pause()
 {
-    core->command(QStringLiteral("~P1"));
+    core->pauseTimer();
 }
 
 void MainWindow::set_resume()
 {
-    core->command(QStringLiteral("~P0"));
+    core->resumeTimer();
 }
 
 void MainWindow::save_ping_mode_state()
 {
     const bool on = form->actionPing_mode->isChecked();
-    core->settings()->setPingMode(on);
-    core->setPingMode(on, form->lineEdit->text());
+    store->setPingMode(on);
     form->tab_2->setEnabled(on);
 }
 
 void MainWindow::save_ping_mode_addr()
 {
-    core->settings()->setPingAddress(form->lineEdit->text());
+    store->setPingAddress(form->lineEdit->text());
 }
 
 void MainWindow::connectPingTab()
 {
     // activated(), not currentIndexChanged(): only the user's choice is stored.
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        core->settings()->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer
-                                                 : HostCheck::Rule::AnyAnswers);
+        store->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers);
     });
-    connect(core->heartbeat(), &Heartbeat::checkFinished, this,
+    connect(core, &Monitor::checkFinished, this,
             [this](const QVector<HostCheck::TargetResult> &results) {
                 QStringList lines;
                 for (const HostCheck::TargetResult &result : results)

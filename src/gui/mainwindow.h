@@ -1,7 +1,5 @@
 #pragma once
 
-#include "replyscanner.h"
-
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -10,6 +8,7 @@
 
 class MainWindowForm;
 class Monitor;
+class MonitorSettings;
 class QMessageBox;
 class QTimer;
 class StatusView;
@@ -79,12 +78,14 @@ private:
     void watchTray();
     // The rule control and the targets' last results on the Ping tab.
     void connectPingTab();
+    // The ping fields as they are now, to the monitor.
+    void pushPingSetup();
 
+    MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;
-    ReplyScanner replyScanner;
     // At most one box with the firmware version; a later one updates it.
     QPointer<QMessageBox> firmwareBox;
     // The program is ending in order: closing the window must not ask.

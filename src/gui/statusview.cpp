@@ -1,8 +1,6 @@
 #include "statusview.h"
 
-#include "heartbeat.h"
 #include "monitor.h"
-#include "protectionnotifier.h"
 #include "statusline.h"
 
 #include <QEvent>
@@ -22,8 +20,8 @@ StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *t
     connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
 
     connect(monitor, &Monitor::stateChanged, this, &StatusView::refresh);
-    connect(monitor->state(), &LinkState::lastAnswerChanged, this, &StatusView::refresh);
-    connect(monitor->notifier(), &ProtectionNotifier::notify, this, &StatusView::deliver);
+    connect(monitor, &Monitor::lastAnswerChanged, this, &StatusView::refresh);
+    connect(monitor, &Monitor::notify, this, &StatusView::deliver);
     window->installEventFilter(this);
 
     updateSuppression(false);
@@ -52,7 +50,7 @@ void StatusView::refresh()
         line->setFullText(state->text());
     if (tray) {
         tray->setIcon(QIcon(iconPath(state->level())));
-        tray->setToolTip(state->toolTip(monitor->heartbeat()->period()));
+        tray->setToolTip(state->toolTip(monitor->period()));
     }
 }
 
@@ -116,8 +114,8 @@ void StatusView::updateSuppression(bool hiding)
         return;
     const bool inFront =
         !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
-    if (monitor->notifier()->isSuppressed() != inFront)
-        monitor->notifier()->setSuppressed(inFront);
+    if (monitor->notificationsSuppressed() != inFront)
+        monitor->setNotificationsSuppressed(inFront);
 }
 
 // A short message and the status line share the bar: while one shows, the

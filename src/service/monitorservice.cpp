@@ -1,28 +1,20 @@
 #include "monitorservice.h"
 
 #include "eventjournal.h"
-#include "heartbeat.h"
 #include "linkstate.h"
 #include "monitor.h"
 #include "monitorsettings.h"
-#include "sleepwatcher.h"
 #include "systemdnotifier.h"
 #include "unixsignalwatcher.h"
-#include "watchdoglink.h"
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
 namespace
 {
-// How long the orderly stop waits for the requests already handed to the
-// worker: a few transactions, well inside systemd's TimeoutStopSec=.
-constexpr int drainBoundMs = 5000;
-
 MonitorService::Priority priorityOf(const LinkState &state)
 {
     // A service installed and started before anyone named the board is not
@@ -52,7 +44,7 @@ QString signalName(int signalNumber)
     }
 }
 
-QString pingText(const Heartbeat::PingSetup &ping)
+QString pingText(const Monitor::PingSetup &ping)
 {
     if (!ping.enabled)
         return MonitorService::tr("ping mode off");
@@ -72,23 +64,23 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), signalWatcher(new UnixSignalWatcher(this)),
       notifier(new SystemdNotifier(this))
 {
-    MonitorSettings *settings = options.configFile.isEmpty()
-                                    ? new MonitorSettings()
-                                    : new MonitorSettings(options.configFile);
+    store = options.configFile.isEmpty() ? new MonitorSettings(this)
+                                         : new MonitorSettings(options.configFile, this);
     EventJournal *journal = options.journalFolder.isEmpty()
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
-    core = new Monitor(settings, journal, this);
+    core = new Monitor(journal, this);
 
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
-    connect(core, &Monitor::stateChanged, this, &MonitorService::linkStateChanged);
-    connect(core->heartbeat(), &Heartbeat::heartbeatSent, this, &MonitorService::tickRan);
-    connect(core->heartbeat(), &Heartbeat::heartbeatWithheld, this, &MonitorService::tickRan);
-    connect(core->link()->worker(), &QThread::finished, this, &MonitorService::finishStop);
-    if (SleepWatcher *watcher = core->sleepWatcher())
-        connect(watcher, &SleepWatcher::availabilityChanged, this,
-                &MonitorService::sleepWatchChanged);
+    connect(core, &Monitor::stateChanged, this, &MonitorService::reportState);
+    connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
+    connect(core, &Monitor::requestEnded, this, &MonitorService::requestEnded);
+    connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
+    // One warning per reason, as the journal keeps it: a board left counting
+    // through a sleep resets the machine as it wakes.
+    connect(core, &Monitor::sleepNotWatched, this,
+            [](const QString &reason) { writeLine(Warning, reason); });
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)
@@ -109,13 +101,11 @@ void MonitorService::start()
     reportSettingsProblems();
     applySettings();
 
-    const QString previousEnding = core->recordStart();
+    const QString previousEnding = core->previousRunEnding();
     if (!previousEnding.isEmpty())
         writeLine(Warning, previousEnding);
 
-    const MonitorSettings *settings = core->settings();
-    const Heartbeat::PingSetup ping = core->heartbeat()->pingSetup();
-    const bool idle = settings->port().isEmpty();
+    const bool idle = core->port().isEmpty();
     if (idle) {
         // The one line of a service that has no board yet: it says how to
         // give it one, and the state line would only repeat it.
@@ -127,15 +117,16 @@ void MonitorService::start()
         writeLine(Info,
                   tr("Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 "
                      "min, %6")
-                      .arg(QStringLiteral(TARVELLE_VERSION), settings->store()->fileName(),
-                           core->journal()->filePath(), settings->port())
-                      .arg(core->heartbeat()->period())
-                      .arg(pingText(ping)));
+                      .arg(QStringLiteral(TARVELLE_VERSION), store->store()->fileName(),
+                           core->journal()->filePath(), core->port())
+                      .arg(core->period())
+                      .arg(pingText(core->pingSetup())));
     }
-    if (ping.enabled)
-        core->setPingMode(true, ping.address);
-
-    core->heartbeat()->start();
+    core->start();
+    // Without a port the ticks still run: they are the service's sign of
+    // life to the service manager's watchdog.
+    if (!core->isHeartbeatRunning())
+        core->restartHeartbeat();
 
     watchdog = SystemdNotifier::watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
@@ -144,32 +135,15 @@ void MonitorService::start()
 
 QString MonitorService::portAdvice() const
 {
-    return tr("Set Port= in %1, then reload the service")
-        .arg(core->settings()->store()->fileName());
-}
-
-void MonitorService::sleepWatchChanged()
-{
-    const SleepWatcher *watcher = core->sleepWatcher();
-    const QString reason = watcher->isAvailable() ? QString() : watcher->unavailableReason();
-    // One warning per reason, as the journal keeps it: a board left counting
-    // through a sleep resets the machine as it wakes.
-    if (reason.isEmpty() || reason == sleepProblemReported) {
-        sleepProblemReported = reason;
-        return;
-    }
-    sleepProblemReported = reason;
-    writeLine(Warning, reason);
+    return tr("Set Port= in %1, then reload the service").arg(store->store()->fileName());
 }
 
 void MonitorService::applySettings()
 {
-    const MonitorSettings *settings = core->settings();
-    core->link()->setPort(settings->port());
-    core->heartbeat()->setPeriod(settings->period());
-    // Each tick reads ping mode, targets, reply wait and rule from the store,
-    // as the reloaded settings hold them.
-    core->followStoredPingSetup();
+    core->setPort(store->port());
+    core->setPeriod(store->period());
+    core->setPingSetup(
+        {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
 }
 
 void MonitorService::reportSettingsProblems()
@@ -183,10 +157,10 @@ void MonitorService::reportSettingsProblems()
             writeLine(Warning, tr("Cannot read the configuration file %1; the defaults apply")
                                    .arg(file.filePath()));
     }
-    if (core->settings()->store()->status() == QSettings::FormatError)
+    if (store->store()->status() == QSettings::FormatError)
         writeLine(Warning, tr("%1 is not in INI form; what could be read applies")
-                               .arg(core->settings()->store()->fileName()));
-    const QStringList problems = core->settings()->problems();
+                               .arg(store->store()->fileName()));
+    const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
 }
@@ -195,26 +169,27 @@ void MonitorService::reload()
 {
     if (stopping)
         return;
+    // Reloads that come while one is still under way (its period not yet
+    // performed) are folded into one more, once it is done: a burst of
+    // SIGHUPs must not queue a period for each.
+    if (reloadTicket != 0) {
+        reloadOwed = true;
+        return;
+    }
     notifier->notifyReloading();
     writeLine(Info, tr("Reloading the settings"));
 
-    const int oldPeriod = core->heartbeat()->period();
-    const Heartbeat::PingSetup oldPing = core->heartbeat()->pingSetup();
     // Unchanged here, so this only reads the file again.
-    core->settings()->store()->sync();
+    store->store()->sync();
     reportSettingsProblems();
     applySettings();
     // The period goes out on every reload: a board swapped meanwhile, or one
     // on a newly named port, gets it at once.
-    sendPeriod();
+    reloadTicket = core->sendPeriod();
 
-    const int period = core->heartbeat()->period();
-    const Heartbeat::PingSetup ping = core->heartbeat()->pingSetup();
-    if (period != oldPeriod)
-        core->journal()->periodChanged(period);
-    if (ping.enabled != oldPing.enabled || ping.address != oldPing.address)
-        core->setPingMode(ping.enabled, ping.address);
-    const QString port = core->link()->port();
+    const int period = core->period();
+    const Monitor::PingSetup ping = core->pingSetup();
+    const QString port = core->port();
     writeLine(Info, tr("Settings reloaded: port %1, period %2 min, %3")
                         .arg(port.isEmpty() ? tr("none") : port)
                         .arg(period)
@@ -223,24 +198,15 @@ void MonitorService::reload()
     notifier->notifyReady();
 }
 
-void MonitorService::sendPeriod()
+void MonitorService::requestEnded(quint64 ticket)
 {
-    core->heartbeat()->sendPeriod();
-}
-
-void MonitorService::linkStateChanged()
-{
-    // A board that comes back after its port was gone or after it stopped
-    // answering may have been unplugged or restarted, and then runs on its
-    // own default period until it is told the stored one.
-    const LinkState::Kind kind = core->state()->kind();
-    if (kind == LinkState::Kind::PortUnavailable || kind == LinkState::Kind::NotAnswering) {
-        periodOwed = true;
-    } else if (kind == LinkState::Kind::Answering && periodOwed && !stopping) {
-        periodOwed = false;
-        sendPeriod();
+    if (ticket == 0 || ticket != reloadTicket)
+        return;
+    reloadTicket = 0;
+    if (reloadOwed) {
+        reloadOwed = false;
+        reload();
     }
-    reportState();
 }
 
 void MonitorService::reportState(Report report)
@@ -272,23 +238,7 @@ void MonitorService::stop(int signalNumber)
     stopping = true;
     notifier->notifyStopping();
     writeLine(Info, tr("Stopping on %1").arg(signalName(signalNumber)));
-    core->heartbeat()->stop();
-    // The tray program's Quit first releases the channels a pulse still
-    // holds; the service never pulses, so it has nothing to release.
-    drainWorker();
-}
-
-// The one place where the orderly stop waits for the worker: it performs
-// what is queued within its own bound, then its thread ends.
-void MonitorService::drainWorker()
-{
-    SerialThread *worker = core->link()->worker();
-    worker->finishQueued();
-    if (!worker->isRunning()) {
-        finishStop();
-        return;
-    }
-    QTimer::singleShot(drainBoundMs, this, &MonitorService::finishStop);
+    core->shutDown();
 }
 
 void MonitorService::finishStop()
@@ -296,10 +246,6 @@ void MonitorService::finishStop()
     if (stopped)
         return;
     stopped = true;
-    // Whatever still comes back belongs to no run any more: the journal's
-    // last line is the orderly stop.
-    core->state()->blockSignals(true);
-    core->recordStop();
     writeLine(Info, tr("Stopped in order"));
     emit finished(0);
 }

@@ -55,26 +55,24 @@ signals:
 private:
     void applySettings();
     void reportSettingsProblems();
-    void linkStateChanged();
     enum Report { OnStderr, Quietly }; // Quietly: the status line only
     void reportState(Report report = OnStderr);
     QString portAdvice() const;
-    void sleepWatchChanged();
     void tickRan();
-    void sendPeriod();
-    void drainWorker();
+    void requestEnded(quint64 ticket);
     void finishStop();
 
     Options options;
     UnixSignalWatcher *signalWatcher;
     SystemdNotifier *notifier;
+    MonitorSettings *store;
     Monitor *core;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;
-    bool periodOwed = false;
     QString reportedState;
-    QString sleepProblemReported;
-    // Requests handed to the worker whose outcome has not come back yet:
-    // what the orderly stop waits for.
+    // The period the last reload sent, until the worker is done with it; a
+    // reload asked for meanwhile is owed.
+    quint64 reloadTicket = 0;
+    bool reloadOwed = false;
 };

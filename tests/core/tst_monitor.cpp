@@ -1,37 +1,66 @@
 #include "coretestmain.h"
-#include "heartbeat.h"
+#include "eventjournal.h"
 #include "monitor.h"
-#include "monitorsettings.h"
+#include "monitoraccess.h"
 #include "ptyboard.h"
-#include "watchdoglink.h"
 
-#include "linkstate.h"
-
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
-// The monitor without a window: what the service runs.
+namespace
+{
+// A monitor on a board played on a pseudo-terminal, with its own journal and
+// no sleep watching (no system bus here).
+struct Fed {
+    explicit Fed(PtyBoard &board) : monitor(new EventJournal(dir.path()))
+    {
+        monitor.setSleepWatcher(nullptr);
+        monitor.setPort(board.portName());
+    }
+    QStringList journal() const { return monitor.journal()->lastLines(100); }
+
+    QTemporaryDir dir;
+    Monitor monitor;
+};
+
+// The marker request: channel 9 is no channel of the board's. Once it has
+// reached the board, everything sent before it has been performed.
+QList<QByteArray> untilMarker(Monitor &monitor, PtyBoard &board)
+{
+    MonitorAccess::link(monitor)->send(BoardRequest::set(9));
+    if (!QTest::qWaitFor([&] { return board.requestBytes().contains("~S9"); }, 5000))
+        return {"<marker never arrived>"};
+    QList<QByteArray> got = board.requestBytes();
+    got.removeAll("~S9");
+    board.clear();
+    return got;
+}
+
+QStringList messages(const QStringList &lines)
+{
+    QStringList texts;
+    for (const QString &line : lines)
+        texts << line.section(QLatin1Char(' '), 1);
+    return texts;
+}
+} // namespace
+
+// The monitor without a window: what the service runs, through the
+// interface both programs use.
 class TestMonitor : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QSettings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor")).clear();
-    }
-
-    void periodThenTicks()
+    void startSendsPeriodThenTicks()
     {
         PtyBoard board;
         QVERIFY(board.isValid());
-        Monitor monitor(new MonitorSettings());
-        monitor.link()->setPort(board.portName());
-        monitor.heartbeat()->setPeriod(7);
-        monitor.heartbeat()->start();
+        Fed fed(board);
+        fed.monitor.setPeriod(7);
+        fed.monitor.start();
 
         QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().value(0), QByteArray("~W7"), 2000);
         QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().count("~U") >= 2, 8000);
@@ -39,16 +68,27 @@ private slots:
         QCOMPARE(requests.at(1).bytes, QByteArray("~U"));
         const qint64 firstTick = requests.at(1).atMs - requests.at(0).atMs;
         QVERIFY2(firstTick > 2700 && firstTick < 3600, qPrintable(QString::number(firstTick)));
+        QVERIFY(fed.monitor.isHeartbeatRunning());
+        QCOMPARE(
+            messages(fed.journal()).filter(QRegularExpression(QStringLiteral("^Started "))).size(),
+            1);
     }
 
-    void changePeriodStoresAndSends()
+    // Before start() a period is only held; after it, a change is journaled.
+    void periodIsHeldThenJournaled()
     {
         PtyBoard board;
-        Monitor monitor(new MonitorSettings());
-        monitor.link()->setPort(board.portName());
-        monitor.changePeriod(3);
+        Fed fed(board);
+        fed.monitor.setPeriod(3);
+        QVERIFY(fed.journal().filter(QStringLiteral("Period")).isEmpty());
+        QVERIFY(fed.monitor.sendPeriod() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes(), QList<QByteArray>{"~W3"}, 2000);
-        QCOMPARE(MonitorSettings().period(), 3);
+        fed.monitor.start();
+        fed.monitor.setPeriod(4);
+        fed.monitor.setPeriod(4);
+        QCOMPARE(messages(fed.journal()).filter(QStringLiteral("Period")),
+                 QStringList{"Period set to 4 min"});
+        QCOMPARE(fed.monitor.period(), 4);
     }
 
     // Ping mode with an address that is never handed to ping withholds the
@@ -56,32 +96,30 @@ private slots:
     void pingModeWithholds()
     {
         PtyBoard board;
-        Monitor monitor(new MonitorSettings());
-        monitor.link()->setPort(board.portName());
-        monitor.heartbeat()->setPingSetup({true, QStringLiteral("-f"), 200});
-        QSignalSpy withheld(monitor.heartbeat(), &Heartbeat::heartbeatWithheld);
-        monitor.heartbeat()->tick();
+        Fed fed(board);
+        fed.monitor.setPingSetup({true, QStringLiteral("-f"), 200});
+        QSignalSpy withheld(MonitorAccess::heartbeat(fed.monitor), &Heartbeat::heartbeatWithheld);
+        QSignalSpy ticked(&fed.monitor, &Monitor::ticked);
+        fed.monitor.tick();
         QTRY_COMPARE_WITH_TIMEOUT(withheld.count(), 1, 2000);
         QCOMPARE(withheld.at(0).at(0).toString(), QStringLiteral("refused -f"));
-        monitor.link()->send(QStringLiteral("~Z"));
-        QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes(), QList<QByteArray>{"~Z"}, 2000);
+        QCOMPARE(ticked.count(), 1);
+        QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{});
     }
 
-    // The service's way: each tick reads targets and rule from the stored
-    // settings. One TCP target listens, one is closed; the rule decides, and
-    // the link state names the target that failed.
-    void storedRuleDecides_data()
+    // One TCP target listens, one is closed; the rule decides, and the link
+    // state names the target that failed.
+    void ruleDecides_data()
     {
-        QTest::addColumn<QString>("rule");
+        QTest::addColumn<HostCheck::Rule>("rule");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("any") << "any" << true;
-        QTest::newRow("all") << "all" << false;
-        QTest::newRow("unknown rule reads as any") << "most" << true;
+        QTest::newRow("any") << HostCheck::Rule::AnyAnswers << true;
+        QTest::newRow("all") << HostCheck::Rule::AllAnswer << false;
     }
 
-    void storedRuleDecides()
+    void ruleDecides()
     {
-        QFETCH(QString, rule);
+        QFETCH(HostCheck::Rule, rule);
         QFETCH(bool, sent);
         QTcpServer listening;
         QVERIFY(listening.listen(QHostAddress::LocalHost));
@@ -89,38 +127,23 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString closedTarget = QStringLiteral("tcp:127.0.0.1:%1").arg(closed.serverPort());
         closed.close();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("Ping_mode=true\nPingTimeOut=1000\nPing_mode_Rule=%1\n"
-                                      "Ping_mode_Addr=tcp:127.0.0.1:%2,%3\n")
-                           .arg(rule)
-                           .arg(listening.serverPort())
-                           .arg(closedTarget)
-                           .toUtf8());
-        }
 
         PtyBoard board;
-        Monitor monitor(new MonitorSettings(path));
-        monitor.link()->setPort(board.portName());
-        monitor.followStoredPingSetup();
-        QSignalSpy sentSpy(monitor.heartbeat(), &Heartbeat::heartbeatSent);
-        QSignalSpy withheldSpy(monitor.heartbeat(), &Heartbeat::heartbeatWithheld);
-        monitor.heartbeat()->tick();
-        QCOMPARE(sentSpy.count() + withheldSpy.count(), 0); // the check runs on
-        QTRY_COMPARE_WITH_TIMEOUT(sentSpy.count() + withheldSpy.count(), 1, 5000);
-        QCOMPARE(sentSpy.count(), sent ? 1 : 0);
-        monitor.link()->send(QStringLiteral("~Z"));
-        QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().contains("~Z"), 2000);
-        const QList<QByteArray> expected =
-            sent ? QList<QByteArray>{"~U", "~Z"} : QList<QByteArray>{"~Z"};
-        QCOMPARE(board.requestBytes(), expected);
+        Fed fed(board);
+        fed.monitor.setPingSetup(
+            {true,
+             QStringLiteral("tcp:127.0.0.1:%1,%2").arg(listening.serverPort()).arg(closedTarget),
+             1000, rule});
+        QSignalSpy ticked(&fed.monitor, &Monitor::ticked);
+        fed.monitor.tick();
+        QCOMPARE(ticked.count(), 0); // the check runs on
+        QTRY_COMPARE_WITH_TIMEOUT(ticked.count(), 1, 5000);
+        const QList<QByteArray> expected = sent ? QList<QByteArray>{"~U"} : QList<QByteArray>{};
+        QCOMPARE(untilMarker(fed.monitor, board), expected);
         if (!sent) {
             const QString why = QStringLiteral("no answer from ") + closedTarget;
-            QCOMPARE(withheldSpy.at(0).at(0).toString(), why);
-            QVERIFY2(monitor.state()->text().contains(why), qPrintable(monitor.state()->text()));
+            const QString text = fed.monitor.state()->text();
+            QVERIFY2(text.contains(why), qPrintable(text));
         }
     }
 
@@ -130,19 +153,147 @@ private slots:
     {
         PtyBoard board;
         board.setReply([](const QByteArray &) { return QByteArray(); });
-        Monitor monitor(new MonitorSettings());
-        monitor.link()->setPort(board.portName());
-        QStringList failures;
-        connect(monitor.link(), &WatchdogLink::requestFailed, this,
-                [&](const QString &message) { failures << message; });
-        monitor.link()->send(QStringLiteral("~U"));
+        Fed fed(board);
+        QSignalSpy failures(&fed.monitor, &Monitor::requestFailed);
+        fed.monitor.tick();
         QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 3000);
-        QVERIFY(failures.first().startsWith(QStringLiteral("Wait read response timeout")));
+        QVERIFY(failures.first().first().toString().startsWith(
+            QStringLiteral("Wait read response timeout")));
         board.setReply([](const QByteArray &) { return QByteArray("~A"); });
-        monitor.link()->send(QStringLiteral("~U"));
+        fed.monitor.tick();
         QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().size(), 2, 3000);
         QTest::qWait(200);
         QCOMPARE(failures.size(), 1);
+    }
+
+    // The commands' bytes, in the journal's words; a release goes ahead of
+    // heartbeats queued before it.
+    void commandsAreSentAndJournaled()
+    {
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.setChannel(3);
+        fed.monitor.releaseChannel(3);
+        fed.monitor.selfTestReset();
+        fed.monitor.selfTestPower();
+        fed.monitor.pauseTimer();
+        QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::TimerPaused);
+        fed.monitor.resumeTimer();
+        fed.monitor.queryFirmware();
+        QCOMPARE(untilMarker(fed.monitor, board),
+                 (QList<QByteArray>{"~S3", "~R3", "~T1", "~T2", "~P1", "~P0", "~I"}));
+        QCOMPARE(messages(fed.journal()).filter(QStringLiteral("Menu: ")),
+                 (QStringList{"Menu: ~S3 (channel 3 set)", "Menu: ~R3 (channel 3 released)",
+                              "Menu: ~T1 (self test reset)", "Menu: ~T2 (self test power)",
+                              "Menu: ~P1 (board timer paused)", "Menu: ~P0 (board timer resumed)",
+                              "Menu: ~I (firmware version asked)"}));
+    }
+
+    // A pulse's release is the monitor's own: it follows the set by its width,
+    // with no front end to send it.
+    void pulseIsReleasedByTheMonitor()
+    {
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.pulseChannel(4, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().size(), 2, 3000);
+        QCOMPARE(board.requestBytes(), (QList<QByteArray>{"~S4", "~R4"}));
+        const auto requests = board.requests();
+        const qint64 width = requests.at(1).atMs - requests.at(0).atMs;
+        QVERIFY2(width >= 195 && width < 600, qPrintable(QString::number(width)));
+    }
+
+    // Replies are read in the core: acknowledgements and the firmware form,
+    // across the pieces a reply may come in.
+    void repliesAreRecognised()
+    {
+        PtyBoard board;
+        board.setReply([](const QByteArray &request) {
+            return request == "~I" ? QByteArray("~I0123456789abcdef") : QByteArray("~A");
+        });
+        Fed fed(board);
+        QSignalSpy acks(&fed.monitor, &Monitor::acknowledged);
+        QSignalSpy versions(&fed.monitor, &Monitor::firmwareVersionReceived);
+        fed.monitor.queryFirmware();
+        QTRY_COMPARE_WITH_TIMEOUT(versions.count(), 1, 3000);
+        QCOMPARE(versions.at(0).at(0).toString(), QStringLiteral("0123456789abcdef"));
+        fed.monitor.readReply(QStringLiteral("xx~"));
+        fed.monitor.readReply(QStringLiteral("Ayy"));
+        QCOMPARE(acks.count(), 1);
+    }
+
+    // A board that comes back after its port was gone is told the period
+    // again: it may have run on its own default meanwhile.
+    void periodIsSentAgainWhenTheBoardReturns()
+    {
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.setPeriod(6);
+        fed.monitor.start();
+        QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), LinkState::Kind::Answering, 3000);
+        QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{"~W6"});
+
+        // The board falls silent, then answers again.
+        board.setReply([](const QByteArray &) { return QByteArray(); });
+        fed.monitor.tick();
+        fed.monitor.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), LinkState::Kind::NotAnswering, 3000);
+        board.setReply([](const QByteArray &) { return QByteArray("~A"); });
+        board.clear();
+        fed.monitor.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), LinkState::Kind::Answering, 3000);
+        QCOMPARE(untilMarker(fed.monitor, board), (QList<QByteArray>{"~U", "~W6"}));
+    }
+
+    // The orderly stop: pending pulses released at once, no more heartbeats,
+    // what is queued performed, and the stop the journal's last line.
+    void shutDownReleasesDrainsThenJournals()
+    {
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.start();
+        fed.monitor.pulseChannel(3, 5000);
+        QSignalSpy finished(&fed.monitor, &Monitor::shutDownFinished);
+        fed.monitor.shutDown();
+        QVERIFY(!fed.monitor.isHeartbeatRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(board.requestBytes(), (QList<QByteArray>{"~W5", "~S3", "~R3"}));
+        const QStringList journal = messages(fed.journal());
+        QCOMPARE(journal.last(), QStringLiteral("Stopped in order"));
+        QVERIFY(journal.contains(QStringLiteral("Menu: ~R3 (channel 3 released)")));
+        // Nothing more is sent or journaled.
+        fed.monitor.tick();
+        fed.monitor.shutDown();
+        QTest::qWait(100);
+        QCOMPARE(board.requestBytes().size(), 3);
+        QCOMPARE(messages(fed.journal()).last(), QStringLiteral("Stopped in order"));
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // An outcome still in flight for the port left behind does not count for
+    // the port chosen now: a slow reply from the old board must not make the
+    // new one look answering.
+    void outcomesForAnotherPortAreIgnored()
+    {
+        PtyBoard old;
+        PtyBoard chosen;
+        chosen.setReply([](const QByteArray &) { return QByteArray(); });
+        old.setReply([](const QByteArray &) {
+            QThread::msleep(150);
+            return QByteArray("~A");
+        });
+        Fed fed(old);
+        QSignalSpy ended(&fed.monitor, &Monitor::requestEnded);
+        const quint64 ticket = fed.monitor.sendPeriod();
+        QTRY_COMPARE_WITH_TIMEOUT(old.requestBytes().size(), 1, 3000);
+        // The reply is on its way while the user picks the other board.
+        fed.monitor.setPort(chosen.portName());
+        QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::AwaitingAnswer);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() && ended.last().at(0).toULongLong() == ticket,
+                                 3000);
+        QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::AwaitingAnswer);
+        QCOMPARE(fed.monitor.state()->port(), chosen.portName());
+        QVERIFY(!fed.monitor.state()->lastAnswer().isValid());
     }
 
     // Two monitors in one process do not share anything.
@@ -150,12 +301,10 @@ private slots:
     {
         PtyBoard first;
         PtyBoard second;
-        Monitor a(new MonitorSettings());
-        Monitor b(new MonitorSettings());
-        a.link()->setPort(first.portName());
-        b.link()->setPort(second.portName());
-        a.link()->send(QStringLiteral("~T1"));
-        b.link()->send(QStringLiteral("~T2"));
+        Fed a(first);
+        Fed b(second);
+        a.monitor.selfTestReset();
+        b.monitor.selfTestPower();
         QTRY_COMPARE_WITH_TIMEOUT(first.requestBytes(), QList<QByteArray>{"~T1"}, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), QList<QByteArray>{"~T2"}, 2000);
     }

@@ -121,8 +121,9 @@ QList<qint64> TestHeartbeatPing::stubPids() const
 
 QList<QByteArray> TestHeartbeatPing::flush()
 {
-    link->send(QStringLiteral("~Z"));
-    if (!QTest::qWaitFor([&] { return board->requestBytes().contains("~Z"); }, 5000))
+    // Channel 9 is no channel of the board's: the request only marks the point.
+    link->send(BoardRequest::set(9));
+    if (!QTest::qWaitFor([&] { return board->requestBytes().contains("~S9"); }, 5000))
         return {"<marker never arrived>"};
     QList<QByteArray> got = board->requestBytes();
     got.removeLast();

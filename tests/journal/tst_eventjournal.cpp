@@ -36,7 +36,7 @@ struct Fixture {
                 journal.stoppedInOrder();
             } else if (step == QLatin1String("fed")) {
                 link.heartbeatSubmitted();
-                link.replyReceived();
+                link.replyReceived(link.port());
                 journal.linkStateChanged(link);
             } else if (step == QLatin1String("withheld")) {
                 link.heartbeatWithheld(QStringLiteral("no answer from 192.0.2.1"));

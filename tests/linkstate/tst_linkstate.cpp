@@ -19,9 +19,9 @@ void play(LinkState &state, const QString &script)
         else if (name == QLatin1String("none"))
             state.noPortChosen();
         else if (name == QLatin1String("reply"))
-            state.replyReceived();
+            state.replyReceived(state.port());
         else if (name == QLatin1String("miss"))
-            state.noReply();
+            state.noReply(state.port());
         else if (name == QLatin1String("fail"))
             state.openFailed(arg.isEmpty() ? boardPort : arg, QStringLiteral("Permission denied"));
         else if (name == QLatin1String("busy"))
@@ -215,7 +215,7 @@ void TestLinkState::recordsTimesWithoutChange()
     QSignalSpy answered(&state, &LinkState::lastAnswerChanged);
 
     now = QTime(12, 0, 6);
-    state.replyReceived();
+    state.replyReceived(state.port());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(answered.count(), 1);
     QCOMPARE(answered.at(0).at(0).toDateTime().time(), now);

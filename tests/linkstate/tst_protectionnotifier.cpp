@@ -20,10 +20,10 @@ struct Fixture {
     {
         notifier.setQuietWindowMs(windowMs);
         state.portSelected(port);
-        state.replyReceived();
+        state.replyReceived(state.port());
     }
     void lose() { state.openFailed(port, QStringLiteral("No such file or directory")); }
-    void regain() { state.replyReceived(); }
+    void regain() { state.replyReceived(state.port()); }
     QString title(int i) const { return notes.at(i).at(0).toString(); }
 
     LinkState state;
@@ -62,10 +62,10 @@ void TestProtectionNotifier::lossAndReturnAreToldOnce()
 
     // A different loss later is news again; a single missed reply is not.
     QTest::qWait(afterWindowMs);
-    f.state.noReply();
+    f.state.noReply(f.state.port());
     QTest::qWait(afterWindowMs);
     QCOMPARE(f.notes.count(), 2);
-    f.state.noReply();
+    f.state.noReply(f.state.port());
     QCOMPARE(f.notes.count(), 3);
     QCOMPARE(f.notes.at(2).at(1).toString(), f.state.text());
     QVERIFY(f.state.text().contains(QLatin1String("not answering")));

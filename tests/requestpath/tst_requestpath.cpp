@@ -195,7 +195,7 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
     const QStringList &timeouts = record.timeouts;
     const QStringList &responses = record.responses;
 
-    MainWindowAccess::sendRequest(*window, QStringLiteral("~U"));
+    MainWindowAccess::sendRequest(*window, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 5000);
     QVERIFY2(timeouts.at(0).startsWith(QLatin1String("Wait read response timeout ")),
              qPrintable(timeouts.at(0)));
@@ -244,7 +244,7 @@ void TestRequestPath::scanWithoutUsbChoosesNothing()
     QVERIFY(!portIsStored());
     QVERIFY(!MainWindowAccess::heartbeatTimer(window)->isActive());
 
-    MainWindowAccess::sendRequest(window, QStringLiteral("~U"));
+    MainWindowAccess::sendRequest(window, BoardRequest::fromBytes("~U"));
     QTest::qWait(500);
     QCOMPARE(uart.received(), QByteArray());
     QCOMPARE(timeouts.count(), 0);
@@ -280,7 +280,7 @@ void TestRequestPath::rescanKeepsTheChosenPort()
     settle();
     first.clear();
     second.clear();
-    MainWindowAccess::sendRequest(*window, QStringLiteral("~T1"));
+    MainWindowAccess::sendRequest(*window, BoardRequest::fromBytes("~T1"));
     QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), bytesOf({"~T1"}), 5000);
     settle();
     QCOMPARE(second.received(), QByteArray("~T1"));

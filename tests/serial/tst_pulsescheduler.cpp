@@ -74,19 +74,18 @@ struct PulseRig {
         QObject::connect(&worker, &SerialThread::written, &pulses, &PulseScheduler::onWritten);
         QObject::connect(&worker, &SerialThread::ended, &pulses, &PulseScheduler::onEnded);
         QObject::connect(&pulses, &PulseScheduler::releaseDue, &pulses, [this](int channel) {
-            worker.submit(port, replyWaitMs, QStringLiteral("~R%1").arg(channel),
-                          SerialThread::Urgent);
+            worker.submit(port, replyWaitMs, BoardRequest::release(channel));
         });
     }
     void press(int channel, int widthMs)
     {
         pulses.begin(channel, widthMs,
-                     worker.submit(port, replyWaitMs, QStringLiteral("~S%1").arg(channel)));
+                     worker.submit(port, replyWaitMs, BoardRequest::set(channel)));
     }
     void heartbeats(int count)
     {
         for (int i = 0; i < count; ++i)
-            worker.submit(port, replyWaitMs, QStringLiteral("~U"));
+            worker.submit(port, replyWaitMs, BoardRequest::fromBytes("~U"));
     }
 
     QString port;
@@ -138,7 +137,7 @@ void TestPulseScheduler::widthIsKeptAtTheBoard()
 
         if (slowMs > 0) {
             QSignalSpy arrived(&board, &PtyBoard::requestReceived);
-            rig.worker.submit(rig.port, replyWaitMs, QStringLiteral("~I"));
+            rig.worker.submit(rig.port, replyWaitMs, BoardRequest::fromBytes("~I"));
             QVERIFY(arrived.wait(5000));
             QTest::qWait(100); // the press comes while the reply trickles in
         }
@@ -194,7 +193,7 @@ void TestPulseScheduler::unwrittenSetIsReleasedAtOnce()
 
     pulses.begin(4, PulseScheduler::powerPulseMs,
                  worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), replyWaitMs,
-                               QStringLiteral("~S4")));
+                               BoardRequest::fromBytes("~S4")));
     QVERIFY(pulses.hasPending());
     QTRY_COMPARE_WITH_TIMEOUT(released, QList<int>{4}, 2000);
     QVERIFY(!pulses.hasPending());
@@ -203,7 +202,7 @@ void TestPulseScheduler::unwrittenSetIsReleasedAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 5000);
     pulses.begin(3, PulseScheduler::powerPulseMs,
                  worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), replyWaitMs,
-                               QStringLiteral("~S3")));
+                               BoardRequest::fromBytes("~S3")));
     QCOMPARE(released, (QList<int>{4, 3}));
     QVERIFY(!pulses.hasPending());
 }
@@ -221,7 +220,7 @@ void TestPulseScheduler::releaseAllNowEndsEveryPulse()
     rig.press(3, PulseScheduler::powerPulseMs);
     QTRY_COMPARE_WITH_TIMEOUT(rig.record.written.size(), 1, 5000);
     QSignalSpy arrived(&board, &PtyBoard::requestReceived);
-    rig.worker.submit(rig.port, replyWaitMs, QStringLiteral("~I"));
+    rig.worker.submit(rig.port, replyWaitMs, BoardRequest::fromBytes("~I"));
     QVERIFY(arrived.wait(5000));
     rig.press(4, PulseScheduler::powerPulseMs); // queued behind the slow reply
     rig.heartbeats(2);

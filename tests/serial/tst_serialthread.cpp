@@ -65,18 +65,18 @@ void occupyWorker(SerialThread &worker, PtyBoard &board, int waitMs)
         return request == "~I" ? QByteArray() : QByteArray("~A");
     });
     QSignalSpy arrived(&board, &PtyBoard::requestReceived);
-    worker.submit(board.portName(), waitMs, QStringLiteral("~I"));
+    worker.submit(board.portName(), waitMs, BoardRequest::fromBytes("~I"));
     QVERIFY(arrived.wait(5000));
 }
 
-// "!~R3" is submitted urgent, "~R3" normal.
+// "!~R3" marks a request whose kind makes it urgent.
 void submitAll(SerialThread &worker, const QString &port, int waitMs, const QStringList &requests)
 {
     for (const QString &r : requests) {
-        if (r.startsWith(QLatin1Char('!')))
-            worker.submit(port, waitMs, r.mid(1), SerialThread::Urgent);
-        else
-            worker.submit(port, waitMs, r);
+        const bool urgent = r.startsWith(QLatin1Char('!'));
+        const BoardRequest request = BoardRequest::fromBytes(r.mid(urgent ? 1 : 0).toLatin1());
+        QVERIFY2(!request.isNone() && request.isUrgent() == urgent, qPrintable(r));
+        worker.submit(port, waitMs, request);
     }
 }
 
@@ -147,7 +147,7 @@ void TestSerialThread::requestBytesAreWrittenExactly()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, request);
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes(request.toLatin1()));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(record.responses.at(0), QStringLiteral("~A"));
     settle(50);
@@ -177,7 +177,7 @@ void TestSerialThread::replyIsCutAndDecoded()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(record.responses.at(0), text);
     QCOMPARE(record.outcomes(), 1);
@@ -212,7 +212,7 @@ void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     // Late pieces must not come back as a response of their own.
     settle(100);
@@ -230,7 +230,7 @@ void TestSerialThread::floodingReplyIsCutAtTheByteBound()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     const QString text = record.responses.at(0);
     QVERIFY(!text.isEmpty());
@@ -266,7 +266,7 @@ void TestSerialThread::tricklingReplyIsCutAtTheTimeBound()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     const qint64 took = sinceRequest.elapsed();
     QVERIFY2(took < SerialThread::maxReplyMs + 700, qPrintable(QString::number(took)));
@@ -335,7 +335,7 @@ void TestSerialThread::failuresAreReportedWithTheirText()
     SerialThread worker;
     WorkerRecorder record(worker);
     if (!before.isEmpty()) {
-        worker.submit(before, relaxedWaitMs, QStringLiteral("~U"));
+        worker.submit(before, relaxedWaitMs, BoardRequest::fromBytes("~U"));
         QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
         record.responses.clear();
         board.clear();
@@ -347,7 +347,7 @@ void TestSerialThread::failuresAreReportedWithTheirText()
         return QByteArray("~A");
     });
 
-    worker.submit(port, wait, request);
+    worker.submit(port, wait, BoardRequest::fromBytes(request.toLatin1()));
     const QStringList &outcome = isError ? record.errors : record.timeouts;
     QTRY_COMPARE_WITH_TIMEOUT(outcome.size(), 1, 5000);
     // One outcome per transaction: a failed write is not also a failed read.
@@ -374,12 +374,12 @@ void TestSerialThread::repeatedNameKeepsThePortOpen()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     // A worker that reopened the same name would now reach the second board.
     QVERIFY(alias.pointAt(second));
-    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~S3"));
-    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~R3"));
+    worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~S3"));
+    worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~R3"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 3, 5000);
 
     QCOMPARE(first.received(), QByteArray("~U~S3~R3"));
@@ -397,11 +397,11 @@ void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(first.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(first.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(first.programOpenCount(), 1);
 
-    worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~S4"));
+    worker.submit(second.portName(), relaxedWaitMs, BoardRequest::fromBytes("~S4"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 2, 5000);
     QCOMPARE(first.programOpenCount(), 0);
     QCOMPARE(second.programOpenCount(), 1);
@@ -409,12 +409,13 @@ void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
     QCOMPARE(second.received(), QByteArray("~S4"));
 
     // The old port is closed even when the new one then fails to open.
-    worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs,
+                  BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.errors.size(), 1, 5000);
     QCOMPARE(second.programOpenCount(), 0);
 
     // After the failed open nothing is open, whatever name was open before.
-    worker.submit(second.portName(), relaxedWaitMs, QStringLiteral("~R4"));
+    worker.submit(second.portName(), relaxedWaitMs, BoardRequest::fromBytes("~R4"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 3, 5000);
     QCOMPARE(second.received(), QByteArray("~S4~R4"));
     QCOMPARE(second.programOpenCount(), 1);
@@ -429,12 +430,12 @@ void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.errors.size(), 1, 5000);
 
     // The board appears under the name that just failed.
     QVERIFY(alias.pointAt(board));
-    worker.submit(alias.path(), relaxedWaitMs, QStringLiteral("~P1"));
+    worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~P1"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(board.received(), QByteArray("~P1"));
     QCOMPARE(board.programOpenCount(), 1);
@@ -447,9 +448,9 @@ void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
     QVERIFY(board.isValid());
     QStringList requests;
     QList<QByteArray> expected;
-    const QString letters = QStringLiteral("WSRTP");
+    const QString letters = QStringLiteral("WS");
     for (int i = 0; i < 50; ++i) {
-        const QString request = QStringLiteral("~%1%2").arg(letters.at(i / 10)).arg(i % 10);
+        const QString request = QStringLiteral("~%1%2").arg(letters.at(i / 10 % 2)).arg(i % 10);
         requests.append(request);
         expected.append(request.toLatin1());
     }
@@ -458,7 +459,7 @@ void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
 
     // Back to back, without letting the worker finish anything in between.
     for (const QString &request : qAsConst(requests))
-        worker.submit(board.portName(), relaxedWaitMs, request);
+        worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes(request.toLatin1()));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), requests.size(), 20000);
     QCOMPARE(board.requestBytes(), expected);
     QCOMPARE(board.received(), expected.join()); // nothing added between requests
@@ -472,11 +473,11 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
     SerialThread worker;
     WorkerRecorder record(worker);
 
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
     QCOMPARE(board.programOpenCount(), 1);
 
-    worker.submit(QString(), 0, QString());
+    worker.submit(QString(), 0, BoardRequest());
     QTRY_COMPARE_WITH_TIMEOUT(board.programOpenCount(), 0, 5000);
     // Any signal here would start the window's error handling over again.
     settle(200);
@@ -484,7 +485,7 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
     QCOMPARE(board.received(), QByteArray("~U"));
 
     // Same name as before: the worker must not believe the port is still open.
-    worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~T1"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~T1"));
     QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 2, 5000);
     QCOMPARE(board.programOpenCount(), 1);
     QCOMPARE(board.received(), QByteArray("~U~T1"));
@@ -498,10 +499,10 @@ void TestSerialThread::emptySubmissionOnIdleWorkerIsSilent()
     SerialThread worker;
     WorkerRecorder record(worker);
     connect(&worker, &SerialThread::timeout, &worker,
-            [&worker] { worker.submit(QString(), 0, QString()); });
+            [&worker] { worker.submit(QString(), 0, BoardRequest()); });
 
-    worker.submit(QString(), 0, QString());
-    worker.submit(QString(), relaxedWaitMs, QStringLiteral("~U"));
+    worker.submit(QString(), 0, BoardRequest());
+    worker.submit(QString(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(record.timeouts.size(), 1, 5000);
     settle(300);
     QCOMPARE(record.outcomes(), 1);
@@ -526,14 +527,14 @@ void TestSerialThread::destructionReturnsPromptly()
 
     int outcomes = 0;
     if (state == QLatin1String("reply")) {
-        worker->submit(board.portName(), relaxedWaitMs, QStringLiteral("~U"));
+        worker->submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
         outcomes = 1;
     } else if (state == QLatin1String("failed open")) {
         worker->submit(QStringLiteral("/nonexistent/tarvelle-tty"), relaxedWaitMs,
-                       QStringLiteral("~U"));
+                       BoardRequest::fromBytes("~U"));
         outcomes = 1;
     } else if (state == QLatin1String("empty")) {
-        worker->submit(QString(), 0, QString());
+        worker->submit(QString(), 0, BoardRequest());
     }
     QTRY_COMPARE_WITH_TIMEOUT(record.outcomes(), outcomes, 5000);
     settle(50);
@@ -559,10 +560,10 @@ void TestSerialThread::destructionDuringTransactionFinishesItOnly()
 
     // The long reply wait keeps the worker inside this transaction.
     const int waitMs = 1500;
-    worker->submit(board.portName(), waitMs, QStringLiteral("~U"));
+    worker->submit(board.portName(), waitMs, BoardRequest::fromBytes("~U"));
     QVERIFY(arrived.wait(5000));
-    worker->submit(board.portName(), waitMs, QStringLiteral("~S3"));
-    worker->submit(board.portName(), waitMs, QStringLiteral("~S4"));
+    worker->submit(board.portName(), waitMs, BoardRequest::fromBytes("~S3"));
+    worker->submit(board.portName(), waitMs, BoardRequest::fromBytes("~S4"));
 
     QElapsedTimer clock;
     clock.start();
@@ -593,14 +594,14 @@ void TestSerialThread::eachTicketReportsWrittenAndEnded()
     WorkerRecorder record(worker);
 
     const QList<quint64> tickets{
-        worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")),
-        worker.submit(board.portName(), relaxedWaitMs, QString()), // nothing to write
-        worker.submit(QString(), 0, QString()),                    // link reset, port open
-        worker.submit(QString(), 0, QString()),                    // link reset, nothing open
-        worker.submit(missing, relaxedWaitMs, QStringLiteral("~U")),
-        worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~W5")),
-        worker.submit(other.portName(), relaxedWaitMs, QStringLiteral("~U")),
-        worker.submit(missing, relaxedWaitMs, QStringLiteral("~U")),
+        worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U")),
+        worker.submit(board.portName(), relaxedWaitMs, BoardRequest()), // nothing to write
+        worker.submit(QString(), 0, BoardRequest()),                    // link reset, port open
+        worker.submit(QString(), 0, BoardRequest()),                    // link reset, nothing open
+        worker.submit(missing, relaxedWaitMs, BoardRequest::fromBytes("~U")),
+        worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~W5")),
+        worker.submit(other.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U")),
+        worker.submit(missing, relaxedWaitMs, BoardRequest::fromBytes("~U")),
     };
     QCOMPARE(tickets, (QList<quint64>{1, 2, 3, 4, 5, 6, 7, 8}));
     QTRY_COMPARE_WITH_TIMEOUT(record.ended.size(), tickets.size(), 10000);
@@ -629,8 +630,8 @@ void TestSerialThread::urgentGoesAheadOfTheQueue_data()
         << QStringList{"~U", "~S3", "~U", "~S4", "~W5", "!~R3"}
         << QStringList{"~U", "~S3", "~R3", "~U", "~S4", "~W5"};
     QTest::newRow("urgent submissions keep their order")
-        << QStringList{"~S4", "!~R4", "!~T1", "~U", "!~R3"}
-        << QStringList{"~S4", "~R4", "~T1", "~R3", "~U"};
+        << QStringList{"~S4", "!~R4", "~T1", "~U", "!~R3"}
+        << QStringList{"~S4", "~R4", "~R3", "~T1", "~U"};
 }
 
 void TestSerialThread::urgentGoesAheadOfTheQueue()
@@ -659,13 +660,13 @@ void TestSerialThread::finishPerformsTheQueueThenStops()
 
     worker.finishQueued();
     // Still accepted while the worker finishes.
-    QVERIFY(worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~R4"),
-                          SerialThread::Urgent) > 0);
+    QVERIFY(worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~R4")) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 5000);
     QCOMPARE(receivedRequests(board), (QStringList{"~I", "~R3", "~R4", "~W5", "~U"}));
 
     // Nothing more is accepted, and nothing restarts the thread.
-    QCOMPARE(worker.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")), quint64(0));
+    QCOMPARE(worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U")),
+             quint64(0));
     settle(100);
     QVERIFY(worker.isFinished());
     QCOMPARE(board.requestBytes().size(), 5);
@@ -674,7 +675,8 @@ void TestSerialThread::finishPerformsTheQueueThenStops()
     // A worker that never started finishes at once.
     SerialThread idle;
     idle.finishQueued();
-    QCOMPARE(idle.submit(board.portName(), relaxedWaitMs, QStringLiteral("~U")), quint64(0));
+    QCOMPARE(idle.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U")),
+             quint64(0));
     QVERIFY(!idle.isRunning());
 }
 

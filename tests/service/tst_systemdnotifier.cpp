@@ -115,40 +115,6 @@ private slots:
         QCOMPARE(SystemdNotifier::watchdogUsec(), expected);
         QCOMPARE(SystemdNotifier::watchdogEnabled(), expected > 0);
     }
-
-    // The event loop pings at half the timeout, starting at once.
-    void watchdogTimerPingsAtHalfTheTimeout()
-    {
-        NotifySocket manager;
-        qputenv("NOTIFY_SOCKET", manager.address());
-        qputenv("WATCHDOG_USEC", "600000");
-
-        SystemdNotifier notifier;
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(notifier.startWatchdogTimer());
-        QCOMPARE(notifier.watchdogTimerIntervalMs(), 300);
-        QCOMPARE(manager.messages().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(manager.messages().size() >= 4, 10000);
-        QVERIFY2(clock.elapsed() >= 800, qPrintable(QString::number(clock.elapsed())));
-        for (const NotifySocket::Message &m : manager.messages())
-            QCOMPARE(m.text, QByteArray("WATCHDOG=1"));
-
-        notifier.stopWatchdogTimer();
-        manager.clear();
-        QTest::qWait(700);
-        QCOMPARE(manager.messages().size(), 0);
-    }
-
-    void watchdogTimerStaysOffWithoutATimeout()
-    {
-        NotifySocket manager;
-        qputenv("NOTIFY_SOCKET", manager.address());
-        SystemdNotifier notifier;
-        QVERIFY(!notifier.startWatchdogTimer());
-        QVERIFY(!notifier.isWatchdogTimerActive());
-        QCOMPARE(manager.messages().size(), 0);
-    }
 };
 
 TARVELLE_CORE_TEST_MAIN(TestSystemdNotifier)

@@ -8,6 +8,7 @@
 #include "linkstate.h"
 #include "logindsleepwatcher.h"
 #include "monitor.h"
+#include "monitoraccess.h"
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "ptyboard.h"
@@ -44,14 +45,14 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 struct FedMonitor {
     QTemporaryDir journalDir;
     PtyBoard board;
-    Monitor monitor{new MonitorSettings(), new EventJournal(journalDir.path())};
-    QSignalSpy notifications{monitor.notifier(), &ProtectionNotifier::notify};
+    Monitor monitor{new EventJournal(journalDir.path())};
+    QSignalSpy notifications{&monitor, &Monitor::notify};
 
     void startFeeding()
     {
-        monitor.link()->setPort(board.portName());
-        monitor.heartbeat()->setPeriod(7);
-        monitor.heartbeat()->start();
+        monitor.setPort(board.portName());
+        monitor.setPeriod(7);
+        monitor.start();
     }
     QList<QByteArray> requestsSince(int first) const { return board.requestBytes().mid(first); }
     QStringList journal() const { return monitor.journal()->lastLines(100); }
@@ -112,7 +113,7 @@ void TestMonitorSleep::sleepPausesTheBoardAndWakingTakesItUp()
     fed.monitor.setSleepWatcher(new LogindSleepWatcher(logind->clientConnection("monitor")));
     fed.startFeeding();
     if (pausedByUser)
-        fed.monitor.command(QStringLiteral("~P1"));
+        fed.monitor.pauseTimer();
     QVERIFY(waitUntil([&] { return logind->openLocks() == 1; }, promptMs));
     QTRY_VERIFY_WITH_TIMEOUT(fed.board.requestBytes().size() >= (pausedByUser ? 2 : 1), promptMs);
     QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), kindOnWaking, promptMs);
@@ -129,7 +130,7 @@ void TestMonitorSleep::sleepPausesTheBoardAndWakingTakesItUp()
     // A tick due just as sleep came may come before the pause, never after.
     QVERIFY2(fed.requestsSince(beforeSleep).endsWith("~P1"),
              fed.requestsSince(beforeSleep).join(' ').constData());
-    QVERIFY(!fed.monitor.heartbeat()->isRunning());
+    QVERIFY(!fed.monitor.isHeartbeatRunning());
     QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::TimerPaused);
     QCOMPARE(fed.monitor.state()->text(), QStringLiteral("Board timer paused: computer sleeping"));
     QCOMPARE(fed.journalLinesContaining(QStringLiteral("Computer going to sleep")), 1);
@@ -138,7 +139,7 @@ void TestMonitorSleep::sleepPausesTheBoardAndWakingTakesItUp()
     const int beforeWaking = fed.board.requestBytes().size();
     QVERIFY(logind->emitPrepareForSleep(false));
     QTRY_COMPARE_WITH_TIMEOUT(fed.requestsSince(beforeWaking), onWaking, promptMs);
-    QVERIFY(fed.monitor.heartbeat()->isRunning());
+    QVERIFY(fed.monitor.isHeartbeatRunning());
     QVERIFY(waitUntil([&] { return logind->openLocks() == 1; }, promptMs));
     QCOMPARE(logind->inhibitCalls().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), kindOnWaking, promptMs);
@@ -162,8 +163,9 @@ void TestMonitorSleep::sleepWithoutAPortSendsNothingAndStartsNoTicks()
     QVERIFY(logind->emitPrepareForSleep(true));
     QVERIFY(waitUntil([&] { return logind->openLocks() == 0; }, promptMs));
     QVERIFY(logind->emitPrepareForSleep(false));
-    QVERIFY(waitUntil([&] { return !fed.monitor.sleepPause()->isAsleep(); }, promptMs));
-    QVERIFY(!fed.monitor.heartbeat()->isRunning());
+    QVERIFY(
+        waitUntil([&] { return !MonitorAccess::sleepPause(fed.monitor)->isAsleep(); }, promptMs));
+    QVERIFY(!fed.monitor.isHeartbeatRunning());
     QTest::qWait(200);
     QVERIFY(fed.board.received().isEmpty());
     QCOMPARE(fed.board.programOpenCount(), 0);
@@ -192,7 +194,7 @@ void TestMonitorSleep::withoutSleepWatchingTheBoardIsStillFed()
 
     QTRY_VERIFY_WITH_TIMEOUT(fed.board.requestBytes().count("~U") >= 1, tickWaitMs);
     QCOMPARE(fed.board.requestBytes().value(0), QByteArray("~W7"));
-    QVERIFY(!fed.monitor.sleepWatcher()->isAvailable());
+    QVERIFY(!MonitorAccess::sleepWatcher(fed.monitor)->isAvailable());
     QCOMPARE(fed.journalLinesContaining(reason), 1);
     QCOMPARE(fed.journalLinesContaining(QStringLiteral("Sleep not")), 1);
     QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::Answering);

@@ -16,10 +16,10 @@ struct FakeHeartbeat {
     std::unique_ptr<SleepPause> makePause()
     {
         SleepPause::Hooks hooks;
-        hooks.submit = [this](const QString &request) -> SleepPause::Ticket {
+        hooks.submit = [this](const BoardRequest &request) -> SleepPause::Ticket {
             if (!portChosen)
                 return 0;
-            log << request;
+            log << QString::fromLatin1(request.bytes());
             return ++lastTicket;
         };
         hooks.stopTicks = [this] { log << QStringLiteral("stop ticks"); };

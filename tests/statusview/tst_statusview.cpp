@@ -1,7 +1,7 @@
 #include "eventjournal.h"
-#include "heartbeat.h"
 #include "linkstate.h"
 #include "monitor.h"
+#include "monitoraccess.h"
 #include "monitorsettings.h"
 #include "protectionnotifier.h"
 #include "statusline.h"
@@ -48,13 +48,13 @@ void choose(LinkState &s)
 void answer(LinkState &s)
 {
     choose(s);
-    s.replyReceived();
+    s.replyReceived(s.port());
 }
 void fallSilent(LinkState &s)
 {
     answer(s);
-    s.noReply();
-    s.noReply();
+    s.noReply(s.port());
+    s.noReply(s.port());
 }
 void loseThePort(LinkState &s)
 {
@@ -77,18 +77,18 @@ void pauseTimer(LinkState &s)
 // through its inputs with a fixed clock; nothing opens a port.
 struct Fixture {
     Fixture()
-        : monitor(new Monitor(new MonitorSettings(), nullptr, &window)),
-          tray(new QSystemTrayIcon(&window)), view(new StatusView(monitor, &window, tray))
+        : monitor(new Monitor(nullptr, &window)), tray(new QSystemTrayIcon(&window)),
+          view(new StatusView(monitor, &window, tray))
     {
         state()->setClock([this] { return now; });
-        monitor->notifier()->setQuietWindowMs(quietWindowMs);
+        MonitorAccess::notifier(*monitor)->setQuietWindowMs(quietWindowMs);
         view->setNotificationSink(
             [this](const QString &title, const QString &text, LinkState::Level level) {
                 notes.append({title, text, level});
             });
     }
 
-    LinkState *state() const { return monitor->state(); }
+    LinkState *state() const { return MonitorAccess::state(*monitor); }
     StatusLine *line() const { return view->statusLine(); }
     void answer() { ::answer(*state()); }
     void lose() { state()->openFailed(port, QStringLiteral("No such file or directory")); }
@@ -164,7 +164,7 @@ void TestStatusView::trayAndStatusLineShowTheState()
     QCOMPARE(f.line()->fullText(), text);
     QCOMPARE(pictureOf(f.tray->icon()), levelPicture(level));
     const QString tip = f.tray->toolTip();
-    QCOMPARE(tip, f.state()->toolTip(f.monitor->heartbeat()->period()));
+    QCOMPARE(tip, f.state()->toolTip(f.monitor->period()));
     QVERIFY2(tip.contains(text.mid(1)), qPrintable(tip));
 }
 
@@ -175,13 +175,13 @@ void TestStatusView::answersAndPeriodRefreshWithoutStateChange()
     QSignalSpy changes(f.state(), &LinkState::changed);
 
     f.now = f.now.addSecs(3);
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(changes.count(), 0);
     QVERIFY2(f.line()->fullText().endsWith(QStringLiteral("last answer 12:00:06")),
              qPrintable(f.line()->fullText()));
     QVERIFY2(f.tray->toolTip().contains(QStringLiteral("12:00:06")), qPrintable(f.tray->toolTip()));
 
-    f.monitor->heartbeat()->setPeriod(7);
+    f.monitor->setPeriod(7);
     f.view->refresh();
     QVERIFY2(f.tray->toolTip().endsWith(QStringLiteral("period 7 min")),
              qPrintable(f.tray->toolTip()));
@@ -201,9 +201,9 @@ void TestStatusView::notificationsGoThroughTheSinkOncePerFlap()
 
     // A flapping link: the changes inside the window make one notification
     // at its end, of how things stand then.
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     f.lose();
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(f.notes.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(f.notes.size(), 2, 5000);
     QCOMPARE(f.notes.at(1).title, QStringLiteral("Protection restored"));
@@ -263,7 +263,7 @@ void TestStatusView::seenInFrontCountsAsTold()
     f.window.hide();
     QTest::qWait(afterWindowMs);
     QVERIFY(f.notes.isEmpty());
-    f.state()->replyReceived();
+    f.state()->replyReceived(f.state()->port());
     QCOMPARE(f.notes.size(), 1);
     QCOMPARE(f.notes.at(0).title, QStringLiteral("Protection restored"));
 }
@@ -316,7 +316,7 @@ void TestStatusView::statesThatFitAreShownWhole()
     for (const char *name : {"ttyACM0", "ttyUSB1", "/dev/pts/12", "COM3", "ttyS4", "ttyACM17",
                              "/dev/serial/by-id/usb-Brumholt_Tarvelle_01"}) {
         f.state()->portSelected(QString::fromLatin1(name));
-        f.state()->replyReceived();
+        f.state()->replyReceived(f.state()->port());
         QTRY_COMPARE(line->width(), line->sizeHint().width());
         QVERIFY2(!line->isElided(), qPrintable(line->text()));
         QVERIFY(line->toolTip().isEmpty());

@@ -85,7 +85,7 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
         previous.setClock([lastSign] { return lastSign; });
         LinkState state;
         state.portSelected(QStringLiteral("ttyACM0"));
-        state.replyReceived();
+        state.replyReceived(state.port());
         previous.started(QStringLiteral("0.9"), QStringLiteral("ttyACM0"));
         previous.linkStateChanged(state);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindowaccess.h"
 #include "fakeports.h"
+#include "mainwindowaccess.h"
 #include "platformhooks.h"
 #include "ptyboard.h"
 
@@ -42,14 +42,14 @@ inline std::unique_ptr<MainWindow> windowOnPort(const QString &port, QVariantMap
 
 // The worker performs submissions in order, so once a request submitted now
 // has reached the board, everything submitted before it has been performed.
-// "~Z" means nothing to the board; it only marks the point.
-inline const QByteArray marker = QByteArrayLiteral("~Z");
+// Channel 9 is no channel of the board's; it only marks the point.
+inline const QByteArray marker = QByteArrayLiteral("~S9");
 
 // Requests the board got before the marker, without heartbeats ("~U") when
 // ticks may fall in the interval; the board's record is cleared.
 inline QList<QByteArray> flush(MainWindow &w, PtyBoard &markerBoard, bool dropTicks = true)
 {
-    MainWindowAccess::sendRequest(w, QString::fromLatin1(marker));
+    MainWindowAccess::sendRequest(w, BoardRequest::fromBytes(marker));
     if (!QTest::qWaitFor([&] { return markerBoard.requestBytes().contains(marker); }, 5000))
         return {QByteArrayLiteral("<marker never arrived>")};
     QList<QByteArray> got =

@@ -242,7 +242,7 @@ void TestPingMode::slowPing()
     form.actionPing_mode->setChecked(true);
     form.lineEdit->setText(QStringLiteral("127.0.0.1"));
     form.horizontalSlider_2->setValue(200);
-    QSignalSpy withheld(w->monitor()->heartbeat(), &Heartbeat::heartbeatWithheld);
+    QSignalSpy withheld(MonitorAccess::heartbeat(*w->monitor()), &Heartbeat::heartbeatWithheld);
     int timerFires = 0;
     QTimer keepsServing;
     connect(&keepsServing, &QTimer::timeout, this, [&timerFires] { ++timerFires; });

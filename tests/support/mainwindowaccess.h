@@ -1,12 +1,10 @@
 #pragma once
 
-#include "heartbeat.h"
 #include "mainwindow.h"
 #include "mainwindowform.h"
-#include "monitor.h"
+#include "monitoraccess.h"
 #include "monitorsettings.h"
 #include "statusview.h"
-#include "watchdoglink.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -17,11 +15,14 @@ struct MainWindowAccess {
     static MainWindowForm &form(MainWindow &w) { return *w.form; }
     static QSystemTrayIcon *trayIcon(MainWindow &w) { return w.trayIcon; }
     static StatusView *statusView(MainWindow &w) { return w.statusView; }
-    static SerialThread &worker(MainWindow &w) { return *w.monitor()->link()->worker(); }
-    static QTimer *heartbeatTimer(MainWindow &w) { return w.monitor()->heartbeat()->timer(); }
-    static QSettings *settings(MainWindow &w) { return w.monitor()->settings()->store(); }
-    static void sendRequest(MainWindow &w, const QString &request)
+    static SerialThread &worker(MainWindow &w) { return MonitorAccess::worker(*w.monitor()); }
+    static QTimer *heartbeatTimer(MainWindow &w)
     {
-        w.monitor()->link()->send(request);
+        return MonitorAccess::heartbeat(*w.monitor())->timer();
+    }
+    static QSettings *settings(MainWindow &w) { return w.store->store(); }
+    static void sendRequest(MainWindow &w, const BoardRequest &request)
+    {
+        MonitorAccess::link(*w.monitor())->send(request);
     }
 };

@@ -7,8 +7,8 @@
 //   responsiveness: longest stall of the GUI thread per heartbeat tick in
 //                   ping mode (loopback only), and again with a stand-in
 //                   ping that never answers (responsiveness_hanging)
-#include "mainwindowaccess.h"
 #include "fakeports.h"
+#include "mainwindowaccess.h"
 #include "platformhooks.h"
 
 #include <QAction>
@@ -80,16 +80,16 @@ double largest(const QVector<double> &values)
     return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-struct BoardRequest {
+struct LoggedRequest {
     QString request;
     qint64 elapsedMs = 0; // board's monotonic clock
     qint64 wallMs = 0;
 };
 
 // The requests the board logged (RX lines), from its log file.
-QVector<BoardRequest> boardRequests(const QString &logPath)
+QVector<LoggedRequest> boardRequests(const QString &logPath)
 {
-    QVector<BoardRequest> list;
+    QVector<LoggedRequest> list;
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return list;
@@ -98,7 +98,7 @@ QVector<BoardRequest> boardRequests(const QString &logPath)
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 4 || fields.at(1) != QLatin1String("RX"))
             continue;
-        BoardRequest r;
+        LoggedRequest r;
         r.elapsedMs = fields.at(0).toLongLong();
         for (const QString &field : fields) {
             if (field.startsWith(QLatin1String("req=\"")) && field.endsWith(QLatin1Char('"')))
@@ -259,7 +259,7 @@ QJsonObject measureBurst(const VirtualBoard &board, int count, double latencyMs)
         burstStartWallMs = QDateTime::currentMSecsSinceEpoch();
         startNs = clock.nsecsElapsed();
         for (const QString &request : sequence)
-            MainWindowAccess::sendRequest(window, request);
+            MainWindowAccess::sendRequest(window, ::BoardRequest::fromBytes(request.toLatin1()));
         const qint64 submittedNs = clock.nsecsElapsed();
         runUntil([&] { return outcomes.total() >= count; }, 120000);
         result[QStringLiteral("submit_ms")] = double(submittedNs - startNs) / 1e6;
@@ -267,8 +267,8 @@ QJsonObject measureBurst(const VirtualBoard &board, int count, double latencyMs)
 
     const double elapsedMs = double(outcomes.lastAtNs - startNs) / 1e6;
     QStringList received;
-    QVector<BoardRequest> atBoard;
-    for (const BoardRequest &r : boardRequests(board.logPath)) {
+    QVector<LoggedRequest> atBoard;
+    for (const LoggedRequest &r : boardRequests(board.logPath)) {
         if (r.wallMs >= burstStartWallMs) {
             received.append(r.request);
             atBoard.append(r);
