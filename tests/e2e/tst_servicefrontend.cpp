@@ -85,10 +85,11 @@ void TestServiceFrontEnd::trayFrontsTheService()
                   3 * tickMs + startupMs),
         qPrintable(report()));
 
-    // As the tray program finds it at start.
+    // As the tray program finds it at start, and again after a loss.
+    qputenv("TARVELLE_CONTROL_ENDPOINTS", (runtime + QStringLiteral("/control")).toLocal8Bit());
     auto *client = new ControlClient();
     QSignalSpy connected(client, &ControlClient::connected);
-    client->connectToOwner({runtime + QStringLiteral("/control")});
+    client->connectToOwner();
     QVERIFY(connected.wait(5000));
     MainWindow w(new RemoteOwner(client));
     QVERIFY(!w.monitor());
@@ -150,8 +151,9 @@ void TestServiceFrontEnd::trayFrontsTheService()
 
     // The service back: the front end finds it again by itself.
     QVERIFY(service.start(config, rig.path(QString()), arguments, environment));
-    QTRY_VERIFY_WITH_TIMEOUT(sameIcon(tray->icon(), LinkState::Level::Protected),
-                             3 * tickMs + startupMs);
+    QVERIFY2(waitUntil([&] { return sameIcon(tray->icon(), LinkState::Level::Protected); },
+                       3 * tickMs + startupMs),
+             qPrintable(report()));
     QCOMPARE(feeder->text(), QStringLiteral("Fed by the system service"));
 }
 
