@@ -1,6 +1,8 @@
 #include "commandline.h"
 #include "controlclient.h"
 #include "mainwindow.h"
+#include "monitor.h"
+#include "monitorsettings.h"
 #include "platformhooks.h"
 #include "remoteowner.h"
 #include "singleinstance.h"
@@ -50,8 +52,15 @@ RemoteOwner *findOwner()
 
 int main(int argc, char *argv[])
 {
+    // The program's own names, not the executable's: on Windows the journal's
+    // folder is named after them, and a renamed .exe must still find it.
+    QCoreApplication::setOrganizationName(QStringLiteral("Brumholt"));
+    // Lower case, as the executable: Qt titles its helper windows (the tray
+    // icon's) with this name, and only the main window is "Tarvelle Monitor".
+    QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
-    // --help and --version answer without a display, before the GUI exists.
+    // --help, --version and wrong options answer without a display, before
+    // the GUI exists.
     if (const std::optional<int> exitCode = CommandLine::answerWithoutGui(argc, argv))
         return *exitCode;
 
@@ -78,6 +87,8 @@ int main(int argc, char *argv[])
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        // Shown on request is shown for good: the next start is not hidden.
+        window.settings()->setHidden(false);
         window.showNormal();
         window.raise();
         window.activateWindow();

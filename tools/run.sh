@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Tarvelle Monitor against the
-# virtual board, with settings in a throw-away folder. The board's log goes
+# virtual board, with settings and journal in a throw-away folder. The board's log goes
 # to this terminal; the board stops when the monitor quits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +26,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-# The monitor reads its settings from here, never from the user's own folder.
+# The monitor reads its settings from here and keeps its event journal here,
+# never in the user's own folders.
 mkdir -p "$demo/config/Brumholt"
 printf '[General]\nPort=%s\n' "$link" >"$demo/config/Brumholt/Tarvelle Monitor.conf"
 
@@ -34,4 +35,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
     echo "No display: the monitor runs offscreen. Press Ctrl+C to stop." >&2
 fi
-XDG_CONFIG_HOME="$demo/config" build/src/tarvelle-monitor || true
+XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" build/src/tarvelle-monitor || true

@@ -10,6 +10,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -123,10 +124,23 @@ bool EventJournal::rotateIfFull(qint64 incomingBytes, QString *error)
         return true;
     QFile::remove(olderFilePath());
     if (!QFile::rename(filePath(), olderFilePath())) {
-        *error = tr("cannot move %1 aside").arg(filePath());
+        *error = tr("cannot move %1 aside; no more is written until it can be").arg(filePath());
         return false;
     }
     return true;
+}
+
+// A line the previous run left half-written (a crash, a full disk before
+// lines were written whole) is cut off, so that the next line starts a line
+// of its own. Returns the size the file has now.
+static qint64 repairTornTail(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size == 0 || !file.seek(size - 1) || file.read(1) == "\n")
+        return size;
+    file.seek(0);
+    const qint64 whole = file.readAll().lastIndexOf('\n') + 1;
+    return file.resize(whole) ? whole : size;
 }
 
 bool EventJournal::write(const QByteArray &line, QString *error)
@@ -135,17 +149,27 @@ bool EventJournal::write(const QByteArray &line, QString *error)
         *error = tr("cannot make the folder %1").arg(folder);
         return false;
     }
-    // The old file may not move aside; the event is still worth keeping.
-    QString rotateError;
-    const bool rotated = rotateIfFull(line.size(), &rotateError);
+    // Past the bound the file must not grow: nothing is written until the
+    // old file can move aside.
+    if (!rotateIfFull(line.size(), error))
+        return false;
+    // Unbuffered, so that the write below is the system's own and its
+    // failure the system's reason; no text mode, so that sizes are bytes.
     QFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) ||
-        file.write(line) != line.size() || !file.flush()) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         *error = QStringLiteral("%1: %2").arg(filePath(), file.errorString());
         return false;
     }
-    if (!rotated) {
-        *error = rotateError;
+    const qint64 before = repairTornTail(file);
+    errno = 0;
+    const qint64 written = file.write(line);
+    if (written != line.size()) {
+        // QFile reports a short write without a reason; errno still has it.
+        const int code = errno;
+        const QString reason = code != 0 ? qt_error_string(code) : file.errorString();
+        // Whole or not at all: a torn line would glue itself to the next.
+        file.resize(before);
+        *error = QStringLiteral("%1: %2").arg(filePath(), reason);
         return false;
     }
     return true;
@@ -217,7 +241,11 @@ QStringList EventJournal::readLines(const QString &path) const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QStringList();
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QByteArray text = file.readAll();
+    // A last line without its end was torn while being written: it is not
+    // an event.
+    text.truncate(text.lastIndexOf('\n') + 1);
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList EventJournal::lastLines(int n) const
@@ -250,12 +278,18 @@ QString EventJournal::previousRunEnding() const
             activity = pastActivity(message);
     }
 
-    // The last line written is the last sign of life.
-    const QDateTime end = timeOf(lines.last());
-    QString when = end.toString(QStringLiteral("HH:mm"));
-    if (end.date() != clock().date())
-        when = end.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    QString sentence = tr("The previous run ended unexpectedly at %1").arg(when);
+    // The last line written is the last sign of life; a line another one was
+    // glued to has no time of its own.
+    QDateTime end;
+    for (auto it = lines.crbegin(); it != lines.crend() && !end.isValid(); ++it)
+        end = timeOf(*it);
+    QString sentence = tr("The previous run ended unexpectedly");
+    if (end.isValid()) {
+        QString when = end.toString(QStringLiteral("HH:mm"));
+        if (end.date() != clock().date())
+            when = end.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        sentence = tr("The previous run ended unexpectedly at %1").arg(when);
+    }
     if (!activity.isEmpty())
         sentence += QStringLiteral("; ") + activity;
     return sentence;

@@ -12,9 +12,11 @@ class LinkState;
 // The append-only record of what the monitor did and saw: one line per event,
 // local time in ISO 8601 with its UTC offset, then a short text. Bounded: at
 // maxBytes the file becomes events.log.1 (the one older file kept) and a new
-// one starts. Writing never stops anything: the first failure is reported
-// through writeFailed() and qWarning(), further ones are quiet until a write
-// succeeds again.
+// one starts; where it cannot move aside, writing stops rather than grow the
+// file. A line is written whole or not at all. Writing never stops anything
+// else: the first failure is reported, with the system's reason, through
+// writeFailed() and qWarning(), further ones are quiet until a write succeeds
+// again.
 class EventJournal : public QObject
 {
     Q_OBJECT
@@ -48,7 +50,8 @@ public:
     // Written just before a loss of protection is recorded.
     void lastHeartbeatWritten(const QDateTime &at);
 
-    // The newest n lines, oldest first, across the rotation.
+    // The newest n lines, oldest first, across the rotation; a torn last line
+    // is left out.
     QStringList lastLines(int n = viewerLines) const;
 
     // Read at start-up, before started(): if the previous run did not end in

@@ -11,6 +11,10 @@ Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
     // board should see its heartbeat every 3000 ms.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
+    connect(link, &WatchdogLink::written, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == heartbeatTicket)
+            emit heartbeatWritten();
+    });
 }
 
 bool Heartbeat::isRunning() const
@@ -91,6 +95,6 @@ void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &r
 
 void Heartbeat::submitHeartbeat()
 {
-    link->send(BoardRequest::heartbeat());
+    heartbeatTicket = link->send(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

@@ -43,6 +43,8 @@ public:
 
 signals:
     void heartbeatSent();
+    // The last heartbeat sent has been written to the port.
+    void heartbeatWritten();
     // A tick in ping mode whose check failed or did not finish before the
     // next tick; why names the targets that did not answer
     // (HostCheck::failureSummary).
@@ -71,4 +73,5 @@ private:
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
     PingSetup ping;
+    quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
 };

@@ -75,11 +75,28 @@ HostCheck::~HostCheck()
     probeThread.wait();
 }
 
+QStringList HostCheck::checkedEntries(const QString &commaSeparated)
+{
+    QStringList checked;
+    for (const QString &entry : commaSeparated.split(QLatin1Char(',')).mid(0, maxTargets))
+        checked << entry.trimmed();
+    return checked;
+}
+
+bool HostCheck::isUsableEntry(const QString &entry)
+{
+    return parseEntry(entry.trimmed()).usable;
+}
+
 void HostCheck::setTargets(const QString &commaSeparated)
 {
-    entries.clear();
-    for (const QString &entry : commaSeparated.split(QLatin1Char(',')))
-        entries << entry.trimmed();
+    const QStringList checked = checkedEntries(commaSeparated);
+    const int given = int(commaSeparated.count(QLatin1Char(','))) + 1;
+    if (given > maxTargets && checked != entries)
+        qWarning().noquote() << tr("%1 ping targets given; only the first %2 are checked")
+                                    .arg(given)
+                                    .arg(maxTargets);
+    entries = checked;
 }
 
 void HostCheck::setRule(Rule rule)

@@ -12,9 +12,10 @@
 // Whether the hosts the machine depends on can be reached, without ever
 // blocking the calling thread: programs are started and killed from a thread
 // of the check's own, and every report comes through the caller's event loop.
-// A check runs all its targets at once: a plain entry is one ping run ("ping"
-// from PATH, one echo request), an entry "tcp:host:port" or
-// "tcp:[v6-address]:port" one TCP connection. The verdict arrives through
+// A check runs its targets a few at a time (see HostProbeRunner), and at most
+// maxTargets of them: a plain entry is one ping run ("ping" from PATH, one
+// echo request), an entry "tcp:host:port" or "tcp:[v6-address]:port" one TCP
+// connection. The verdict arrives through
 // finished(); a check the caller gives up on is abandoned and reports nothing.
 class HostCheck : public QObject
 {
@@ -36,11 +37,16 @@ public:
         qint64 elapsedMs = 0; // from the target's start to its outcome
     };
 
+    // Entries beyond this many are not checked: a long list would cost a
+    // program and its descriptors per entry on every tick.
+    static constexpr int maxTargets = 16;
+
     explicit HostCheck(QObject *parent = nullptr);
     ~HostCheck() override;
 
-    // Comma-separated entries, each trimmed. A single address is a list of
-    // one. Changes apply from the next start().
+    // Comma-separated entries, each trimmed, the first maxTargets of them (a
+    // longer list is warned about once). A single address is a list of one.
+    // Changes apply from the next start().
     void setTargets(const QString &commaSeparated);
     void setRule(Rule rule);
     // How long a target may take to answer (at least 1 ms; 0 would tell ping
@@ -61,6 +67,10 @@ public:
     // An entry is used only as a single argument that cannot be read as an
     // option: not empty, no inner white space, no leading '-'.
     static bool isSafeAddress(const QString &address);
+    // Whether an entry would be checked at all rather than refused.
+    static bool isUsableEntry(const QString &entry);
+    // The trimmed entries a check of this list runs: the first maxTargets.
+    static QStringList checkedEntries(const QString &commaSeparated);
 
     // "192.0.2.1: answered in 12 ms", "192.0.2.1: no answer",
     // "-f: refused entry".

@@ -9,7 +9,10 @@
 // The probes of host checks, run on a thread of their own: starting a
 // program is a fork, which copies the caller's page tables and can take
 // milliseconds, and a window's thread must not pay for it. Called only
-// through queued calls from the check's thread.
+// through queued calls from the check's thread. At most maxRunning probes
+// live at once, dying ones of abandoned checks included, so that a check's
+// programs and descriptors stay few whatever the list; the rest wait their
+// turn in order.
 class HostProbeRunner : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
         quint16 port = 0;
     };
 
+    static constexpr int maxRunning = 4;
+
     using QObject::QObject;
 
     void launch(quint64 check, const QVector<Spec> &specs, int replyWaitMs);
@@ -32,5 +37,13 @@ signals:
     void settled(quint64 check, int index, bool answered, qint64 elapsedMs);
 
 private:
+    struct Waiting {
+        quint64 check = 0;
+        Spec spec;
+        int replyWaitMs = 0;
+    };
+    void startWaiting();
+
     QMultiMap<quint64, HostProbe *> probes; // running or dying, by check
+    QVector<Waiting> waiting;               // not started yet, in order
 };

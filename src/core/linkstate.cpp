@@ -113,10 +113,16 @@ void LinkState::heartbeatWithheld(const QString &why)
 
 void LinkState::heartbeatSubmitted()
 {
-    lastHeartbeatAt = clock();
     withheld = false;
     withheldWhy.clear();
     update();
+}
+
+// Handed to the worker is not yet written: a heartbeat queued behind a slow
+// request, or one for a port that cannot open, never reached the board.
+void LinkState::heartbeatWritten()
+{
+    lastHeartbeatAt = clock();
 }
 
 void LinkState::timerPaused(PauseCause cause)

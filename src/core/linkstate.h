@@ -55,6 +55,8 @@ public:
     void openRefused(const QString &port, const QString &reason);
     void heartbeatWithheld(const QString &why); // why: which targets failed
     void heartbeatSubmitted();
+    // The heartbeat's bytes have left for the board.
+    void heartbeatWritten();
     void timerPaused(PauseCause cause = PauseCause::Menu);
     void timerResumed();
 
@@ -62,7 +64,7 @@ public:
     Level level() const { return levelOf(current); }
     QString port() const { return chosenPort; }
     QDateTime lastAnswer() const { return lastAnswerAt; }
-    // When the last heartbeat was handed to the worker: for the journal's
+    // When the last heartbeat was written to the port: for the journal's
     // "last heartbeat written at" line before a loss.
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }

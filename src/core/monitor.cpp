@@ -46,6 +46,7 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     // A "~" the dropped port left means nothing for the next reply.
     connect(watchdogLink, &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
     connect(feeder, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
+    connect(feeder, &Heartbeat::heartbeatWritten, linkState, &LinkState::heartbeatWritten);
     connect(feeder, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
     connect(feeder, &Heartbeat::heartbeatSent, this, &Monitor::ticked);
     connect(feeder, &Heartbeat::heartbeatWithheld, this, &Monitor::ticked);
@@ -124,7 +125,7 @@ void Monitor::sleepAvailabilityChanged()
     }
     sleepProblemJournaled = reason;
     eventJournal->append(reason);
-    emit sleepNotWatched(reason);
+    emit sleepWatchProblem(reason);
 }
 
 void Monitor::pausedForSleep()

@@ -140,10 +140,11 @@ signals:
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
     // The request with this ticket is done (written and answered, or failed).
     void requestEnded(quint64 ticket);
-    // Sleep cannot be watched, and why: once per reason, as journaled.
-    void sleepNotWatched(const QString &reason);
     // shutDown() is complete: nothing more is sent or journaled.
     void shutDownFinished();
+    // Sleep cannot be watched, for this reason (said once per reason): the
+    // board would count on through a sleep and reset the machine as it wakes.
+    void sleepWatchProblem(const QString &reason);
 
 private:
     // Tests reach the parts through this, never through the interface.

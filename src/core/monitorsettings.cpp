@@ -1,6 +1,11 @@
 #include "monitorsettings.h"
 
+#include "repaircommand.h"
+
+#include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace
 {
@@ -13,6 +18,24 @@ const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString anyRule = QStringLiteral("any");
 const QString allRule = QStringLiteral("all");
+
+// A value as the file holds it: "3,4" unquoted reads as a list of two, which
+// is not a number either.
+QString storedText(const QVariant &value)
+{
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// A whole decimal number, or nothing: "5.5", "0x7" or an overflow is not a
+// period that was meant, and must not read as the shortest one.
+bool parseWhole(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
 } // namespace
 
 MonitorSettings::MonitorSettings(QObject *parent)
@@ -24,6 +47,12 @@ MonitorSettings::MonitorSettings(QObject *parent)
 MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)
     : QObject(parent), settings(new QSettings(iniFile, QSettings::IniFormat, this))
 {
+}
+
+MonitorSettings::MonitorSettings(QSettings *store, QObject *parent)
+    : QObject(parent), settings(store)
+{
+    settings->setParent(this);
 }
 
 void MonitorSettings::setOverlay(const QString &iniFile)
@@ -86,9 +115,10 @@ void MonitorSettings::setPort(const QString &port)
 
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
-    if (!has(key))
+    int value = 0;
+    if (!has(key) || !parseWhole(storedText(stored(key)), &value))
         return fallback;
-    return stored(key).toString().toInt(nullptr, 10);
+    return value;
 }
 
 int MonitorSettings::period() const
@@ -170,13 +200,24 @@ int MonitorSettings::clampPingTimeout(int ms)
 QStringList MonitorSettings::problems() const
 {
     QStringList lines;
+    const QString path = settings->fileName();
+    if (QFileInfo(path).isDir())
+        lines << tr("%1 is a folder, not a settings file; the defaults apply").arg(path);
+    else if (settings->status() == QSettings::AccessError)
+        lines << tr("Cannot read the settings in %1; the defaults apply").arg(path);
+    else if (settings->status() == QSettings::FormatError)
+        lines << tr("%1 is not in INI form; what could be read applies").arg(path);
+
     const auto checkNumber = [&](const QString &key, int used) {
         if (!has(key))
             return;
-        const QString text = stored(key).toString();
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        if (!ok || value != used)
+        const QString text = storedText(stored(key));
+        int value = 0;
+        if (!parseWhole(text, &value))
+            lines << tr("%1=%2 is not a whole number; using the default, %3")
+                         .arg(key, text)
+                         .arg(used);
+        else if (value != used)
             lines << tr("%1=%2 is not usable; using %3").arg(key, text).arg(used);
     };
     checkNumber(timeKey, period());
@@ -199,6 +240,178 @@ QStringList MonitorSettings::problems() const
         const QString word = text.trimmed().toLower();
         if (word != anyRule && word != allRule)
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
+    }
+
+    const QStringList entries = pingAddress().split(QLatin1Char(','));
+    if (entries.size() > HostCheck::maxTargets)
+        lines << tr("%1 lists %2 targets; only the first %3 are checked")
+                     .arg(pingAddressKey)
+                     .arg(entries.size())
+                     .arg(HostCheck::maxTargets);
+    if (pingMode()) {
+        const QStringList checked = HostCheck::checkedEntries(pingAddress());
+        if (std::none_of(checked.cbegin(), checked.cend(), HostCheck::isUsableEntry))
+            lines << tr("Ping mode is on, but %1=%2 names no usable target: no heartbeat is sent")
+                         .arg(pingAddressKey, pingAddress());
+    }
+    lines += resetGuardProblems();
+    return lines;
+}
+
+// The keys of ResetGuard: hold-off, reset budget, report-only, repair.
+namespace
+{
+const QString holdOffKey = QStringLiteral("Hold_off_min");
+const QString resetBudgetKey = QStringLiteral("Reset_budget");
+const QString resetWindowKey = QStringLiteral("Reset_window_h");
+const QString rearmAfterKey = QStringLiteral("Rearm_after_min");
+const QString reportOnlyKey = QStringLiteral("Report_only");
+const QString repairCommandKey = QStringLiteral("Repair_command");
+const QString repairTimeoutKey = QStringLiteral("Repair_timeout_s");
+
+// A whole number within 0..max, or the fallback (and *usable false).
+int numberInRange(const QSettings *settings, const QString &key, int max, int fallback,
+                  bool *usable = nullptr)
+{
+    if (usable)
+        *usable = true;
+    if (!settings->contains(key))
+        return fallback;
+    bool ok = false;
+    const int value = settings->value(key, QVariant()).toString().trimmed().toInt(&ok, 10);
+    if (ok && value >= 0 && value <= max)
+        return value;
+    if (usable)
+        *usable = false;
+    return fallback;
+}
+} // namespace
+
+int MonitorSettings::holdOffMinutes() const
+{
+    return numberInRange(settings, holdOffKey, maxHoldOffMinutes, defaultHoldOffMinutes);
+}
+
+void MonitorSettings::setHoldOffMinutes(int minutes)
+{
+    writable()->setValue(holdOffKey, QVariant(minutes));
+}
+
+int MonitorSettings::resetBudget() const
+{
+    return numberInRange(settings, resetBudgetKey, maxResetBudget, defaultResetBudget);
+}
+
+void MonitorSettings::setResetBudget(int resets)
+{
+    writable()->setValue(resetBudgetKey, QVariant(resets));
+}
+
+int MonitorSettings::resetWindowHours() const
+{
+    return numberInRange(settings, resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
+}
+
+void MonitorSettings::setResetWindowHours(int hours)
+{
+    writable()->setValue(resetWindowKey, QVariant(hours));
+}
+
+int MonitorSettings::rearmAfterMinutes() const
+{
+    return numberInRange(settings, rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
+}
+
+void MonitorSettings::setRearmAfterMinutes(int minutes)
+{
+    writable()->setValue(rearmAfterKey, QVariant(minutes));
+}
+
+bool MonitorSettings::reportOnly() const
+{
+    return stored(reportOnlyKey).toBool();
+}
+
+void MonitorSettings::setReportOnly(bool on)
+{
+    writable()->setValue(reportOnlyKey, QVariant(on));
+}
+
+QStringList MonitorSettings::repairCommand() const
+{
+    const QVariant value = stored(repairCommandKey);
+    if (value.type() == QVariant::StringList)
+        return value.toStringList();
+    const QString text = value.toString();
+    return text.trimmed().isEmpty() ? QStringList() : QStringList{text};
+}
+
+void MonitorSettings::setRepairCommand(const QStringList &command)
+{
+    if (command.size() == 1)
+        writable()->setValue(repairCommandKey, QVariant(command.first()));
+    else
+        writable()->setValue(repairCommandKey, QVariant(command));
+}
+
+int MonitorSettings::repairTimeoutSeconds() const
+{
+    return numberInRange(settings, repairTimeoutKey, maxRepairTimeoutSeconds,
+                         defaultRepairTimeoutSeconds);
+}
+
+void MonitorSettings::setRepairTimeoutSeconds(int seconds)
+{
+    writable()->setValue(repairTimeoutKey, QVariant(seconds));
+}
+
+ResetGuard::Settings MonitorSettings::resetGuardSettings() const
+{
+    ResetGuard::Settings guard;
+    guard.holdOffMinutes = holdOffMinutes();
+    guard.resetBudget = resetBudget();
+    guard.resetWindowHours = resetWindowHours();
+    guard.rearmAfterMinutes = rearmAfterMinutes();
+    guard.reportOnly = reportOnly();
+    guard.repairCommand = repairCommand();
+    guard.repairTimeoutSeconds = repairTimeoutSeconds();
+    return guard;
+}
+
+QStringList MonitorSettings::resetGuardProblems() const
+{
+    QStringList lines;
+    const auto checkNumber = [&](const QString &key, int max, int fallback) {
+        bool usable = true;
+        numberInRange(settings, key, max, fallback, &usable);
+        if (!usable)
+            lines << tr("%1=%2 is not a whole number from 0 to %3; using %4")
+                         .arg(key, stored(key).toString())
+                         .arg(max)
+                         .arg(fallback);
+    };
+    checkNumber(holdOffKey, maxHoldOffMinutes, defaultHoldOffMinutes);
+    checkNumber(resetBudgetKey, maxResetBudget, defaultResetBudget);
+    checkNumber(resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
+    checkNumber(rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
+    checkNumber(repairTimeoutKey, maxRepairTimeoutSeconds, defaultRepairTimeoutSeconds);
+    if (has(reportOnlyKey)) {
+        const QString text = stored(reportOnlyKey).toString();
+        static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
+                                          QStringLiteral("0"), QStringLiteral("1")};
+        if (!known.contains(text.trimmed().toLower()))
+            lines << tr("%1=%2 is not a yes/no value; using %3")
+                         .arg(reportOnlyKey, text,
+                              reportOnly() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    const QStringList command = repairCommand();
+    if (!command.isEmpty()) {
+        QString program;
+        QStringList arguments;
+        QString problem;
+        if (!RepairCommand::parse(command, &program, &arguments, &problem))
+            lines << tr("%1=%2 is not usable (%3); no repair command is run")
+                         .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
     return lines;
 }

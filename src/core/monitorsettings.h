@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostcheck.h"
+#include "resetguard.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,9 @@ public:
     explicit MonitorSettings(QObject *parent = nullptr);
     // An INI file of the same keys, as the service's --config names.
     explicit MonitorSettings(const QString &iniFile, QObject *parent = nullptr);
+    // Any other store of the same keys (the machine's, for the Windows
+    // service); takes ownership.
+    explicit MonitorSettings(QSettings *store, QObject *parent = nullptr);
 
     QSettings *store() const { return settings; }
 
@@ -45,8 +49,8 @@ public:
     QString port() const;
     void setPort(const QString &port);
 
-    // The stored period clamped to 1..9; a text that is not a number reads
-    // as 0 and so as the lowest period, as the period slider shows it.
+    // The stored period clamped to 1..9; a text that is not a whole number
+    // gives the default, never the shortest period.
     int period() const;
     void setPeriod(int minutes);
 
@@ -67,12 +71,52 @@ public:
     int pingTimeout() const;
     void setPingTimeout(int ms);
 
-    // One line for each stored value that is not what its key expects, and
-    // what is used instead.
+    // One line for a store that cannot be read as a whole, for each stored
+    // value that is not what its key expects (and what is used instead), and
+    // for a ping mode that has no target it could ever feed the board on.
     QStringList problems() const;
 
     static int clampPeriod(int minutes);
     static int clampPingTimeout(int ms);
+
+    // What keeps a failing check from resetting the computer again and again
+    // (ResetGuard). Each value at 0 or off gives back the old behaviour:
+    // withhold at once and without end. A value that is not a number in
+    // range reads as its default; resetGuardProblems() says so.
+    // Keys and ranges: Hold_off_min 0..1440, Reset_budget 0..100,
+    // Reset_window_h 0..720, Rearm_after_min 0..1440, Repair_timeout_s
+    // 0..3600; Report_only yes/no; Repair_command.
+    static constexpr int defaultHoldOffMinutes = 5;
+    static constexpr int maxHoldOffMinutes = 1440;
+    static constexpr int defaultResetBudget = 3;
+    static constexpr int maxResetBudget = 100;
+    static constexpr int defaultResetWindowHours = 24;
+    static constexpr int maxResetWindowHours = 720;
+    static constexpr int defaultRearmAfterMinutes = 10;
+    static constexpr int maxRearmAfterMinutes = 1440;
+    static constexpr int defaultRepairTimeoutSeconds = 60;
+    static constexpr int maxRepairTimeoutSeconds = 3600;
+
+    int holdOffMinutes() const;
+    void setHoldOffMinutes(int minutes);
+    int resetBudget() const;
+    void setResetBudget(int resets);
+    int resetWindowHours() const;
+    void setResetWindowHours(int hours);
+    int rearmAfterMinutes() const;
+    void setRearmAfterMinutes(int minutes);
+    bool reportOnly() const;
+    void setReportOnly(bool on);
+    // The program and its arguments (RepairCommand::parse): a hand-written
+    // INI line "Repair_command=/usr/sbin/ifup, eth0" is a list of two, a line
+    // without commas one command line split at white space.
+    QStringList repairCommand() const;
+    void setRepairCommand(const QStringList &command);
+    int repairTimeoutSeconds() const;
+    void setRepairTimeoutSeconds(int seconds);
+    ResetGuard::Settings resetGuardSettings() const;
+    // The part of problems() about these keys.
+    QStringList resetGuardProblems() const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;

@@ -218,6 +218,8 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         currentPort = job.port;
     }
 
+    if (port.isOpen())
+        discardStaleInput(port);
     // With no port open or nothing to write there is nothing to wait for.
     const QByteArray bytes = job.request.bytes();
     const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
@@ -237,6 +239,11 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     }
 
     QByteArray reply = collectReply(port);
+    // A line that idles at zero bytes says nothing about the board.
+    if (reply.count('\0') == reply.size()) {
+        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
+        return;
+    }
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
@@ -256,6 +263,18 @@ bool SerialThread::waitForReply(QSerialPort &port, int ms) const
         if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
             return false;
     }
+}
+
+// Whatever arrived since the last reply was collected (the tail of a reply
+// cut at its bound, a late answer, noise) would pose as the answer to the
+// next request: what the system and the port hold is dropped. Nothing is
+// waited for, so that a babbling line cannot delay a heartbeat.
+void SerialThread::discardStaleInput(QSerialPort &port) const
+{
+    if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
+        return;
+    port.clear(QSerialPort::Input);
+    port.skip(port.bytesAvailable());
 }
 
 QByteArray SerialThread::collectReply(QSerialPort &port)

@@ -95,6 +95,7 @@ private:
     bool takeNext(Submission &next);
     void transact(QSerialPort &port, QString &currentPort, const Submission &job);
     bool waitForReply(QSerialPort &port, int ms) const;
+    void discardStaleInput(QSerialPort &port) const;
     QByteArray collectReply(QSerialPort &port);
     qint64 budgetLeftMs() const;
     int withinBudget(int ms) const;

@@ -30,13 +30,37 @@ QCommandLineOption minimizedOption()
                                                  "(shown anyway when there is no tray)."));
 }
 
+// The options QApplication takes for itself, with or without a value. They
+// are known before the GUI exists, so that a wrong option is told from them
+// without a display; QApplication removes them before the second reading.
+void addQtOptions(QCommandLineParser &parser)
+{
+    const auto add = [&parser](const char *name, bool takesValue) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        if (takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowtitle", "qwindowicon", "geometry", "title", "icon", "display", "name", "session",
+          "style", "stylesheet", "qmljsdebugger"})
+        add(name, true);
+    for (const char *name : {"reverse", "testability", "nograb", "dograb", "sync", "widgetcount"})
+        add(name, false);
+}
+
 void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QCoreApplication::translate(
         "CommandLine", "Heartbeat source for the Tarvelle USB watchdog board."));
+    // Qt's own options have one dash: "-style" is not "-s -t -y -l -e".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     parser.addOption(minimizedOption());
+    addQtOptions(parser);
 }
 
 QString versionText()
@@ -92,17 +116,11 @@ bool CommandLine::showWindowAtStart(bool systemTrayAvailable) const
 
 std::optional<int> CommandLine::answerWithoutGui(int argc, char *argv[])
 {
-    // A core application is enough for the parser, and needs no display;
-    // QApplication's own options (-platform, -style...) are not known here,
-    // so only a request for help or version counts.
+    // A core application is enough for the parser, and needs no display.
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    setUp(parser);
-    parser.parse(app.arguments());
-    if (!parser.isSet(helpOption()) && !parser.isSet(versionOption()))
-        return std::nullopt;
     CommandLine commandLine;
-    commandLine.parse(app.arguments());
+    if (commandLine.parse(app.arguments()) == Result::Run)
+        return std::nullopt;
     commandLine.print();
     return commandLine.exitCode();
 }

@@ -29,10 +29,10 @@ public:
     // hidden, there would be no way to bring it back.
     bool showWindowAtStart(bool systemTrayAvailable) const;
 
-    // main()'s first step, before the GUI exists, so that --help and --version
-    // answer without a display. Returns the exit code when one of them was
-    // given and answered, nothing otherwise. Every other option, and every
-    // error, is left to parse() once QApplication has taken its own options.
+    // main()'s first step, before the GUI exists, so that --help, --version
+    // and a wrong option answer the same with or without a display. Returns
+    // the exit code when the program is to end, nothing when it is to run.
+    // QApplication's own options are known here and passed on to it.
     static std::optional<int> answerWithoutGui(int argc, char *argv[]);
 
     // Writes output() and errorOutput() to the standard streams.

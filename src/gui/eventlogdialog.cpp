@@ -22,7 +22,10 @@ EventLogDialog::EventLogDialog(Source source, const QString &placeholder, QWidge
     setWindowTitle(tr("Event log"));
     text->setObjectName(QStringLiteral("eventLogText"));
     text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (every target that failed, a long port name) wraps rather
+    // than run out of sight past the right edge; a long word breaks anywhere.
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text->setPlaceholderText(placeholder);
 

@@ -137,6 +137,30 @@ MainWindow::MainWindow(RemoteOwner *owner, QWidget *parent)
     serveEndpoint();
     statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
                               LinkState::Level::Warning);
+    showSettingsProblems();
+}
+
+// Once, after the start is journaled: a value that could not be used was
+// replaced, and the user should know which and by what.
+void MainWindow::showSettingsProblems()
+{
+    const QStringList problems = store->problems();
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        core->journal()->append(tr("Settings: %1").arg(problem));
+    // Not modal: the board goes on being fed while the box is open.
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, tr("Settings"),
+        tr("Some stored settings could not be used:\n\n%1").arg(problems.join(QLatin1Char('\n'))),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("settingsProblems"));
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setAttribute(Qt::WA_DeleteOnClose, true);
+    box->setModal(false);
+    // Seen, but not taking the keyboard from whatever the user is typing in.
+    box->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QTimer::singleShot(0, box, &QWidget::show);
 }
 
 void MainWindow::serveEndpoint()
@@ -282,7 +306,9 @@ QString MainWindow::selectedPort() const
 }
 
 // Lists every port, and selects one only where that cannot send bytes to a
-// device nobody chose: the port stored before, or the only USB port.
+// device nobody chose: the port stored before, or the only USB port. A
+// stored port the scan does not find (unplugged just now, or not listed)
+// stays chosen, marked as not present: only the user stops the heartbeats.
 void MainWindow::scanPorts()
 {
     const QVector<SerialPortEntry> entries = PlatformHooks::portScanner().scan();
@@ -297,8 +323,14 @@ void MainWindow::scanPorts()
             // The owner's port stays chosen; the list is for choosing another.
             form->comboBox->setCurrentIndex(-1);
         } else {
-            if (store->hasPort())
-                index = PortScanner::indexOfPort(entries, store->port());
+            const QString stored = store->port();
+            if (store->hasPort() && !stored.isEmpty()) {
+                index = PortScanner::indexOfPort(entries, stored);
+                if (index < 0) {
+                    form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
+                    index = form->comboBox->count() - 1;
+                }
+            }
             if (index < 0)
                 index = PortScanner::autoSelectIndex(entries);
             form->comboBox->setCurrentIndex(index);

@@ -35,6 +35,8 @@ public:
     // nullptr while the window is another program's front end.
     Monitor *monitor() const { return core; }
     RemoteOwner *owner() const { return remote; }
+    // The store the window reads its settings from and writes them to.
+    MonitorSettings *settings() const { return store; }
 
 public slots:
     void scanPorts();
@@ -101,6 +103,7 @@ private:
     void serveEndpoint();
     void applyClientSettings(const ControlSettings &change);
     void reloadStoredSettings();
+    void showSettingsProblems();
 
     MonitorSettings *store = nullptr;
     Monitor *core = nullptr;

@@ -16,6 +16,16 @@ StatusView::StatusView(QMainWindow *window, QSystemTrayIcon *tray)
     : QObject(window), window(window), tray(tray)
 {
     QStatusBar *bar = window->statusBar();
+    // The bar paints a short message itself, cut off wherever the first
+    // permanent widget starts, so that it ran into the state mid-word. The
+    // message gets a line of its own instead, which covers the bar's
+    // painting, elides what does not fit and keeps a gap to the state.
+    message = new StatusLine(bar);
+    message->setObjectName(QStringLiteral("statusMessage"));
+    message->setAutoFillBackground(true);
+    message->setContentsMargins(0, 0, 2 * message->fontMetrics().averageCharWidth(), 0);
+    message->hide();
+    bar->addPermanentWidget(message, 1);
     line = new StatusLine(bar);
     line->setObjectName(QStringLiteral("statusLine"));
     bar->addPermanentWidget(line);
@@ -156,10 +166,12 @@ void StatusView::updateSuppression(bool hiding)
 
 // A short message and the status line share the bar: while one shows, the
 // line gives up half the bar so the message stays readable.
-void StatusView::statusMessageChanged(const QString &message)
+void StatusView::statusMessageChanged(const QString &text)
 {
-    if (!line)
+    if (!line || !message)
         return;
     const int half = window->statusBar()->width() / 2;
-    line->setMaximumWidth(message.isEmpty() ? QWIDGETSIZE_MAX : qMax(half, 0));
+    line->setMaximumWidth(text.isEmpty() ? QWIDGETSIZE_MAX : qMax(half, 0));
+    message->setFullText(text);
+    message->setVisible(!text.isEmpty());
 }

@@ -56,7 +56,7 @@ private:
     void deliver(const QString &title, const QString &text, LinkState::Level level);
     void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
     void updateSuppression(bool hiding);
-    void statusMessageChanged(const QString &message);
+    void statusMessageChanged(const QString &text);
 
     QPointer<Monitor> monitor;
     QPointer<RemoteOwner> remote;
@@ -65,5 +65,6 @@ private:
     QMainWindow *window;
     QPointer<QSystemTrayIcon> tray;
     QPointer<StatusLine> line;
+    QPointer<StatusLine> message; // the bar's short message, beside the line
     NotificationSink sink;
 };

@@ -1,6 +1,10 @@
-// tarvelle-monitord: Tarvelle Monitor without a desktop, for systemd.
+// tarvelle-monitord: Tarvelle Monitor without a desktop, for systemd or the
+// Windows service manager.
 
 #include "monitorservice.h"
+#ifdef Q_OS_WIN
+#include "windowsservice.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +67,9 @@ int main(int argc, char *argv[])
                     "default)."),
         QStringLiteral("system|user|none"), QStringLiteral("none"));
     parser.addOption(controlOption);
+#ifdef Q_OS_WIN
+    WindowsService::addOptions(parser);
+#endif
     parser.process(app);
 
     const QString control = parser.value(controlOption);
@@ -81,6 +88,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(configOption))
         options.configFile = QFileInfo(parser.value(configOption)).absoluteFilePath();
     options.journalFolder = MonitorService::stateDirectory();
+#ifdef Q_OS_WIN
+    return WindowsService::exec(app, parser, options);
+#endif
 
     MonitorService service(options);
     QObject::connect(&service, &MonitorService::finished, &app, &QCoreApplication::exit);

@@ -8,7 +8,9 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "systemdnotifier.h"
+#ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
+#endif
 
 #include <QFileInfo>
 #include <QSettings>
@@ -74,11 +76,17 @@ QString MonitorService::overlayFile(const Options &options)
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
-    : QObject(parent), options(options), signalWatcher(new UnixSignalWatcher(this)),
-      notifier(new SystemdNotifier(this))
+    : QObject(parent), options(options), notifier(new SystemdNotifier(this))
 {
-    store = options.configFile.isEmpty() ? new MonitorSettings(this)
-                                         : new MonitorSettings(options.configFile, this);
+    if (!options.configFile.isEmpty())
+        store = new MonitorSettings(options.configFile, this);
+    else if (options.machineSettings)
+        store = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                                  QStringLiteral("Brumholt"),
+                                                  QStringLiteral("Tarvelle Monitor")),
+                                    this);
+    else
+        store = new MonitorSettings(this);
     EventJournal *journal = options.journalFolder.isEmpty()
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
@@ -103,26 +111,31 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                 });
     }
 
+#ifndef Q_OS_WIN
+    // On Windows the service manager's controls and the console's Ctrl+C stop
+    // the service instead (src/service/windows/).
+    auto *signalWatcher = new UnixSignalWatcher(this);
     connect(signalWatcher, &UnixSignalWatcher::terminateRequested, this, &MonitorService::stop);
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
+#endif
     connect(core, &Monitor::stateChanged, this, [this] { reportState(); });
     connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
     connect(core, &Monitor::requestEnded, this, &MonitorService::requestEnded);
     connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
-    // One warning per reason, as the journal keeps it: a board left counting
-    // through a sleep resets the machine as it wakes.
-    connect(core, &Monitor::sleepNotWatched, this,
+    connect(core, &Monitor::sleepWatchProblem, this,
             [](const QString &reason) { writeLine(Warning, reason); });
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)
 {
-    QByteArray line = "<" + QByteArray::number(int(priority)) + ">" + text.toUtf8();
-    for (char &c : line) {
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
+    // Every control character: journald ends a line at a NUL as at a line
+    // break, and the rest would stand alone at the default priority.
+    QString flat = text;
+    for (QChar &c : flat) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
     }
-    line += '\n';
+    QByteArray line = "<" + QByteArray::number(int(priority)) + ">" + flat.toUtf8() + '\n';
     // One write, so that lines from other threads never interleave within it.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
@@ -195,18 +208,11 @@ void MonitorService::applySettings()
 
 void MonitorService::reportSettingsProblems()
 {
-    if (!options.configFile.isEmpty()) {
-        const QFileInfo file(options.configFile);
-        if (!file.exists())
-            writeLine(Warning,
-                      tr("No configuration file %1; the defaults apply").arg(file.filePath()));
-        else if (!file.isReadable())
-            writeLine(Warning, tr("Cannot read the configuration file %1; the defaults apply")
-                                   .arg(file.filePath()));
-    }
-    if (store->store()->status() == QSettings::FormatError)
-        writeLine(Warning, tr("%1 is not in INI form; what could be read applies")
-                               .arg(store->store()->fileName()));
+    // A folder, an unreadable file or one not in INI form is among the
+    // settings' own problems, which the tray program shows too.
+    if (!options.configFile.isEmpty() && !QFileInfo::exists(options.configFile))
+        writeLine(Warning,
+                  tr("No configuration file %1; the defaults apply").arg(options.configFile));
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
@@ -348,11 +354,16 @@ void MonitorService::tickRan()
 
 void MonitorService::stop(int signalNumber)
 {
+    stopFor(signalName(signalNumber));
+}
+
+void MonitorService::stopFor(const QString &cause)
+{
     if (stopping)
         return;
     stopping = true;
     notifier->notifyStopping();
-    writeLine(Info, tr("Stopping on %1").arg(signalName(signalNumber)));
+    writeLine(Info, tr("Stopping on %1").arg(cause));
     // Clients are told at once, before the board's last requests.
     if (owner)
         owner->stop();

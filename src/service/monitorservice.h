@@ -8,7 +8,6 @@ struct ControlSettings;
 class Monitor;
 class MonitorSettings;
 class SystemdNotifier;
-class UnixSignalWatcher;
 
 // The headless service: feeds the board from the stored settings with no one
 // to ask, reports each change of the link state on stderr in the form
@@ -37,6 +36,9 @@ public:
         // configuration file, what front ends change is kept in
         // settings.ini in the journal's folder, over the configuration.
         Control control = Control::None;
+        // Without a configFile: the machine's settings (QSettings' system
+        // scope; on Windows HKEY_LOCAL_MACHINE) instead of the user's.
+        bool machineSettings = false;
     };
 
     // Where front ends' changes are kept over the configuration file.
@@ -60,6 +62,9 @@ public slots:
     void start();
     void reload();
     void stop(int signalNumber);
+    // The orderly stop for any cause ("the service manager's stop"), as the
+    // journal and the log name it.
+    void stopFor(const QString &cause);
 
 signals:
     // The orderly stop is complete; the process may exit with this code.
@@ -79,7 +84,6 @@ private:
     void reloadDone();
 
     Options options;
-    UnixSignalWatcher *signalWatcher;
     SystemdNotifier *notifier;
     MonitorSettings *store;
     Monitor *core;

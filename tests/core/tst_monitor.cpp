@@ -74,6 +74,30 @@ private slots:
             1);
     }
 
+    // The journal's "last heartbeat written at" is when the bytes left, not
+    // when the heartbeat was handed to the worker: one for a port that never
+    // opens was never written at all.
+    void lastHeartbeatIsTheLastOneWritten()
+    {
+        QTemporaryDir dir;
+        Monitor monitor(new EventJournal(dir.path()));
+        monitor.setPort(dir.filePath(QStringLiteral("gone")));
+        QSignalSpy ended(&monitor, &Monitor::requestEnded);
+        monitor.tick();
+        QVERIFY(ended.wait(5000));
+        QVERIFY(!monitor.state()->lastHeartbeat().isValid());
+
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        monitor.setPort(board.portName());
+        QSignalSpy written(MonitorAccess::heartbeat(monitor), &Heartbeat::heartbeatWritten);
+        const QDateTime handedOver = QDateTime::currentDateTime();
+        monitor.tick();
+        QVERIFY(written.wait(5000));
+        QVERIFY(monitor.state()->lastHeartbeat().isValid());
+        QVERIFY(monitor.state()->lastHeartbeat() >= handedOver);
+    }
+
     // Before start() a period is only held; after it, a change is journaled.
     void periodIsHeldThenJournaled()
     {

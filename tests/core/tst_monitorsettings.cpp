@@ -1,6 +1,8 @@
 #include "coretestmain.h"
 #include "monitorsettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,9 +44,9 @@ private slots:
         QTest::newRow("too low") << "0"
                                  << "10" << 1 << 50 << 2;
         QTest::newRow("not numbers") << "five"
-                                     << "fast" << 1 << 50 << 2;
+                                     << "fast" << 5 << 200 << 2;
         QTest::newRow("empty") << ""
-                               << "" << 1 << 50 << 2;
+                               << "" << 5 << 200 << 2;
     }
 
     void conversions()
@@ -78,9 +80,74 @@ private slots:
         QCOMPARE(settings.period(), 3);
         QVERIFY(settings.pingMode());
         QCOMPARE(settings.pingAddress(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(settings.pingTimeout(), 50);
+        QCOMPARE(settings.pingTimeout(), 200);
         QCOMPARE(settings.problems().size(), 1);
         QVERIFY(settings.problems().first().contains(QStringLiteral("PingTimeOut")));
+    }
+
+    // A period that is not a whole number, as a hand-edited file holds it,
+    // gives the default and a line naming key and value: never the shortest
+    // period, which would let the board reset the machine after 1 minute.
+    void unusablePeriod_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown"); // the value as the message names it
+        QTest::newRow("word") << QByteArray("Time=abc\n") << "abc";
+        QTest::newRow("decimal") << QByteArray("Time=5.5\n") << "5.5";
+        QTest::newRow("hexadecimal") << QByteArray("Time=0x7\n") << "0x7";
+        QTest::newRow("two values") << QByteArray("Time=3,4\n") << "3,4";
+        QTest::newRow("overflowing") << QByteArray("Time=4294967303\n") << "4294967303";
+        QTest::newRow("empty") << QByteArray("Time=\n") << "";
+    }
+
+    void unusablePeriod()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(line);
+        }
+        MonitorSettings settings(path);
+        QCOMPARE(settings.period(), MonitorSettings::defaultPeriodMinutes);
+        QCOMPARE(
+            settings.problems(),
+            QStringList{
+                QStringLiteral("Time=%1 is not a whole number; using the default, 5").arg(shown)});
+    }
+
+    // A store that cannot be read as a whole is a problem of its own.
+    void unusableStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem"); // %1: the path
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a settings file; the defaults apply";
+        QTest::newRow("binary") << "binary"
+                                << "%1 is not in INI form; what could be read applies";
+    }
+
+    void unusableStore()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("\x7f"
+                                  "ELF\x02\x01\x01\0\0\0\0[\0\xff]\n\0=\0\n",
+                                  20));
+        }
+        MonitorSettings settings(path);
+        QCOMPARE(settings.period(), MonitorSettings::defaultPeriodMinutes);
+        QCOMPARE(settings.problems().value(0), problem.arg(path));
     }
 
     // Targets and rule as a hand-edited service file holds them.
@@ -104,6 +171,23 @@ private slots:
         QTest::newRow("rule in capitals") << QByteArray("Ping_mode_Rule= ALL\n") << "" << all << "";
         QTest::newRow("unknown rule") << QByteArray("Ping_mode_Rule=most\n") << "" << any
                                       << "Ping_mode_Rule=most is not any or all; using any";
+        // Ping mode with nothing it could check never feeds the board.
+        const QString noTarget =
+            QStringLiteral("Ping mode is on, but Ping_mode_Addr=%1 names no usable target: no "
+                           "heartbeat is sent");
+        QTest::newRow("ping mode without targets")
+            << QByteArray("Ping_mode=true\n") << "" << any << noTarget.arg("");
+        QTest::newRow("ping mode with refused targets only")
+            << QByteArray("Ping_mode=1\nPing_mode_Addr=-f, a b,tcp:x\n") << "-f,a b,tcp:x" << any
+            << noTarget.arg("-f,a b,tcp:x");
+        QTest::newRow("no targets with ping mode off")
+            << QByteArray("Ping_mode=false\nPing_mode_Addr=-f\n") << "-f" << any << "";
+        QByteArray seventeen = "Ping_mode_Addr=\"";
+        for (int i = 1; i <= 17; ++i)
+            seventeen += "127.0.0." + QByteArray::number(i) + (i < 17 ? "," : "\"\n");
+        QTest::newRow("more targets than are checked")
+            << seventeen << QString::fromLatin1(seventeen.mid(16, seventeen.size() - 18)) << any
+            << "Ping_mode_Addr lists 17 targets; only the first 16 are checked";
     }
 
     void pingTargetsAndRule()

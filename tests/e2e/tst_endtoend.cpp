@@ -353,9 +353,9 @@ void TestEndToEnd::oddSettingsStillHeartbeat()
     };
     const Case cases[] = {
         {QStringLiteral("only the port stored"), "", false, QStringLiteral("~W5")},
-        // A text that is no number reads as 0, which the slider raises to its minimum.
-        {QStringLiteral("period not a number"), "Time=abc\n", false, QStringLiteral("~W1")},
-        {QStringLiteral("period empty"), "Time=\n", false, QStringLiteral("~W1")},
+        // A text that is no whole number gives the default, never the shortest period.
+        {QStringLiteral("period not a number"), "Time=abc\n", false, QStringLiteral("~W5")},
+        {QStringLiteral("period empty"), "Time=\n", false, QStringLiteral("~W5")},
         {QStringLiteral("period out of range"), "Time=42\n", false, QStringLiteral("~W9")},
         {QStringLiteral("nonsense in the other keys"),
          "Time=6\nHidden=banana\nPing_mode=false\nPing_mode_Addr=\x01\xfe\xff\nPingTimeOut=-7\n"
@@ -670,6 +670,10 @@ void TestEndToEnd::journalRecordsLossAndReturnWithinTwoTicks()
     const QStringList answering{QStringLiteral("answering")};
     QTRY_VERIFY2_WITH_TIMEOUT(journalIndexOf(rig, answering) >= 0, qPrintable(rig.report()),
                               tickMs + startupMs);
+
+    // A heartbeat written before the loss, for the journal to name.
+    QVERIFY2(waitUntil([&] { return !first->requests(heartbeat).isEmpty(); }, tickMs + startupMs),
+             qPrintable(rig.report()));
 
     // A failed write drops the port; the next tick finds it gone.
     const QStringList lost{QStringLiteral("unavailable"), QStringLiteral("not-answering")};

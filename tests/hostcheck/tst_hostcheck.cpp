@@ -16,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <sys/types.h>
+#include <unistd.h>
 
 using Outcome = HostCheck::Outcome;
 using Rule = HostCheck::Rule;
@@ -78,6 +79,7 @@ private slots:
     void pingArguments();
     void describeAndSummary();
     void stallWhileHanging();
+    void longListIsBounded();
     void realPingToLoopback();
 
 private:
@@ -85,7 +87,7 @@ private:
     // file named by its process id, then behaves as the address (its last
     // argument) says: 127.0.0.1 and localhost answer, 127.0.0.3 fails,
     // 127.0.0.4 crashes, 127.0.0.5 and 127.0.0.6 hang, 127.0.0.7 answers
-    // late; anything else stays silent.
+    // late, 127.0.0.8 answers after 0.2 s; anything else stays silent.
     void installStub();
     // Process id -> arguments of every run so far.
     QMap<qint64, QStringList> stubRuns() const;
@@ -138,6 +140,7 @@ void TestHostCheck::installStub()
                                           "127.0.0.4) kill -KILL $$ ;;\n"
                                           "127.0.0.5|127.0.0.6) exec sleep 30 ;;\n"
                                           "127.0.0.7) sleep 0.7; exit 0 ;;\n"
+                                          "127.0.0.8) sleep 0.2; exit 0 ;;\n"
                                           "*) exit 1 ;;\n"
                                           "esac\n")
                                .arg(stubDir->path());
@@ -573,6 +576,57 @@ void TestHostCheck::stallWhileHanging()
     QVERIFY(startStall.cpuNs < 20 * 1000000LL);
     QVERIFY(abandonStall.cpuNs < 20 * 1000000LL);
     QVERIFY(gap.cpuNs < 20 * 1000000LL);
+}
+
+namespace
+{
+// The programs this process has started that still exist, zombies included.
+int childCount()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly))
+            count += QString::fromLatin1(children.readAll()).split(' ', Qt::SkipEmptyParts).size();
+    }
+    return count;
+}
+} // namespace
+
+// A thousand targets that all answer: the first 16 are checked, a few at a
+// time, and the check ends well inside one tick.
+void TestHostCheck::longListIsBounded()
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/task/%1/children").arg(::getpid())))
+        QSKIP("the kernel does not list a task's children");
+    QStringList targets;
+    for (int i = 0; i < 1000; ++i)
+        targets << QStringLiteral("127.0.0.8");
+    QTest::ignoreMessage(QtWarningMsg, "1000 ping targets given; only the first 16 are checked");
+    HostCheck check;
+    check.setTargets(targets.join(QLatin1Char(',')));
+    check.setReplyWaitMs(200);
+    QSignalSpy spy(&check, &HostCheck::finished);
+    int mostChildren = 0;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this,
+            [&mostChildren] { mostChildren = qMax(mostChildren, childCount()); });
+    sampler.start(5);
+
+    QElapsedTimer clock;
+    clock.start();
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 3000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(spy.at(0).at(0).toBool());
+    QStringList answered;
+    for (int i = 0; i < HostCheck::maxTargets; ++i)
+        answered << QStringLiteral("answered");
+    QCOMPARE(outcomeNames(resultsOf(spy)), answered);
+    QCOMPARE(stubRuns().size(), HostCheck::maxTargets);
+    QVERIFY2(mostChildren >= 1 && mostChildren <= HostProbeRunner::maxRunning,
+             qPrintable(QStringLiteral("%1 programs at once").arg(mostChildren)));
 }
 
 void TestHostCheck::realPingToLoopback()

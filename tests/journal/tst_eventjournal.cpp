@@ -7,6 +7,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace
 {
 const QString port = QStringLiteral("ttyACM0");
@@ -78,6 +86,10 @@ private slots:
     void survivesAnUnwritableFolder();
     void tellsHowThePreviousRunEnded_data();
     void tellsHowThePreviousRunEnded();
+    void writesWholeLinesOrNone_data();
+    void writesWholeLinesOrNone();
+    void tornTailIsSkippedAndRepaired();
+    void boundHoldsWhenRotationFails();
 };
 
 void TestEventJournal::stampsLocalTimeWithOffset_data()
@@ -239,6 +251,119 @@ void TestEventJournal::tellsHowThePreviousRunEnded()
         QVERIFY(current.open(QIODevice::ReadOnly));
         QVERIFY(!current.readAll().contains("Started"));
     }
+}
+
+#ifdef Q_OS_UNIX
+void TestEventJournal::writesWholeLinesOrNone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("error");
+    QTest::newRow("disk full") << "full" << ENOSPC;
+    // The file may grow by a few bytes only: the system writes part of the
+    // line, then refuses the rest.
+    QTest::newRow("cut short") << "short" << EFBIG;
+}
+
+// A failed append leaves no part of its line behind, names the system's
+// reason, and the next append starts a line of its own.
+void TestEventJournal::writesWholeLinesOrNone()
+{
+    QFETCH(QString, how);
+    QFETCH(int, error);
+    Fixture f;
+    f.play("start fed");
+    QSignalSpy failed(&f.journal, &EventJournal::writeFailed);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromLocal8Bit(strerror(error))));
+    QFile file(f.journal.filePath());
+    const qint64 size = file.size();
+
+    bool appended = true;
+    if (how == QLatin1String("full")) {
+        QVERIFY(QFile::rename(f.journal.filePath(), f.dir.filePath(QStringLiteral("kept"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), f.journal.filePath()));
+        appended = f.journal.append(QStringLiteral("Menu: Set channel 4"));
+        QVERIFY(QFile::remove(f.journal.filePath()));
+        QVERIFY(QFile::rename(f.dir.filePath(QStringLiteral("kept")), f.journal.filePath()));
+    } else {
+        struct sigaction ignore = {};
+        struct sigaction old = {};
+        ignore.sa_handler = SIG_IGN;
+        QVERIFY(sigaction(SIGXFSZ, &ignore, &old) == 0);
+        rlimit limit = {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = rlim_t(size + 2);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        appended = f.journal.append(QStringLiteral("Menu: Set channel 4"));
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        QVERIFY(sigaction(SIGXFSZ, &old, nullptr) == 0);
+    }
+    QVERIFY(!appended);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().endsWith(QString::fromLocal8Bit(strerror(error))),
+             qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(file.size(), size);
+
+    f.now = f.now.addSecs(60);
+    QVERIFY(f.journal.append(QStringLiteral("Menu: Set channel 3")));
+    const QStringList lines = f.journal.lastLines();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.last(), QStringLiteral("2026-12-16T03:02:00+01:00 Menu: Set channel 3"));
+}
+#else
+void TestEventJournal::writesWholeLinesOrNone_data() {}
+void TestEventJournal::writesWholeLinesOrNone()
+{
+    QSKIP("needs /dev/full and file size limits");
+}
+#endif
+
+// A line torn by an earlier crash is no event: the reader leaves it out, and
+// the next line does not glue itself to it.
+void TestEventJournal::tornTailIsSkippedAndRepaired()
+{
+    Fixture f;
+    f.play("start fed stop");
+    {
+        QFile file(f.journal.filePath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("2026-12-16T03:0");
+    }
+    QCOMPARE(f.journal.lastLines().size(), 3);
+    QCOMPARE(f.journal.previousRunEnding(), QString());
+
+    f.now = at(16, 9, 0);
+    f.journal.started(QStringLiteral("1.0.1"), port);
+    const QStringList lines = f.journal.lastLines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(),
+             QStringLiteral("2026-12-16T09:00:00+01:00 Started Tarvelle Monitor 1.0.1, port %1")
+                 .arg(port));
+    QFile file(f.journal.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("03:0"
+                                     "2026"));
+}
+
+// Where the full file cannot move aside, it stops growing at its bound, and
+// says so once.
+void TestEventJournal::boundHoldsWhenRotationFails()
+{
+    Fixture f;
+    const qint64 bound = 1000;
+    f.journal.setMaxBytes(bound);
+    QVERIFY(QDir().mkpath(f.journal.olderFilePath()));
+    QSignalSpy failed(&f.journal, &EventJournal::writeFailed);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot move .* aside")));
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (!f.journal.append(QStringLiteral("Menu: command %1").arg(i)))
+            ++refused;
+        QVERIFY(QFileInfo(f.journal.filePath()).size() <= bound);
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(f.journal.filePath()));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestEventJournal)

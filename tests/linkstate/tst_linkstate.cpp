@@ -223,6 +223,8 @@ void TestLinkState::recordsTimesWithoutChange()
 
     now = QTime(12, 0, 9);
     state.heartbeatSubmitted();
+    now = QTime(12, 0, 10);
+    state.heartbeatWritten();
     QCOMPARE(state.lastHeartbeat().time(), now);
     QCOMPARE(changed.count(), 0);
 }

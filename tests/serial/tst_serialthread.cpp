@@ -104,6 +104,7 @@ private slots:
     void requestBytesAreWrittenExactly();
     void replyIsCutAndDecoded_data();
     void replyIsCutAndDecoded();
+    void staleInputIsNoAnswer();
     void replyPiecesJoinUntilTheLineIsQuiet_data();
     void replyPiecesJoinUntilTheLineIsQuiet();
     void floodingReplyIsCutAtTheByteBound();
@@ -159,17 +160,25 @@ void TestSerialThread::requestBytesAreWrittenExactly()
 void TestSerialThread::replyIsCutAndDecoded_data()
 {
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("answered");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << QByteArray("~A") << QStringLiteral("~A");
-    QTest::newRow("zero inside") << QByteArray("~A\0~B", 5) << QStringLiteral("~A");
-    QTest::newRow("zero first") << QByteArray("\0~A", 3) << QString();
-    QTest::newRow("utf-8") << QByteArray("~I\xc3\xa9\xe2\x82\xac")
+    QTest::newRow("plain") << QByteArray("~A") << true << QStringLiteral("~A");
+    QTest::newRow("zero inside") << QByteArray("~A\0~B", 5) << true << QStringLiteral("~A");
+    // Which requests the board acknowledges is its own matter: any reply
+    // with something in it is an answer.
+    QTest::newRow("zero first") << QByteArray("\0~A", 3) << true << QString();
+    QTest::newRow("other text") << QByteArray("?") << true << QStringLiteral("?");
+    QTest::newRow("utf-8") << QByteArray("~I\xc3\xa9\xe2\x82\xac") << true
                            << QStringLiteral("~I\u00e9\u20ac");
+    // A line that idles at zero is no answer.
+    QTest::newRow("one zero") << QByteArray(1, '\0') << false << QString();
+    QTest::newRow("only zeros") << QByteArray(64, '\0') << false << QString();
 }
 
 void TestSerialThread::replyIsCutAndDecoded()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(bool, answered);
     QFETCH(QString, text);
     PtyBoard board;
     QVERIFY(board.isValid());
@@ -178,9 +187,40 @@ void TestSerialThread::replyIsCutAndDecoded()
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
-    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
-    QCOMPARE(record.responses.at(0), text);
-    QCOMPARE(record.outcomes(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(record.outcomes(), 1, 5000);
+    if (answered) {
+        QCOMPARE(record.responses, QStringList{text});
+    } else {
+        QCOMPARE(record.timeouts.size(), 1);
+        QVERIFY(record.timeouts.at(0).startsWith(QStringLiteral("Wait read response timeout ")));
+    }
+}
+
+// The tail of a reply cut at its bound arrives before the next request is
+// written: it is not that request's answer.
+void TestSerialThread::staleInputIsNoAnswer()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    // Silent to everything but "~I". Both halves of the long reply fit the
+    // terminal's buffers, so they are sent whole whether or not anyone reads.
+    const QByteArray half(2 * SerialThread::maxReplyBytes, 'v');
+    board.setReply(
+        [half](const QByteArray &request) { return request == "~I" ? half : QByteArray(); });
+    SerialThread worker;
+    WorkerRecorder record(worker);
+
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~I"));
+    QTRY_COMPARE_WITH_TIMEOUT(record.outcomes(), 1, 5000);
+    QCOMPARE(record.responses.size(), 1);
+    settle(50);
+    board.send(half);
+    settle(50);
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(record.outcomes(), 3, 10000);
+    QCOMPARE(record.responses.size(), 1);
+    QCOMPARE(record.timeouts.size(), 2);
 }
 
 void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet_data()

@@ -192,6 +192,9 @@ private slots:
     void busyPortIsNamedOnce();
     void sleepWatchThatCannotStartIsAWarning_data();
     void sleepWatchThatCannotStartIsAWarning();
+    void unusableSettingsAreReported();
+    void unusableConfigIsReportedAtStart_data();
+    void unusableConfigIsReportedAtStart();
 };
 
 void TestMonitord::commandLine_data()
@@ -452,7 +455,7 @@ void TestMonitord::noPortChosenSendsNothing()
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
     QCOMPARE(run.service.errorLines().filter(QStringLiteral("No port chosen")).size(), 0);
     QCOMPARE(
-        run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=fast is not usable; using 50")),
+        run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=fast is not a whole number; using the default, 200")),
         1);
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Ping_mode=maybe is not a yes/no")), 1);
     QVERIFY(board->requests().isEmpty() && board->events(QStringLiteral("PORT")).isEmpty());
@@ -546,3 +549,69 @@ void TestMonitord::sleepWatchThatCannotStartIsAWarning()
 
 TARVELLE_CORE_TEST_MAIN(TestMonitord)
 #include "tst_monitord.moc"
+
+// A typo in the period gives the default period, not the shortest; ping mode
+// without a usable target is said at start and at every reload; a control
+// character in a value cannot cut a line in two.
+void TestMonitord::unusableSettingsAreReported()
+{
+    ServiceRun run(QStringLiteral("unusable settings"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=3,4\nPing_mode=true\nPing_mode_Addr=-f\n"
+                                            "Ping_mode_Rule=\"a\\0b\x01\x1b[2Jc\"\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+    QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
+    QVERIFY(waitUntil([&] { return !board->requests().isEmpty(); }, startupMs));
+    QCOMPARE(requestTexts(board->requests()).first(), QStringLiteral("~W5"));
+
+    const QString noTarget = QStringLiteral(
+        "<4>Ping mode is on, but Ping_mode_Addr=-f names no usable target: no heartbeat is sent");
+    QCOMPARE(run.service.countErrorLines(
+                 QStringLiteral("<4>Time=3,4 is not a whole number; using the default, 5")),
+             1);
+    QCOMPARE(run.service.countErrorLines(noTarget), 1);
+    QCOMPARE(run.service.countErrorLines(
+                 QStringLiteral("<4>Ping_mode_Rule=a b  [2Jc is not any or all; using any")),
+             1);
+    // Every line of stderr carries its priority: nothing was cut off.
+    for (const QString &line : run.service.errorLines())
+        QVERIFY2(line.size() > 3 && line.at(0) == QLatin1Char('<') && line.at(2) == '>',
+                 qPrintable(line));
+
+    QVERIFY(run.service.sendSignal(SIGHUP));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<6>Settings reloaded"), startupMs));
+    QCOMPARE(run.service.countErrorLines(noTarget), 2);
+}
+
+void TestMonitord::unusableConfigIsReportedAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem"); // %1: the file
+    QTest::newRow("a folder") << "folder"
+                              << "<4>%1 is a folder, not a settings file; the defaults apply";
+    QTest::newRow("a binary file") << "binary"
+                                   << "<4>%1 is not in INI form; what could be read applies";
+}
+
+// Said once at start, before anything is sent, not only after a reload.
+void TestMonitord::unusableConfigIsReportedAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(run.configFile()));
+    } else {
+        QFile file(run.configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0\n[\n",
+                              14));
+    }
+    QVERIFY(run.start());
+    QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
+    QCOMPARE(run.service.countErrorLines(problem.arg(run.configFile())), 1);
+}

@@ -2,7 +2,9 @@
 #include "serialportlock.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSerialPort>
+#include <QStandardPaths>
 
 #include <pty.h>
 #include <unistd.h>
@@ -84,6 +86,25 @@ private slots:
         QCOMPARE(holder.program, QStringLiteral("sleep"));
         QCOMPARE(lock.holderDescription(QStringLiteral("ttyUSB0")),
                  QStringLiteral("held by sleep (pid %1)").arg(sleeper.processId()));
+    }
+
+    // A name longer than the kernel's 15-character "comm" is given whole.
+    void namesAHolderWithALongName()
+    {
+        const QString name = QStringLiteral("tarvelle-monitord-holder");
+        const QString program = lockDir.filePath(name);
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
+        QProcess holderProcess;
+        holderProcess.start(program, {QStringLiteral("300")});
+        QVERIFY(holderProcess.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            holderProcess.kill();
+            holderProcess.waitForFinished();
+        });
+        writeFile(lockDir.filePath(QStringLiteral("LCK..ttyUSB1")),
+                  QByteArray::number(holderProcess.processId()) + "\n");
+        const SerialPortLock lock({lockDir.path()});
+        QCOMPARE(lock.holder(QStringLiteral("ttyUSB1")).program, name);
     }
 
     void nothingKnownWithoutALiveHolder_data()

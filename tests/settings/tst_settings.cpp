@@ -1,3 +1,4 @@
+#include "eventjournal.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "platformhooks.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
 #include <QWidget>
 
@@ -225,27 +227,39 @@ void TestSettings::loadOddSliderValues_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("problem"); // how the window and the journal name it
 
     const QString time = QStringLiteral("Time");
     const QString timeOut = QStringLiteral("PingTimeOut");
-    QTest::newRow("period not a number") << time << "abc" << 1;
-    QTest::newRow("period decimal") << time << "7.5" << 1;
-    QTest::newRow("period empty") << time << "" << 1;
-    QTest::newRow("period zero") << time << "0" << 1;
-    QTest::newRow("period negative") << time << "-3" << 1;
-    QTest::newRow("period above range") << time << "12" << 9;
-    QTest::newRow("timeout not a number") << timeOut << "abc" << 50;
-    QTest::newRow("timeout below range") << timeOut << "10" << 50;
-    QTest::newRow("timeout above range") << timeOut << "2000" << 1500;
-    QTest::newRow("timeout off the step") << timeOut << "175" << 175;
+    // A text that is not a whole number gives the default, not the shortest
+    // period: a typo must not make the board reset the machine sooner.
+    const QString notWhole = QStringLiteral("%1=%2 is not a whole number; using the default, %3");
+    QTest::newRow("period not a number") << time << "abc" << 5 << notWhole.arg(time, "abc", "5");
+    QTest::newRow("period decimal") << time << "5.5" << 5 << notWhole.arg(time, "5.5", "5");
+    QTest::newRow("period hexadecimal") << time << "0x7" << 5 << notWhole.arg(time, "0x7", "5");
+    QTest::newRow("period overflowing")
+        << time << "99999999999" << 5 << notWhole.arg(time, "99999999999", "5");
+    QTest::newRow("period empty") << time << "" << 5 << notWhole.arg(time, "", "5");
+    QTest::newRow("period zero") << time << "0" << 1 << "Time=0 is not usable; using 1";
+    QTest::newRow("period negative") << time << "-3" << 1 << "Time=-3 is not usable; using 1";
+    QTest::newRow("period above range") << time << "12" << 9 << "Time=12 is not usable; using 9";
+    QTest::newRow("timeout not a number")
+        << timeOut << "abc" << 200 << notWhole.arg(timeOut, "abc", "200");
+    QTest::newRow("timeout below range")
+        << timeOut << "10" << 50 << "PingTimeOut=10 is not usable; using 50";
+    QTest::newRow("timeout above range")
+        << timeOut << "2000" << 1500 << "PingTimeOut=2000 is not usable; using 1500";
+    QTest::newRow("timeout off the step") << timeOut << "175" << 175 << QString();
 }
 
-// The value label shows what the slider holds, not the stored text.
+// The value label shows what the slider holds, not the stored text; a value
+// that was replaced is said once, in the window and in the journal.
 void TestSettings::loadOddSliderValues()
 {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(int, expected);
+    QFETCH(QString, problem);
     store({{key, stored}});
     MainWindow w;
     MainWindowForm &form = MainWindowAccess::form(w);
@@ -257,6 +271,29 @@ void TestSettings::loadOddSliderValues()
     QCOMPARE(slider->value(), expected);
     QCOMPARE(label->text(), QString::number(expected));
     QCOMPARE(other->value(), period ? 200 : 5);
+
+    QTest::qWait(50);
+    const QList<QMessageBox *> boxes = w.findChildren<QMessageBox *>("settingsProblems");
+    // This run's lines: the journal is shared by every window of the test.
+    QStringList thisRun = w.monitor()->journal()->lastLines();
+    for (int i = thisRun.size() - 1; i >= 0; --i) {
+        if (thisRun.at(i).contains(QStringLiteral(" Started "))) {
+            thisRun = thisRun.mid(i);
+            break;
+        }
+    }
+    const QStringList journaled = thisRun.filter(QStringLiteral(" Settings: "));
+    if (problem.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(journaled.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    QVERIFY2(boxes.first()->text().endsWith(problem), qPrintable(boxes.first()->text()));
+    QCOMPARE(journaled.size(), 1);
+    QVERIFY2(journaled.first().endsWith(QStringLiteral(" Settings: ") + problem),
+             qPrintable(journaled.first()));
 }
 
 void TestSettings::loadPingModeValues_data()
@@ -414,8 +451,9 @@ void TestSettings::loadSubmitsPeriodTwice_data()
     QTest::newRow("stored port") << true << QVariant(3) << QList<QByteArray>{"~W5", "~W3"};
     QTest::newRow("scanned port") << false << QVariant(3) << QList<QByteArray>{"~W5", "~W3"};
     QTest::newRow("no period stored") << true << QVariant() << QList<QByteArray>{"~W5", "~W5"};
+    // Never the shortest period for a typo: the default.
     QTest::newRow("period not a number")
-        << false << QVariant(QStringLiteral("abc")) << QList<QByteArray>{"~W5", "~W1"};
+        << false << QVariant(QStringLiteral("abc")) << QList<QByteArray>{"~W5", "~W5"};
 }
 
 // The first period request goes out before the stored period is loaded, so

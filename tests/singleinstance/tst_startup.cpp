@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
 #include <csignal>
 
@@ -117,10 +118,18 @@ void TestStartup::options_data()
         << QStringList{"--bogus", "-h"} << false << 0 << "--version" << QString();
     QTest::newRow("--help beside a Qt option") << QStringList{"-platform", "offscreen", "--help"}
                                                << false << 0 << "--minimized" << QString();
-    QTest::newRow("unknown option")
-        << QStringList{"--bogus"} << true << 2 << QString() << "Unknown option 'bogus'";
-    QTest::newRow("stray argument")
-        << QStringList{"now"} << true << 2 << QString() << "Unexpected argument 'now'";
+    // Wrong options are told apart from Qt's own before the GUI exists: the
+    // same answer with a display or without one.
+    for (const bool display : {true, false}) {
+        const char *where = display ? ", display" : ", no display";
+        QTest::addRow("unknown option%s", where)
+            << QStringList{"--bogus"} << display << 2 << QString() << "Unknown option 'bogus'";
+        QTest::addRow("stray argument%s", where)
+            << QStringList{"now"} << display << 2 << QString() << "Unexpected argument 'now'";
+        QTest::addRow("unknown option after a Qt option%s", where)
+            << QStringList{"-style", "fusion", "--bogus"} << display << 2 << QString()
+            << "Unknown option 'bogus'";
+    }
 }
 
 void TestStartup::options()
@@ -157,7 +166,8 @@ void TestStartup::secondStartLeavesTheBoardToTheFirst()
 {
     Rig rig(QStringLiteral("second-start"));
     QVERIFY(rig.plugBoard());
-    QVERIFY(rig.writeSettings(rig.settingsText()));
+    // Hidden before: the second start shows the window, and for good.
+    QVERIFY(rig.writeSettings(rig.settingsText("Hidden=1\n")));
     QProcess first;
     QVERIFY(startMonitor(first, rig));
     QVERIFY2(waitUntil([&] { return !rig.board()->requests(heartbeat).isEmpty(); }, startupMs),
@@ -179,6 +189,14 @@ void TestStartup::secondStartLeavesTheBoardToTheFirst()
              qPrintable(rig.report()));
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(rig.board()->requests(period).size(), periodsOfFirst);
+    QVERIFY2(waitUntil(
+                 [&] {
+                     return !QSettings(rig.settingsFile(), QSettings::IniFormat)
+                                 .value(QStringLiteral("Hidden"))
+                                 .toBool();
+                 },
+                 startupMs),
+             qPrintable(rig.report()));
     stopMonitor(first);
 }
 

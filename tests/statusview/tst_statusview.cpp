@@ -120,6 +120,7 @@ private slots:
     void seenInFrontCountsAsTold();
     void longStateIsElidedWithFullTextAsTip();
     void statesThatFitAreShownWhole();
+    void shortMessageAndStateStayApart();
 };
 
 void TestStatusView::initTestCase()
@@ -321,6 +322,44 @@ void TestStatusView::statesThatFitAreShownWhole()
         QVERIFY2(!line->isElided(), qPrintable(line->text()));
         QVERIFY(line->toolTip().isEmpty());
     }
+}
+
+// While the port is gone a 500 ms message and the state share the bar: each
+// is whole or elided in its own place, with a blank gap between them, never
+// cut mid-word where the other begins.
+void TestStatusView::shortMessageAndStateStayApart()
+{
+    Fixture f;
+    f.window.resize(480, 200);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QString link = QStringLiteral("/tmp/tarvelle-test-Xq3ZbW/board/link");
+    f.state()->portSelected(link);
+    f.state()->openFailed(link, QStringLiteral("No such file or directory"));
+    QStatusBar *bar = f.window.statusBar();
+    const QString text = QStringLiteral("Can't open %1, error code 2").arg(link);
+    bar->showMessage(text, 500);
+    StatusLine *line = f.line();
+    auto *message = bar->findChild<StatusLine *>(QStringLiteral("statusMessage"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible() && line->width() <= bar->width() / 2);
+    QCOMPARE(message->fullText(), text);
+    QVERIFY(message->isElided());
+    QCOMPARE(message->toolTip(), text);
+    QVERIFY(message->geometry().right() < line->geometry().left());
+
+    // Nothing is painted in the last character widths before the state.
+    QTest::qWait(50);
+    const QImage picture = bar->grab().toImage();
+    const int gap = line->fontMetrics().averageCharWidth();
+    const QRgb blank = picture.pixel(line->x() - 1, picture.height() / 2);
+    for (int x = line->x() - gap; x < line->x(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            QVERIFY2(picture.pixel(x, y) == blank,
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible() && line->width() > bar->width() / 2, 3000);
 }
 
 TARVELLE_TEST_MAIN(TestStatusView)

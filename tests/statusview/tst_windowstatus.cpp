@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -140,6 +143,23 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     lines = view->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), EventJournal::viewerLines);
     QVERIFY2(lines.last().endsWith(QStringLiteral(" event 601")), qPrintable(lines.last()));
+
+    // A long line is shown whole within the view's width, not cut at its edge.
+    QStringList targets;
+    for (int i = 1; i <= 16; ++i)
+        targets << QStringLiteral("tcp:host-%1.example.org:8080").arg(i);
+    const QString longLine = QStringLiteral("Ping targets fail: no answer from ") +
+                             targets.join(QStringLiteral(",")) + QStringLiteral(" END");
+    QVERIFY(journal->append(longLine));
+    dialog->close();
+    entry->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(view->toPlainText().endsWith(longLine));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    const QTextBlock last = view->document()->lastBlock();
+    QVERIFY(last.layout()->lineCount() > 1);
+    for (int i = 0; i < last.layout()->lineCount(); ++i)
+        QVERIFY(last.layout()->lineAt(i).naturalTextWidth() <= view->viewport()->width());
 }
 
 void TestWindowStatus::periodSliderRefreshesTheToolTip()

@@ -66,11 +66,12 @@ void TestHeartbeat::occasions_data()
                                          << none << TimerAfter::Kept << false;
     QTest::newRow("port changed") << true << Occasion::PortChange << none
                                   << QByteArrayList{"~W7", "~W7"} << TimerAfter::Restarted << true;
-    // The first board is gone and another USB port has appeared: the scan
-    // selects it, stores it and restarts the heartbeat there.
-    QTest::newRow("rescan finds the only board")
-        << false << Occasion::Rescan << none << QByteArrayList{"~W7"} << TimerAfter::Restarted
-        << true;
+    // The scan no longer lists the chosen port, and another USB port has
+    // appeared: the chosen port stays chosen and fed, and the other gets
+    // nothing.
+    QTest::newRow("rescan without the chosen port")
+        << false << Occasion::Rescan << QByteArrayList{"~W7"} << none << TimerAfter::Restarted
+        << false;
 }
 
 void TestHeartbeat::occasions()
@@ -203,8 +204,10 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
              qPrintable(QStringLiteral("ticks %1 ms apart").arg(interval)));
     QCOMPARE(timeouts.count() + errors.count(), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 2000);
-    QCOMPARE(responses.at(0), QStringLiteral("~A"));
+    // The board that answers again after going silent may have restarted on
+    // its own default: the answered tick is followed by the period.
+    QTRY_COMPARE_WITH_TIMEOUT(responses, QStringList({"~A", "~A"}), 2000);
+    QCOMPARE(board.requestBytes().mid(2), QByteArrayList({"~U", "~U", "~W5"}));
     QCOMPARE(board.programOpenCount(), 1);
     QTest::qWait(300);
     QCOMPARE(timeouts.count() + errors.count(), 1);

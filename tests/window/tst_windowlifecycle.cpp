@@ -79,8 +79,9 @@ void TestWindowLifecycle::init()
     QVERIFY(board->isValid());
     PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
     PlatformHooks::setSystemTrayAvailable(true);
-    storeSettings(
-        {{QStringLiteral("Port"), board->portName()}, {QStringLiteral("Ping_mode"), true}});
+    storeSettings({{QStringLiteral("Port"), board->portName()},
+                   {QStringLiteral("Ping_mode"), true},
+                   {QStringLiteral("Ping_mode_Addr"), QStringLiteral("127.0.0.1")}});
 }
 
 void TestWindowLifecycle::cleanup()

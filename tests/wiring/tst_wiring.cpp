@@ -316,7 +316,7 @@ void TestWiring::timeOutSliderOnlyStores()
     QVERIFY(board.requestBytes().isEmpty());
 }
 
-// Connection 5.
+// Connection 5: a scan that no longer lists the chosen port.
 void TestWiring::scanButtonRescans()
 {
     PtyBoard board;
@@ -332,15 +332,25 @@ void TestWiring::scanButtonRescans()
     const MainWindowForm &form = MainWindowAccess::form(w);
     form.pushButton->click();
 
+    // The chosen board stays chosen, shown as not present, and fed: only the
+    // user's own choice stops its heartbeats.
     QStringList listed;
     for (int i = 0; i < form.comboBox->count(); ++i)
         listed.append(form.comboBox->itemText(i));
-    QCOMPARE(listed, reportedPorts);
-    QCOMPARE(form.comboBox->currentText(), other.portName());
+    QCOMPARE(listed, QStringList({other.portName(), board.portName() + " (not present)"}));
+    QCOMPARE(form.comboBox->currentData().toString(), board.portName());
+    QCOMPARE(MainWindowAccess::settings(w)->value(QStringLiteral("Port")).toString(),
+             board.portName());
+    QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
+    board.clear();
+    QVERIFY(settle(board, 1));
+    QVERIFY(other.requestBytes().isEmpty());
+
+    // Picking the other port is the user's choice: it is stored and fed.
+    form.comboBox->setCurrentIndex(0);
     QCOMPARE(MainWindowAccess::settings(w)->value(QStringLiteral("Port")).toString(),
              other.portName());
-    // The scan's selection restarted the heartbeat.
-    QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
+    QVERIFY(settle(other, 1));
 }
 
 // Connections 6 to 16, 22 and 23.

@@ -9,8 +9,11 @@
 # is unpacked once into BUILD_DIR/toolchain and reused.
 #
 # Leaves in BUILD_DIR:
-#   dist/tarvelle-monitor/   the runnable folder: the .exe with its DLLs
+#   dist/tarvelle-monitor/   the runnable folder: the tray program and the
+#                            service, with their DLLs, all stripped
 #   tarvelle-monitor-<version>-windows-x86_64.zip   that folder, zipped
+#   tarvelle-monitor-<version>-x64.msi   the installer (tools/windows/package.sh),
+#                                        where Debian's wixl is installed
 #   wine-tests/              the Windows test programs with their DLLs
 # Exits 77 when a tool or the tarball is missing.
 set -euo pipefail
@@ -20,7 +23,8 @@ tarball=${TARVELLE_WINDOWS_QT_TARBALL:-/work/shared/toolchains/qt-5.15.8-mingw64
 triplet=x86_64-w64-mingw32
 
 missing=()
-for tool in $triplet-g++-posix $triplet-gcc-posix $triplet-windres $triplet-objdump cmake zip; do
+for tool in $triplet-g++-posix $triplet-gcc-posix $triplet-windres $triplet-windmc $triplet-objdump \
+    $triplet-strip cmake zip; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -f "$tarball" ] || missing+=("$tarball")
@@ -95,7 +99,12 @@ assemble() {
     mv "$folder/qwindowsvistastyle.dll" "$folder/styles/"
 }
 
-assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe"
+assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe" \
+    "$build/cmake/src/service/tarvelle-monitord.exe"
+# The compiler's runtime comes with its debugging symbols (libstdc++ alone
+# about 24 MB of them); a release needs none.
+find "$build/dist/tarvelle-monitor" -name '*.dll' -o -name '*.exe' |
+    xargs $triplet-strip --strip-unneeded
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")
 zip_file=$build/tarvelle-monitor-$version-windows-x86_64.zip
 rm -f "$zip_file"
@@ -106,5 +115,11 @@ mapfile -t tests < <(cd "$build/cmake" && ctest --show-only=json-v1 |
     grep -o '"[^"]*/tst_[^"/]*\.exe"' | tr -d '"' | sort -u)
 if [ ${#tests[@]} -gt 0 ]; then
     assemble "$build/wine-tests" "${tests[@]}"
+    # The test's hand on the service (user-defined controls, recovery actions).
+    cp "$build/cmake/tests/windows/tarvelle-test-servicecontrol.exe" "$build/wine-tests/"
 fi
+# The installer too, where wixl is installed.
+msi_rc=0
+"$repo/tools/windows/package.sh" "$build" || msi_rc=$?
+[ "$msi_rc" -eq 0 ] || [ "$msi_rc" -eq 77 ] || exit "$msi_rc"
 echo "Windows build: $build/dist/tarvelle-monitor, $zip_file"

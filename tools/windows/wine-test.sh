@@ -3,12 +3,16 @@
 #
 #   tools/windows/wine-test.sh unit  WINDOWS_BUILD_DIR
 #   tools/windows/wine-test.sh smoke WINDOWS_BUILD_DIR VIRTUAL_BOARD
-#   tools/windows/wine-test.sh all   WINDOWS_BUILD_DIR VIRTUAL_BOARD  (both, one prefix)
+#   tools/windows/wine-test.sh service WINDOWS_BUILD_DIR VIRTUAL_BOARD
+#   tools/windows/wine-test.sh all   WINDOWS_BUILD_DIR VIRTUAL_BOARD  (all three, one prefix)
 #
-# unit:  every Windows test program (WINDOWS_BUILD_DIR/wine-tests/tst_*.exe),
-#        from a folder whose name holds a space, as "Program Files" does.
-# smoke: the release folder's tarvelle-monitor.exe against the virtual board,
-#        which Wine sees as COM5.
+# unit:    every Windows test program (WINDOWS_BUILD_DIR/wine-tests/tst_*.exe),
+#          from a folder whose name holds a space, as "Program Files" does.
+# smoke:   the release folder's tarvelle-monitor.exe against the virtual board,
+#          which Wine sees as COM5.
+# service: the MSI (tools/windows/package.sh) installed, its service feeding
+#          the virtual board on COM5, its power events, Event Log lines,
+#          upgrade and uninstall.
 #
 # Wine maps the machine's serial devices to COM ports by itself, so all of
 # this runs in a private mount namespace in which every serial device node is
@@ -16,14 +20,15 @@
 # temporary folder and its own Xvfb, and ends both. Exits 77 (skipped) when
 # Wine, Xvfb, unshare or root are missing, or the build is not there.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 mode=${1:-}
 build=${2:-}
 board_exe=${3:-}
 case "$mode" in
-unit | smoke | all) ;;
+unit | smoke | service | all) ;;
 *)
-    echo "usage: $0 unit|smoke|all WINDOWS_BUILD_DIR [VIRTUAL_BOARD]" >&2
+    echo "usage: $0 unit|smoke|service|all WINDOWS_BUILD_DIR [VIRTUAL_BOARD]" >&2
     exit 2
     ;;
 esac
@@ -45,6 +50,9 @@ if [ -z "${TARVELLE_WINE_NAMESPACE:-}" ]; then
         skip "this machine refuses a private mount namespace"
     if [ "$mode" != smoke ]; then
         compgen -G "$build/wine-tests/tst_*.exe" >/dev/null || skip "no Windows test programs in $build/wine-tests"
+    fi
+    if [ "$mode" = service ]; then
+        compgen -G "$build/tarvelle-monitor-*-x64.msi" >/dev/null || skip "no MSI in $build (wixl)"
     fi
     if [ "$mode" != unit ]; then
         [ -f "$build/dist/tarvelle-monitor/tarvelle-monitor.exe" ] || skip "no Windows build in $build/dist"
@@ -88,6 +96,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
 board_pid=""
 monitor_pid=""
+keeper_pid=""
 stop() {
     if [ -n "$1" ]; then
         kill "$1" 2>/dev/null || true
@@ -96,6 +105,7 @@ stop() {
 }
 cleanup() {
     stop "$monitor_pid"
+    stop "$keeper_pid"
     # Ends every Windows process of this prefix, and its wineserver.
     [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
     stop "$board_pid"
@@ -149,6 +159,32 @@ run_unit() {
 # pty never learns that reply bytes arrived (it cancels WaitCommEvent there),
 # so every request looks unanswered to the program: this checks what reaches
 # the board and when, and claims nothing about replies.
+# Judges a board log of a program feeding the board: LOG EXPECTED_PERIOD.
+judge_feed() {
+    # Every period request comes before the first heartbeat, the last of them
+    # the stored one, and the first heartbeat no sooner than 3 s after it. The
+    # first heartbeat may reach the board late: under Wine, closing the port
+    # after the unanswered start-up requests can take seconds, and the
+    # heartbeat waits behind it. From the second on, one every 3 s (+-300 ms).
+    awk -v want="$2" '
+        / RX req="~W[1-9]"/ { if (beats) { print "period request after a heartbeat: " $0; bad = 1 }
+                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
+                              periods++; period_at = $1 }
+        / RX req="~U"/ { if (!beats && $1 - period_at < 2700) {
+                             print "first heartbeat " $1 - period_at " ms after the period"; bad = 1 }
+                         if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
+                             print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
+                         if (beats) intervals = intervals " " $1 - last
+                         last = $1; beats++ }
+        END {
+            print "period requests: " periods ", last " period "; heartbeats: " beats ";" \
+                  " intervals (ms):" intervals
+            if (periods < 1 || period != "~W" want) { print "no period request ~W" want " at start-up"; bad = 1 }
+            if (beats < 5) { print "fewer than 5 heartbeats"; bad = 1 }
+            exit bad
+        }' "$1"
+}
+
 run_smoke() {
     local dir="$work/Tarvelle Monitor" link=$work/board log=$work/board.log
     cp -r "$build/dist/tarvelle-monitor" "$dir"
@@ -194,34 +230,229 @@ REG
     cat "$log"
     echo "---"
 
-    # Every period request comes before the first heartbeat, the last of them
-    # the stored 7, and the first heartbeat no sooner than 3 s after it. The
-    # first heartbeat may reach the board late: under Wine, closing the port
-    # after the unanswered start-up requests can take seconds, and the
-    # heartbeat waits behind it. From the second on, one every 3 s (+-300 ms).
-    awk '
-        / RX req="~W[1-9]"/ { if (beats) { print "period request after a heartbeat: " $0; bad = 1 }
-                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
-                              periods++; period_at = $1 }
-        / RX req="~U"/ { if (!beats && $1 - period_at < 2700) {
-                             print "first heartbeat " $1 - period_at " ms after the period"; bad = 1 }
-                         if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
-                             print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
-                         if (beats) intervals = intervals " " $1 - last
-                         last = $1; beats++ }
+    judge_feed "$log" 7
+}
+
+# Starts a virtual board on a pty of its own, LINK and LOG in $work.
+start_board() {
+    local link=$1 log=$2
+    stop "$board_pid"
+    "$board_exe" --link "$link" --log "$log" >/dev/null &
+    board_pid=$!
+    for _ in $(seq 100); do
+        [ -L "$link" ] && break
+        sleep 0.05
+    done
+    [ -L "$link" ] || { echo "the virtual board did not start" >&2; return 1; }
+}
+
+# Waits up to SECONDS for COMMAND to succeed.
+wait_for() {
+    local seconds=$1 end
+    shift
+    end=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
+
+count_in() { grep -c "$2" "$1" || true; }
+service_state() {
+    wine sc query TarvelleMonitor >"$work/sc.out" 2>/dev/null || true
+    tr -d '\r' <"$work/sc.out" | sed -n 's/^ *STATE *: *//p'
+}
+service_running() { [[ "$(service_state)" == *RUNNING* ]]; }
+requests_at_least() { [ "$(count_in "$1" "req=\"$2\"")" -ge "$3" ]; }
+# Succeeds when the registry KEY (and VALUE, if named) exists.
+reg_has() {
+    local args=("$1")
+    [ -z "${2:-}" ] || args+=(/v "$2")
+    wine reg query "${args[@]}" >"$work/reg.out" 2>&1
+}
+# The product's entries in the list of installed programs, as text.
+uninstall_entries() {
+    rm -f "$work/uninstall.reg"
+    wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        "$work/uninstall.reg" /y >/dev/null 2>&1 || true
+    iconv -f UTF-16LE -t UTF-8 "$work/uninstall.reg" 2>/dev/null | tr -d '\r' || true
+}
+# The test's hand on the service. Its output goes through a file: a process
+# Wine starts beside a console program may hold a pipe open long after.
+# Leaves its output in $work/servicecontrol.out.
+service_control() {
+    (cd "$work/Service Tools" && wine tarvelle-test-servicecontrol.exe "$@" \
+        >"$work/servicecontrol.out" 2>&1)
+}
+
+# The MSI as a Windows administrator would use it, and the service it
+# installs feeding the board on COM5 with no tray program running. Wine
+# ends a service once no Windows user process is left (Windows would not),
+# so a console stays open for the whole test. Wine on a pty never learns that
+# reply bytes arrived: this checks what reaches the board and when, and the
+# service's states, not replies.
+run_service() {
+    local link=$work/service-board log=$work/service-board.log rc=0
+    local tools="$work/Service Tools" eventlog=$work/wine-stderr.log
+    local msi installed="$WINEPREFIX/drive_c/Program Files/Tarvelle Monitor"
+    # Wine's msiexec puts a per-machine shortcut into the installing user's
+    # menu; Windows puts it into the menu of all users.
+    local shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tarvelle Monitor.lnk"
+    msi=$(compgen -G "$build/tarvelle-monitor-*-x64.msi" | head -n 1)
+    cp -r "$build/wine-tests" "$tools"
+    start_board "$link" "$log" || return 1
+    fail() { echo "FAIL: $*"; rc=1; }
+
+    # The machine's settings, as an administrator writes them before
+    # installing: the service reads HKEY_LOCAL_MACHINE, not a user's key.
+    cat >"$work/service.reg" <<REG
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]
+"COM5"="$link"
+
+[HKEY_LOCAL_MACHINE\\Software\\Brumholt\\Tarvelle Monitor]
+"Port"="COM5"
+"Time"=dword:00000006
+REG
+    wine regedit /S "$work/service.reg"
+    wineserver -k || true
+    wineserver -w
+
+    # The first process starts Wine's service manager, which starts the
+    # service: its Event Log lines reach this process's stderr.
+    (cd "$tools" && WINEDEBUG=err+all,warn-all,fixme-all,+eventlog \
+        exec wine tarvelle-test-servicecontrol.exe wait >"$work/keeper.out" 2>"$eventlog") &
+    keeper_pid=$!
+    # Only once it runs is Wine's service manager its child.
+    wait_for 120 grep -q waiting "$work/keeper.out" || fail "the waiting process did not start"
+
+    echo "--- install"
+    local install_rc=0
+    timeout 300 wine msiexec /i "$msi" /qn || install_rc=$?
+    if [ "$install_rc" -ne 0 ]; then
+        fail "msiexec /i exited $install_rc"
+        return 1
+    fi
+    [ -f "$installed/tarvelle-monitord.exe" ] || fail "no service program in Program Files"
+    [ -f "$installed/tarvelle-monitor.exe" ] || fail "no tray program in Program Files"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+    reg_has 'HKLM\System\CurrentControlSet\Services\EventLog\Application\Tarvelle Monitor' \
+        EventMessageFile || fail "no event source"
+    uninstall_entries | grep -q '"DisplayName"="Tarvelle Monitor"' || fail "no uninstall entry"
+    wait_for 30 service_running || fail "service not running: $(service_state)"
+    echo "sc query: $(service_state)"
+    # The MSI's step that sets them ran: the install checks its exit code.
+    # Wine accepts them but cannot read them back (QueryServiceConfig2 knows
+    # no SERVICE_CONFIG_FAILURE_ACTIONS there, error 124).
+    if service_control failure; then
+        echo "recovery actions: $(tr -d '\r' <"$work/servicecontrol.out")"
+        grep -q "restart 5000 ms; restart 5000 ms; restart 30000 ms;" "$work/servicecontrol.out" ||
+            fail "no restart on failure"
+    else
+        echo "recovery actions not readable under Wine: $(tr -d '\r' <"$work/servicecontrol.out")"
+    fi
+
+    # The stored period, then a heartbeat every 3 s: judged on the log as it
+    # stands before the power events.
+    wait_for 60 requests_at_least "$log" "~U" 5 || fail "fewer than 5 heartbeats within 60 s"
+    cp "$log" "$work/feed.log"
+    judge_feed "$work/feed.log" 6 || fail "the service's feed"
+
+    # Wine's service manager sends no power events, and ControlService cannot
+    # send one: the user-defined controls the service maps to suspend and
+    # resume take their place.
+    echo "--- power events"
+    local before
+    before=$(wc -l <"$log")
+    service_control control 128 || fail "suspend control refused"
+    wait_for 10 requests_at_least "$log" "~P1" 1 || fail "no ~P1 on suspend"
+    # Asleep: no heartbeat for two tick periods.
+    sleep 6.5
+    service_control control 129 || fail "resume control refused"
+    wait_for 10 requests_at_least "$log" "~P0" 1 || fail "no ~P0 on resume"
+    sleep 4
+    tail -n +"$((before + 1))" "$log" | awk '
+        / RX req=/ { match($0, /req="[^"]*"/); req = substr($0, RSTART + 5, RLENGTH - 6)
+                     seq = seq " " req; at[++n] = $1; what[n] = req }
         END {
-            print "period requests: " periods ", last " period "; heartbeats: " beats ";" \
-                  " intervals (ms):" intervals
-            if (periods < 1 || period != "~W7") { print "no period request ~W7 at start-up"; bad = 1 }
-            if (beats < 5) { print "fewer than 5 heartbeats"; bad = 1 }
-            exit bad
-        }' "$log"
+            print "after the power events:" seq
+            for (i = 1; i <= n; i++) if (what[i] == "~P1") p1 = i
+            if (!p1) { print "no ~P1"; exit 1 }
+            if (what[p1 + 1] != "~P0" || what[p1 + 2] != "~W6" || what[p1 + 3] != "~U") {
+                print "not ~P1 then ~P0 ~W6 ~U"; exit 1 }
+            if (at[p1 + 3] - at[p1 + 1] > 1000) { print "resume took " at[p1 + 3] - at[p1 + 1] " ms"; exit 1 }
+            if (at[p1 + 1] - at[p1] < 6000) { print "woke after " at[p1 + 1] - at[p1] " ms"; exit 1 }
+        }' || fail "sleep pause on the wire"
+
+    echo "--- Event Log (WINEDEBUG=+eventlog)"
+    grep eventlog "$eventlog" | tr -d '\r' | sed 's/^[0-9a-f]*://' | head -n 20 || true
+    grep -q 'trace:eventlog:.*Tarvelle Monitor [0-9.]* started' "$eventlog" ||
+        fail "no start in the Event Log"
+    # Without replies the board counts as not answering: a warning.
+    grep -q 'warn:eventlog:.*Board not answering on COM5' "$eventlog" ||
+        fail "no loss of protection in the Event Log"
+
+    # The same program as a later version: what an update does.
+    echo "--- upgrade"
+    if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then
+        timeout 300 wine msiexec /i "$work/upgrade/tarvelle-monitor-9.9.9-x64.msi" /qn ||
+            fail "upgrade exited $?"
+        wait_for 30 service_running || fail "service not running after the upgrade"
+        local entries
+        entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
+        [ "$entries" -eq 1 ] || fail "$entries uninstall entries after the upgrade"
+        uninstall_entries | grep -q '"DisplayVersion"="9.9.9"' ||
+            fail "the upgrade's version is not installed"
+        reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port && grep -q COM5 "$work/reg.out" ||
+            fail "the settings did not survive the upgrade"
+        msi=$work/upgrade/tarvelle-monitor-9.9.9-x64.msi
+    else
+        fail "no upgrade MSI"
+    fi
+
+    echo "--- uninstall"
+    timeout 300 wine msiexec /x "$msi" /qn || fail "msiexec /x exited $?"
+    [ -z "$(service_state)" ] || fail "service still there: $(service_state)"
+    [ ! -e "$installed" ] || fail "left in Program Files: $(ls "$installed")"
+    [ ! -e "$shortcut" ] || fail "Start-menu shortcut left"
+    ! reg_has 'HKLM\System\CurrentControlSet\Services\EventLog\Application\Tarvelle Monitor' ||
+        fail "event source left"
+    ! reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor Installer' || fail "installer's key left"
+    ! uninstall_entries | grep -q '"DisplayName"="Tarvelle Monitor"' || fail "uninstall entry left"
+    reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port ||
+        fail "the machine's settings went with the program"
+    # Both stops, the upgrade's and the uninstall's, were orderly ones: the
+    # service went through "stop pending" to "stopped" by itself.
+    local journal="$WINEPREFIX/drive_c/ProgramData/Tarvelle Monitor/events.log"
+    if [ -f "$journal" ]; then
+        echo "journal: $(grep -c 'Stopped in order' "$journal") orderly stop(s); last: $(tail -n 1 "$journal" | tr -d '\r')"
+        [ "$(grep -c 'Stopped in order' "$journal")" -ge 2 ] && tail -n 1 "$journal" | grep -q 'Stopped in order' ||
+            fail "the service did not stop in order"
+    else
+        fail "no journal under ProgramData"
+    fi
+    grep -q 'trace:eventlog:.*Tarvelle Monitor stopped in order' "$eventlog" ||
+        fail "no orderly stop in the Event Log"
+
+    stop "$keeper_pid"
+    keeper_pid=""
+    wineserver -k || true
+    echo "--- board log"
+    cat "$log"
+    echo "---"
+    return $rc
 }
 
 run_all() {
     local rc=0
     run_unit || rc=1
     run_smoke || rc=1
+    if compgen -G "$build/tarvelle-monitor-*-x64.msi" >/dev/null; then
+        run_service || rc=1
+    else
+        echo "service test skipped: no MSI in $build (wixl is missing)"
+    fi
     return $rc
 }
 

@@ -42,9 +42,22 @@ bool isAlive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// The program's name as started: "comm" is cut at 15 characters
+// ("tarvelle-monito"), so it is only the last resort.
 QString commandName(qint64 pid)
 {
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString process = QStringLiteral("/proc/%1/").arg(pid);
+    QFile cmdline(process + QStringLiteral("cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray first = cmdline.read(4096).split('\0').value(0);
+        const QString name = QFileInfo(QString::fromLocal8Bit(first)).fileName().trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    const QString exe = QFileInfo(process + QStringLiteral("exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        return QFileInfo(exe).fileName();
+    QFile comm(process + QStringLiteral("comm"));
     if (!comm.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(comm.readAll()).trimmed();

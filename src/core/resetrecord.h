@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The open record of a withholding, a small file in the state folder
+// ("withholding.json"): written when a failing check first makes the monitor
+// withhold heartbeats, removed when heartbeats resume and at an orderly stop.
+// So while it exists the board may reset the computer at any moment, and one
+// found at start that was written in another boot means it most likely did
+// (BoardReset). ResetGuard keeps it; nothing else needs to.
+class ResetRecord
+{
+public:
+    QString bootId;      // BootClock::bootId() when written
+    qint64 uptimeMs = 0; // BootClock::uptimeMs() when withholding began
+    QDateTime since;     // the wall clock then: for people, never for ages
+    int periodMinutes = 0;
+    QString why; // which targets failed: "no answer from 192.0.2.1"
+
+    static QString filePath(const QString &folder);
+
+    // Atomically: a temporary file beside it, flushed to the disk, then
+    // renamed over the old one, so a reset at any moment leaves the old
+    // record or the new one, never half of one. Makes the folder if needed.
+    bool save(const QString &folder, QString *error = nullptr) const;
+    // True when there is none afterwards.
+    static bool remove(const QString &folder, QString *error = nullptr);
+    static bool exists(const QString &folder);
+    // False when there is none, or it cannot be read (then problem says why).
+    static bool load(const QString &folder, ResetRecord *record, QString *problem = nullptr);
+
+    bool operator==(const ResetRecord &other) const;
+};

@@ -1,0 +1,158 @@
+#include "windowsservice.h"
+
+#include "consolestopwatcher.h"
+#include "eventjournal.h"
+#include "eventlogsource.h"
+#include "linkstate.h"
+#include "monitor.h"
+#include "serviceinstaller.h"
+#include "servicesleepwatcher.h"
+#include "windowsservicehost.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+namespace
+{
+const QString installOption = QStringLiteral("install");
+const QString uninstallOption = QStringLiteral("uninstall");
+const QString recoveryOption = QStringLiteral("set-recovery");
+
+// The orderly stop waits at most 5 s for the worker; the rest is margin for
+// the journal's last line and the process's end.
+constexpr int stopWaitHintMs = 8000;
+
+EventLogSource::Level eventLevelOf(LinkState::Level level)
+{
+    switch (level) {
+    case LinkState::Level::Protected:
+        return EventLogSource::Level::Information;
+    case LinkState::Level::Warning:
+        return EventLogSource::Level::Warning;
+    case LinkState::Level::Unprotected:
+        break;
+    }
+    return EventLogSource::Level::Error;
+}
+
+int setupStepResult(const QString &done, const QString &error)
+{
+    const QByteArray line = (error.isEmpty() ? done : error).toLocal8Bit() + '\n';
+    std::fputs(line.constData(), error.isEmpty() ? stdout : stderr);
+    return error.isEmpty() ? 0 : 1;
+}
+} // namespace
+
+void WindowsService::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        installOption, tr("Register this program as the Windows service TarvelleMonitor, with "
+                          "its recovery actions and event source, and start it.")));
+    parser.addOption(QCommandLineOption(
+        uninstallOption, tr("Stop the service TarvelleMonitor and remove it and its event source; "
+                            "settings and journal stay.")));
+    parser.addOption(QCommandLineOption(
+        recoveryOption, tr("Set the service's recovery actions: restart on failure.")));
+}
+
+QString WindowsService::machineFolder()
+{
+    QString folder;
+    wchar_t *path = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &path)))
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    if (folder.isEmpty())
+        folder = QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData"));
+    return folder + QStringLiteral("/Tarvelle Monitor");
+}
+
+int WindowsService::exec(QCoreApplication &app, const QCommandLineParser &parser,
+                         MonitorService::Options options)
+{
+    if (parser.isSet(installOption))
+        return setupStepResult(tr("Service TarvelleMonitor installed and started"),
+                               ServiceInstaller::install(QCoreApplication::applicationFilePath()));
+    if (parser.isSet(uninstallOption))
+        return setupStepResult(tr("Service TarvelleMonitor removed"),
+                               ServiceInstaller::uninstall());
+    if (parser.isSet(recoveryOption))
+        return setupStepResult(tr("Recovery actions set"), ServiceInstaller::setRecoveryActions());
+
+    WindowsServiceHost host;
+    if (!host.connectToServiceManager()) {
+        // From a console: in the foreground, as on Linux.
+        MonitorService service(options);
+        ConsoleStopWatcher console;
+        connect(&console, &ConsoleStopWatcher::stopRequested, &service, &MonitorService::stopFor);
+        connect(&service, &MonitorService::finished, &app, &QCoreApplication::exit);
+        service.start();
+        return app.exec();
+    }
+
+    // A --config file given in the service's command line still wins.
+    options.machineSettings = true;
+    if (options.journalFolder.isEmpty())
+        options.journalFolder = machineFolder();
+    WindowsService windowsService(&host, options);
+    windowsService.start();
+    return app.exec();
+}
+
+WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::Options &options,
+                               QObject *parent)
+    : QObject(parent), host(host), service(new MonitorService(options, this)),
+      eventLog(new EventLogSource(this))
+{
+    Monitor *monitor = service->monitor();
+    auto *sleepWatcher = new ServiceSleepWatcher();
+    monitor->setSleepWatcher(sleepWatcher);
+    connect(host, &WindowsServiceHost::suspending, sleepWatcher, &ServiceSleepWatcher::suspend);
+    connect(host, &WindowsServiceHost::resumed, sleepWatcher, &ServiceSleepWatcher::resume);
+    connect(host, &WindowsServiceHost::stopRequested, this, &WindowsService::stopFor);
+    connect(service, &MonitorService::finished, this, &WindowsService::finished);
+    connect(monitor, &Monitor::stateChanged, this, &WindowsService::linkStateChanged);
+}
+
+void WindowsService::start()
+{
+    service->start();
+    host->reportRunning();
+    eventLog->report(EventLogSource::Level::Information,
+                     tr("Tarvelle Monitor %1 started: journal %2")
+                         .arg(QStringLiteral(TARVELLE_VERSION),
+                              QDir::toNativeSeparators(service->monitor()->journal()->filePath())));
+    linkStateChanged();
+}
+
+void WindowsService::stopFor(const QString &cause)
+{
+    host->reportStopPending(stopWaitHintMs);
+    service->stopFor(cause);
+}
+
+void WindowsService::finished(int exitCode)
+{
+    eventLog->report(EventLogSource::Level::Information, tr("Tarvelle Monitor stopped in order"));
+    host->reportStopped(static_cast<unsigned long>(exitCode));
+    QCoreApplication::exit(exitCode);
+}
+
+void WindowsService::linkStateChanged()
+{
+    // The losses and returns of protection: each new state once, at its
+    // level, as the service's own log line says it.
+    const LinkState *state = service->monitor()->state();
+    const QString text = state->text();
+    if (text == reportedState)
+        return;
+    reportedState = text;
+    eventLog->report(eventLevelOf(state->level()), text);
+}

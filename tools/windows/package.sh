@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Packs the Windows build into an installer, with Debian's wixl.
+#
+#   tools/windows/package.sh [BUILD_DIR [OUT_DIR]]   (default: build-windows)
+#
+# Takes BUILD_DIR/dist/tarvelle-monitor (made by tools/windows/build.sh) and
+# leaves OUT_DIR (default BUILD_DIR)/tarvelle-monitor-<version>-x64.msi: per machine into
+# "Program Files\Tarvelle Monitor", a Start-menu shortcut for the tray
+# program, the service TarvelleMonitor installed, started and given its
+# recovery actions, and its event source. Uninstalling stops and removes all
+# of it; the settings (the user's and the machine's) and the service's journal
+# stay. A later version replaces an earlier one in place (a major upgrade,
+# the UpgradeCode below never changes).
+#
+# TARVELLE_MSI_VERSION sets another version than the build's (the Wine test
+# builds a later one to upgrade to). Exits 77 when wixl or the build is missing.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${1:-$repo/build-windows}")
+out=$(realpath -m "${2:-$build}")
+dist=$build/dist/tarvelle-monitor
+
+command -v wixl >/dev/null || {
+    echo "MSI skipped: wixl is missing (tools/install-deps.sh --windows)" >&2
+    exit 77
+}
+[ -f "$dist/tarvelle-monitord.exe" ] || {
+    echo "MSI skipped: no Windows build in $dist (tools/windows/build.sh)" >&2
+    exit 77
+}
+version=${TARVELLE_MSI_VERSION:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")}
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version '$version'" >&2; exit 1; }
+
+# Never to change: Windows Installer knows the product's versions by it.
+upgrade_code=4E0F1C7A-2B6D-4C8E-9A51-7D3B2F60C914
+
+# A component's GUID from its file's path: the same file keeps its GUID
+# from one version to the next, as Windows Installer's rules want.
+guid() {
+    python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.NAMESPACE_URL, "tarvelle-monitor:" + sys.argv[1])).upper())' "$1"
+}
+# An identifier Windows Installer accepts: letters, digits, _ and .
+ident() {
+    local id=${1//[^A-Za-z0-9_.]/_}
+    echo "f_$id"
+}
+
+# Files of one folder of the program as components; the two programs are
+# written by hand below.
+components() {
+    local folder=$1 indent=$2 file name rel
+    for file in "$folder"/*; do
+        [ -f "$file" ] || continue
+        name=$(basename "$file")
+        case "$name" in tarvelle-monitor.exe | tarvelle-monitord.exe) continue ;; esac
+        rel=${file#"$dist"/}
+        cat <<XML
+$indent<Component Id="$(ident "c_$rel")" Guid="$(guid "$rel")" Win64="yes">
+$indent  <File Id="$(ident "$rel")" Source="$rel" KeyPath="yes"/>
+$indent</Component>
+XML
+    done
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+wxs=$work/tarvelle-monitor.wxs
+cat >"$wxs" <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Tarvelle Monitor" Language="1033" Version="$version"
+           Manufacturer="Brumholt" UpgradeCode="$upgrade_code">
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"
+             Description="Tarvelle Monitor $version"
+             Comments="Feeds the Tarvelle USB watchdog board."/>
+    <MajorUpgrade DowngradeErrorMessage="A later version of Tarvelle Monitor is already installed."/>
+    <Media Id="1" Cabinet="tarvelle.cab" EmbedCab="yes"/>
+    <Icon Id="icon.ico" SourceFile="$(realpath --relative-to="$dist" "$repo/resources/icons/icon.ico")"/>
+    <Property Id="ARPPRODUCTICON" Value="icon.ico"/>
+
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="INSTALLDIR" Name="Tarvelle Monitor">
+          <Component Id="TrayProgram" Guid="$(guid tarvelle-monitor.exe)" Win64="yes">
+            <File Id="TrayExe" Source="tarvelle-monitor.exe" KeyPath="yes"/>
+          </Component>
+          <Component Id="Service" Guid="$(guid tarvelle-monitord.exe)" Win64="yes">
+            <File Id="ServiceExe" Source="tarvelle-monitord.exe" KeyPath="yes"/>
+            <ServiceInstall Id="ServiceInstall" Name="TarvelleMonitor" DisplayName="Tarvelle Monitor"
+                            Description="Feeds the Tarvelle USB watchdog board from the machine's settings, also while no one is logged on."
+                            Type="ownProcess" Start="auto" ErrorControl="normal" Account="LocalSystem"/>
+            <ServiceControl Id="ServiceControl" Name="TarvelleMonitor"
+                            Start="install" Stop="both" Remove="uninstall" Wait="yes"/>
+            <RegistryKey Root="HKLM"
+                         Key="SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Tarvelle Monitor">
+              <RegistryValue Name="EventMessageFile" Type="expandable" Value="[#ServiceExe]"/>
+              <RegistryValue Name="TypesSupported" Type="integer" Value="7"/>
+            </RegistryKey>
+          </Component>
+$(components "$dist" "          ")
+          <Directory Id="PlatformsDir" Name="platforms">
+$(components "$dist/platforms" "            ")
+          </Directory>
+          <Directory Id="StylesDir" Name="styles">
+$(components "$dist/styles" "            ")
+          </Directory>
+        </Directory>
+      </Directory>
+      <Directory Id="ProgramMenuFolder">
+        <Component Id="StartMenuShortcut" Guid="$(guid start-menu-shortcut)" Win64="yes">
+          <Shortcut Id="TrayShortcut" Name="Tarvelle Monitor" Target="[#TrayExe]"
+                    WorkingDirectory="INSTALLDIR" Description="Feeds the Tarvelle USB watchdog board."/>
+          <RegistryValue Root="HKLM" Key="Software\\Brumholt\\Tarvelle Monitor Installer"
+                         Name="StartMenuShortcut" Type="integer" Value="1" KeyPath="yes"/>
+        </Component>
+      </Directory>
+    </Directory>
+
+    <!-- Restart on failure: the service's own step, run as the system once
+         the service is registered. -->
+    <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
+                  Execute="deferred" Impersonate="no" Return="check"/>
+    <InstallExecuteSequence>
+      <Custom Action="SetRecoveryActions" After="InstallServices">NOT REMOVE</Custom>
+    </InstallExecuteSequence>
+
+    <Feature Id="Complete" Level="1">
+      <ComponentRef Id="TrayProgram"/>
+      <ComponentRef Id="Service"/>
+      <ComponentRef Id="StartMenuShortcut"/>
+    </Feature>
+  </Product>
+</Wix>
+XML
+# The feature holds every component written above.
+refs=$(grep -o '<Component Id="f_c_[^"]*"' "$wxs" | sed 's/<Component Id=/      <ComponentRef Id=/; s/$/\/>/')
+awk -v refs="$refs" '{ print } /<ComponentRef Id="StartMenuShortcut"\/>/ { print refs }' "$wxs" >"$wxs.new"
+mv "$wxs.new" "$wxs"
+
+mkdir -p "$out"
+msi=$out/tarvelle-monitor-$version-x64.msi
+rm -f "$msi"
+# wixl finds the files only by paths relative to the folder it runs in.
+(cd "$dist" && wixl --arch x64 -o "$msi" "$wxs")
+echo "MSI: $msi"
