@@ -1,15 +1,54 @@
 #include "commandline.h"
+#include "controlclient.h"
 #include "mainwindow.h"
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "platformhooks.h"
+#include "remoteowner.h"
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
 #endif
+
+namespace
+{
+// Long enough for an owner that is busy; a local endpoint answers at once, or
+// refuses at once when nothing listens.
+constexpr int ownerWaitMs = 3000;
+
+// The program that feeds the board already, when one answers: the system
+// service first, then this user's service or tray program. Asked once, before
+// the window exists. An owner of another protocol version still feeds the
+// board: the front end shows that it cannot read it, and never feeds too.
+RemoteOwner *findOwner()
+{
+    auto *client = new ControlClient();
+    QEventLoop loop;
+    bool answered = false;
+    QObject::connect(client, &ControlClient::connected, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QObject::connect(client, &ControlClient::protocolError, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QObject::connect(client, &ControlClient::noOwner, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ownerWaitMs, &loop, &QEventLoop::quit);
+    client->connectToOwner();
+    loop.exec();
+    if (!answered) {
+        delete client;
+        return nullptr;
+    }
+    return new RemoteOwner(client);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,7 +81,9 @@ int main(int argc, char *argv[])
     if (instance.start() == SingleInstance::Role::Second)
         return 0;
 
-    MainWindow window;
+    // With an owner, the window is its front end and never opens the port;
+    // without one, this program feeds the board and serves the endpoint.
+    MainWindow window(findOwner());
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {

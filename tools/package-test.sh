@@ -100,7 +100,7 @@ apt_get install "$deb" >"$work/apt-install.log" 2>&1 || fail "apt-get install fa
 dpkg -L tarvelle-monitor | sort >"$work/files"
 
 version=$(dpkg-deb -f "$deb" Version)
-for program in tarvelle-monitor tarvelle-monitord; do
+for program in tarvelle-monitor tarvelle-monitord tarvelle-monitorctl; do
     if [ "$program" = tarvelle-monitord ] && [ ! -e /usr/bin/tarvelle-monitord ]; then
         echo "(no tarvelle-monitord in this package yet)"
         continue

@@ -9,6 +9,8 @@
 #     while no port is set;
 #   - the board fed; logind's delay lock held; ~P1 before sleep, ~P0 after
 #     (a fake logind on the system bus sends PrepareForSleep);
+#   - the control endpoint: nobody may check but not pulse; systemctl reload
+#     returns once the board has the new period;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
 #   - remove: the service stopped; purge: its state, links and settings gone.
@@ -266,6 +268,22 @@ answering() { unit_property StatusText | grep -q '^Board answering on /dev/ttyUS
 wait_for 10 "the status does not say the board answers" answering
 [ -z "$(service_lines -p err)" ] || fail "errors: $(service_lines -p err)"
 echo "fed: $(unit_property StatusText)"
+
+echo "== the control endpoint"
+as_nobody() { inside setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+check=$(as_nobody tarvelle-monitorctl check) || fail "check as nobody: $check"
+printf '%s\n' "$check" | grep -q '^TARVELLE OK - Board answering on /dev/ttyUSB0' || fail "check: $check"
+if refusal=$(as_nobody tarvelle-monitorctl pulse 4 power 2>&1); then
+    fail "nobody could pulse: $refusal"
+fi
+sleep 1
+[ "$(board_count "~S4")" -eq 0 ] || fail "a refused pulse reached the board"
+echo "nobody: $check; pulse refused: $refusal"
+# systemctl reload returns once the board has the period: no waiting here.
+inside sh -c 'sed -i "/^Time=/d" /etc/tarvelle-monitor.conf && echo Time=3 >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+[ "$(board_count "~W3")" -ge 1 ] || fail "systemctl reload returned before ~W3 reached the board"
+echo "reload: ~W3 at the board when systemctl reload returned"
 
 echo "== sleep"
 if inside systemctl is-active -q systemd-logind; then

@@ -22,9 +22,8 @@ const QString allRule = QStringLiteral("all");
 
 // A value as the file holds it: "3,4" unquoted reads as a list of two, which
 // is not a number either.
-QString storedText(const QSettings *settings, const QString &key)
+QString storedText(const QVariant &value)
 {
-    const QVariant value = settings->value(key, QVariant());
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
@@ -57,25 +56,68 @@ MonitorSettings::MonitorSettings(QSettings *store, QObject *parent)
     settings->setParent(this);
 }
 
+void MonitorSettings::setOverlay(const QString &iniFile)
+{
+    delete over;
+    over = iniFile.isEmpty() ? nullptr : new QSettings(iniFile, QSettings::IniFormat, this);
+}
+
+QStringList MonitorSettings::overriddenKeys() const
+{
+    QStringList keys;
+    if (!over)
+        return keys;
+    const QStringList own = over->childKeys();
+    for (const QString &key : own) {
+        if (settings->contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+void MonitorSettings::sync()
+{
+    settings->sync();
+    if (over)
+        over->sync();
+}
+
+bool MonitorSettings::has(const QString &key) const
+{
+    return (over && over->contains(key)) || settings->contains(key);
+}
+
+QVariant MonitorSettings::stored(const QString &key) const
+{
+    if (over && over->contains(key))
+        return over->value(key, QVariant());
+    return settings->value(key, QVariant());
+}
+
+QSettings *MonitorSettings::writable() const
+{
+    return over ? over : settings;
+}
+
 bool MonitorSettings::hasPort() const
 {
-    return settings->contains(portKey);
+    return has(portKey);
 }
 
 QString MonitorSettings::port() const
 {
-    return settings->value(portKey, QVariant()).toString();
+    return stored(portKey).toString();
 }
 
 void MonitorSettings::setPort(const QString &port)
 {
-    settings->setValue(portKey, QVariant(port));
+    writable()->setValue(portKey, QVariant(port));
 }
 
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
     int value = 0;
-    if (!settings->contains(key) || !parseWhole(storedText(settings, key), &value))
+    if (!has(key) || !parseWhole(storedText(stored(key)), &value))
         return fallback;
     return value;
 }
@@ -87,34 +129,34 @@ int MonitorSettings::period() const
 
 void MonitorSettings::setPeriod(int minutes)
 {
-    settings->setValue(timeKey, QVariant(minutes));
+    writable()->setValue(timeKey, QVariant(minutes));
 }
 
 bool MonitorSettings::hidden() const
 {
-    return settings->contains(hiddenKey) && settings->value(hiddenKey, QVariant()).toBool();
+    return has(hiddenKey) && stored(hiddenKey).toBool();
 }
 
 void MonitorSettings::setHidden(bool hidden)
 {
-    settings->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
+    writable()->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
 }
 
 bool MonitorSettings::pingMode() const
 {
-    return settings->contains(pingModeKey) && settings->value(pingModeKey, QVariant()).toBool();
+    return has(pingModeKey) && stored(pingModeKey).toBool();
 }
 
 void MonitorSettings::setPingMode(bool on)
 {
-    settings->setValue(pingModeKey, QVariant(on));
+    writable()->setValue(pingModeKey, QVariant(on));
 }
 
 QString MonitorSettings::pingAddress() const
 {
     // An INI file written by hand holds "a,b" unquoted, which QSettings
     // reads as a list of two.
-    const QVariant value = settings->value(pingAddressKey, QVariant());
+    const QVariant value = stored(pingAddressKey);
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
@@ -122,18 +164,18 @@ QString MonitorSettings::pingAddress() const
 
 void MonitorSettings::setPingAddress(const QString &address)
 {
-    settings->setValue(pingAddressKey, QVariant(address));
+    writable()->setValue(pingAddressKey, QVariant(address));
 }
 
 HostCheck::Rule MonitorSettings::pingRule() const
 {
-    const QString text = settings->value(pingRuleKey, QVariant()).toString().trimmed().toLower();
+    const QString text = stored(pingRuleKey).toString().trimmed().toLower();
     return text == allRule ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers;
 }
 
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
-    settings->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
+    writable()->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
 }
 
 int MonitorSettings::pingTimeout() const
@@ -143,7 +185,7 @@ int MonitorSettings::pingTimeout() const
 
 void MonitorSettings::setPingTimeout(int ms)
 {
-    settings->setValue(pingTimeOutKey, QVariant(ms));
+    writable()->setValue(pingTimeOutKey, QVariant(ms));
 }
 
 int MonitorSettings::clampPeriod(int minutes)
@@ -168,9 +210,9 @@ QStringList MonitorSettings::problems() const
         lines << tr("%1 is not in INI form; what could be read applies").arg(path);
 
     const auto checkNumber = [&](const QString &key, int used) {
-        if (!settings->contains(key))
+        if (!has(key))
             return;
-        const QString text = storedText(settings, key);
+        const QString text = storedText(stored(key));
         int value = 0;
         if (!parseWhole(text, &value))
             lines << tr("%1=%2 is not a whole number; using the default, %3")
@@ -182,20 +224,20 @@ QStringList MonitorSettings::problems() const
     checkNumber(timeKey, period());
     checkNumber(pingTimeOutKey, pingTimeout());
     const auto checkBool = [&](const QString &key) {
-        if (!settings->contains(key))
+        if (!has(key))
             return;
-        const QString text = settings->value(key, QVariant()).toString().trimmed().toLower();
+        const QString text = stored(key).toString().trimmed().toLower();
         static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
                                           QStringLiteral("0"), QStringLiteral("1")};
         if (!known.contains(text))
             lines << tr("%1=%2 is not a yes/no value; using %3")
-                         .arg(key, settings->value(key, QVariant()).toString(),
-                              settings->value(key, QVariant()).toBool() ? QStringLiteral("true")
-                                                                        : QStringLiteral("false"));
+                         .arg(key, stored(key).toString(),
+                              stored(key).toBool() ? QStringLiteral("true")
+                                                   : QStringLiteral("false"));
     };
     checkBool(pingModeKey);
-    if (settings->contains(pingRuleKey)) {
-        const QString text = settings->value(pingRuleKey, QVariant()).toString();
+    if (has(pingRuleKey)) {
+        const QString text = stored(pingRuleKey).toString();
         const QString word = text.trimmed().toLower();
         if (word != anyRule && word != allRule)
             lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
@@ -253,7 +295,7 @@ int MonitorSettings::holdOffMinutes() const
 
 void MonitorSettings::setHoldOffMinutes(int minutes)
 {
-    settings->setValue(holdOffKey, QVariant(minutes));
+    writable()->setValue(holdOffKey, QVariant(minutes));
 }
 
 int MonitorSettings::resetBudget() const
@@ -263,7 +305,7 @@ int MonitorSettings::resetBudget() const
 
 void MonitorSettings::setResetBudget(int resets)
 {
-    settings->setValue(resetBudgetKey, QVariant(resets));
+    writable()->setValue(resetBudgetKey, QVariant(resets));
 }
 
 int MonitorSettings::resetWindowHours() const
@@ -273,7 +315,7 @@ int MonitorSettings::resetWindowHours() const
 
 void MonitorSettings::setResetWindowHours(int hours)
 {
-    settings->setValue(resetWindowKey, QVariant(hours));
+    writable()->setValue(resetWindowKey, QVariant(hours));
 }
 
 int MonitorSettings::rearmAfterMinutes() const
@@ -283,22 +325,22 @@ int MonitorSettings::rearmAfterMinutes() const
 
 void MonitorSettings::setRearmAfterMinutes(int minutes)
 {
-    settings->setValue(rearmAfterKey, QVariant(minutes));
+    writable()->setValue(rearmAfterKey, QVariant(minutes));
 }
 
 bool MonitorSettings::reportOnly() const
 {
-    return settings->value(reportOnlyKey, QVariant(false)).toBool();
+    return stored(reportOnlyKey).toBool();
 }
 
 void MonitorSettings::setReportOnly(bool on)
 {
-    settings->setValue(reportOnlyKey, QVariant(on));
+    writable()->setValue(reportOnlyKey, QVariant(on));
 }
 
 QStringList MonitorSettings::repairCommand() const
 {
-    const QVariant value = settings->value(repairCommandKey, QVariant());
+    const QVariant value = stored(repairCommandKey);
     if (value.type() == QVariant::StringList)
         return value.toStringList();
     const QString text = value.toString();
@@ -308,9 +350,9 @@ QStringList MonitorSettings::repairCommand() const
 void MonitorSettings::setRepairCommand(const QStringList &command)
 {
     if (command.size() == 1)
-        settings->setValue(repairCommandKey, QVariant(command.first()));
+        writable()->setValue(repairCommandKey, QVariant(command.first()));
     else
-        settings->setValue(repairCommandKey, QVariant(command));
+        writable()->setValue(repairCommandKey, QVariant(command));
 }
 
 int MonitorSettings::repairTimeoutSeconds() const
@@ -321,7 +363,7 @@ int MonitorSettings::repairTimeoutSeconds() const
 
 void MonitorSettings::setRepairTimeoutSeconds(int seconds)
 {
-    settings->setValue(repairTimeoutKey, QVariant(seconds));
+    writable()->setValue(repairTimeoutKey, QVariant(seconds));
 }
 
 ResetGuard::Settings MonitorSettings::resetGuardSettings() const
@@ -345,7 +387,7 @@ QStringList MonitorSettings::resetGuardProblems() const
         numberInRange(settings, key, max, fallback, &usable);
         if (!usable)
             lines << tr("%1=%2 is not a whole number from 0 to %3; using %4")
-                         .arg(key, settings->value(key, QVariant()).toString())
+                         .arg(key, stored(key).toString())
                          .arg(max)
                          .arg(fallback);
     };
@@ -354,8 +396,8 @@ QStringList MonitorSettings::resetGuardProblems() const
     checkNumber(resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
     checkNumber(rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
     checkNumber(repairTimeoutKey, maxRepairTimeoutSeconds, defaultRepairTimeoutSeconds);
-    if (settings->contains(reportOnlyKey)) {
-        const QString text = settings->value(reportOnlyKey, QVariant()).toString();
+    if (has(reportOnlyKey)) {
+        const QString text = stored(reportOnlyKey).toString();
         static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
                                           QStringLiteral("0"), QStringLiteral("1")};
         if (!known.contains(text.trimmed().toLower()))

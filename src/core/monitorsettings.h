@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSettings;
 
@@ -32,6 +33,17 @@ public:
     explicit MonitorSettings(QSettings *store, QObject *parent = nullptr);
 
     QSettings *store() const { return settings; }
+
+    // Lays a second INI file over the store: each key it holds wins over the
+    // store's, and every change is written to it, never to the store. The
+    // service keeps what front ends change in its state folder this way,
+    // over its configuration file. Empty: no overlay.
+    void setOverlay(const QString &iniFile);
+    QSettings *overlay() const { return over; }
+    // The overlay's keys that the store holds too: those it overrides.
+    QStringList overriddenKeys() const;
+    // Reads both files again (and writes what is pending).
+    void sync();
 
     bool hasPort() const;
     QString port() const;
@@ -113,6 +125,10 @@ public:
 
 private:
     int storedNumber(const QString &key, int fallback) const;
+    bool has(const QString &key) const;
+    QVariant stored(const QString &key) const;
+    QSettings *writable() const;
 
     QSettings *settings = nullptr;
+    QSettings *over = nullptr;
 };

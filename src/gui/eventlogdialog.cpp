@@ -10,7 +10,13 @@
 #include <QVBoxLayout>
 
 EventLogDialog::EventLogDialog(const EventJournal *journal, QWidget *parent)
-    : QDialog(parent), journal(journal), text(new QPlainTextEdit(this))
+    : EventLogDialog([journal] { return journal->lastLines(); },
+                     tr("No events recorded yet in %1").arg(journal->filePath()), parent)
+{
+}
+
+EventLogDialog::EventLogDialog(Source source, const QString &placeholder, QWidget *parent)
+    : QDialog(parent), source(std::move(source)), text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("eventLogDialog"));
     setWindowTitle(tr("Event log"));
@@ -21,7 +27,7 @@ EventLogDialog::EventLogDialog(const EventJournal *journal, QWidget *parent)
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setPlaceholderText(tr("No events recorded yet in %1").arg(journal->filePath()));
+    text->setPlaceholderText(placeholder);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton *reloadButton = buttons->addButton(tr("Reload"), QDialogButtonBox::ActionRole);
@@ -42,6 +48,22 @@ EventLogDialog *EventLogDialog::showFor(const EventJournal *journal, QWidget *pa
         dialog->reload();
     else
         dialog = new EventLogDialog(journal, parent);
+    return bringUp(dialog);
+}
+
+EventLogDialog *EventLogDialog::showFor(Source source, const QString &placeholder,
+                                        QWidget *parent)
+{
+    auto *dialog = parent->findChild<EventLogDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    if (dialog)
+        dialog->reload();
+    else
+        dialog = new EventLogDialog(std::move(source), placeholder, parent);
+    return bringUp(dialog);
+}
+
+EventLogDialog *EventLogDialog::bringUp(EventLogDialog *dialog)
+{
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -50,7 +72,7 @@ EventLogDialog *EventLogDialog::showFor(const EventJournal *journal, QWidget *pa
 
 void EventLogDialog::reload()
 {
-    text->setPlainText(journal->lastLines().join(QLatin1Char('\n')));
+    text->setPlainText(source().join(QLatin1Char('\n')));
     // The newest events are what one opens the log for.
     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+#include <functional>
 
 class EventJournal;
 class QPlainTextEdit;
@@ -12,16 +15,25 @@ class EventLogDialog : public QDialog
     Q_OBJECT
 
 public:
+    // Where the lines come from: this program's journal, or the journal of
+    // the program that feeds the board, as its front end keeps it.
+    using Source = std::function<QStringList()>;
+
     explicit EventLogDialog(const EventJournal *journal, QWidget *parent = nullptr);
+    // placeholder: what the view says while there is no line.
+    EventLogDialog(Source source, const QString &placeholder, QWidget *parent = nullptr);
 
     // The parent's one log view, made on first use, reloaded and brought to
     // the front.
     static EventLogDialog *showFor(const EventJournal *journal, QWidget *parent);
+    static EventLogDialog *showFor(Source source, const QString &placeholder, QWidget *parent);
 
     void reload();
     QPlainTextEdit *view() const { return text; }
 
 private:
-    const EventJournal *journal;
+    static EventLogDialog *bringUp(EventLogDialog *dialog);
+
+    Source source;
     QPlainTextEdit *text;
 };

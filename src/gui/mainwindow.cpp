@@ -1,5 +1,9 @@
 #include "mainwindow.h"
 
+#include "controlclient.h"
+#include "controlowner.h"
+#include "controlserver.h"
+#include "controlsettings.h"
 #include "eventjournal.h"
 #include "eventlogdialog.h"
 #include "logonstart.h"
@@ -10,6 +14,7 @@
 #include "mqttsettings.h"
 #include "platformhooks.h"
 #include "pulsescheduler.h"
+#include "remoteowner.h"
 #include "statusview.h"
 
 #ifdef TARVELLE_HAVE_MQTT
@@ -33,6 +38,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -45,16 +51,24 @@ constexpr int ledOnMs = 300;
 constexpr int statusMessageMs = 500;
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent, Qt::WindowFlags()), form(std::make_unique<MainWindowForm>())
+MainWindow::MainWindow(QWidget *parent) : MainWindow(static_cast<RemoteOwner *>(nullptr), parent) {}
+
+MainWindow::MainWindow(RemoteOwner *owner, QWidget *parent)
+    : QMainWindow(parent, Qt::WindowFlags()), remote(owner),
+      form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
     store = new MonitorSettings(this);
-    core = new Monitor(nullptr, this);
+    // A front end never makes a monitor: the port is its owner's.
+    if (remote)
+        remote->setParent(this);
+    else
+        core = new Monitor(nullptr, this);
 
     trayIcon = new QSystemTrayIcon(this);
     // Gives the icon its picture by protection level.
-    statusView = new StatusView(core, this, trayIcon);
+    statusView =
+        remote ? new StatusView(remote, this, trayIcon) : new StatusView(core, this, trayIcon);
     trayIcon->setVisible(true);
 
     // Loading happens before the wiring, so filling the widgets from the
@@ -82,12 +96,19 @@ MainWindow::MainWindow(QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    connect(core, &Monitor::requestFailed, this, &MainWindow::ser_error);
-    connect(core, &Monitor::acknowledged, this, [this] {
-        drawLed(true);
-        QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
-    });
-    connect(core, &Monitor::firmwareVersionReceived, this, &MainWindow::showFirmwareVersion);
+    if (core) {
+        connect(core, &Monitor::requestFailed, this, &MainWindow::ser_error);
+        connect(core, &Monitor::acknowledged, this, [this] {
+            drawLed(true);
+            QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
+        });
+        connect(core, &Monitor::firmwareVersionReceived, this, &MainWindow::showFirmwareVersion);
+    } else {
+        connect(remote, &RemoteOwner::requestFailed, this, &MainWindow::ser_error);
+        connect(remote, &RemoteOwner::firmwareVersionReceived, this,
+                &MainWindow::showFirmwareVersion);
+        connect(remote, &RemoteOwner::statusChanged, this, &MainWindow::showOwnerSettings);
+    }
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
@@ -103,8 +124,13 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::pushPingSetup);
     // After saveSettingsTime: the tool tip names the period just set.
     connect(form->horizontalSlider, &QSlider::valueChanged, statusView, &StatusView::refresh);
-    connect(form->actionEvent_log, &QAction::triggered, this,
-            [this] { EventLogDialog::showFor(core->journal(), this); });
+    connect(form->actionEvent_log, &QAction::triggered, this, [this] {
+        if (core)
+            EventLogDialog::showFor(core->journal(), this);
+        else
+            EventLogDialog::showFor([this] { return remote->journalLines(); },
+                                    tr("No events from the program that feeds the board"), this);
+    });
 
     form->actionAutostart->setVisible(true);
     form->actionAutostart->setEnabled(true);
@@ -116,6 +142,8 @@ MainWindow::MainWindow(QWidget *parent)
     connectLifecycle();
     startExports();
 
+    if (!core)
+        return;
     // Once, at start: what the journal keeps as the board's reset.
     connect(core, &Monitor::boardResetFound, this, [this](const BoardReset &reset) {
         statusView->announceLater(tr("Tarvelle Monitor"), reset.text(QDateTime::currentDateTime()),
@@ -129,6 +157,7 @@ MainWindow::MainWindow(QWidget *parent)
     statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
                               LinkState::Level::Warning);
     core->start();
+    serveEndpoint();
     showSettingsProblems();
 }
 
@@ -153,6 +182,129 @@ void MainWindow::showSettingsProblems()
     // Seen, but not taking the keyboard from whatever the user is typing in.
     box->setAttribute(Qt::WA_ShowWithoutActivating, true);
     QTimer::singleShot(0, box, &QWidget::show);
+}
+
+void MainWindow::serveEndpoint()
+{
+    controlOwner =
+        new ControlOwner(core, QStringLiteral("tarvelle-monitor"), tr("tray program"), this);
+    connect(controlOwner, &ControlOwner::settingsChangeRequested, this,
+            &MainWindow::applyClientSettings);
+    connect(controlOwner, &ControlOwner::reloadRequested, this, &MainWindow::reloadStoredSettings);
+    // Failing to serve is journaled by the owner; the board is fed all the same.
+    controlOwner->start(ControlEndpoint::Scope::User);
+}
+
+// A client's change goes through the widgets, as the user's own would: stored,
+// pushed to the monitor and shown.
+void MainWindow::applyClientSettings(const ControlSettings &change)
+{
+    if (change.port)
+        selectPort(*change.port);
+    if (change.periodMinutes)
+        form->horizontalSlider->setValue(*change.periodMinutes);
+    if (change.pingReplyWaitMs)
+        form->horizontalSlider_2->setValue(*change.pingReplyWaitMs);
+    if (change.pingTargets) {
+        form->lineEdit->setText(*change.pingTargets);
+        save_ping_mode_addr();
+    }
+    if (change.pingRule) {
+        const HostCheck::Rule rule = *change.pingRule == QLatin1String("all")
+                                         ? HostCheck::Rule::AllAnswer
+                                         : HostCheck::Rule::AnyAnswers;
+        form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
+        store->setPingRule(rule);
+    }
+    if (change.pingMode) {
+        form->actionPing_mode->setChecked(*change.pingMode);
+        save_ping_mode_state();
+    }
+    controlOwner->settingsChanged();
+}
+
+void MainWindow::reloadStoredSettings()
+{
+    store->store()->sync();
+    form->horizontalSlider->setValue(store->period());
+    form->actionPing_mode->setChecked(store->pingMode());
+    form->tab_2->setEnabled(store->pingMode());
+    form->lineEdit->setText(store->pingAddress());
+    form->comboBoxPingRule->setCurrentIndex(store->pingRule() == HostCheck::Rule::AllAnswer ? 1
+                                                                                            : 0);
+    form->horizontalSlider_2->setValue(store->pingTimeout());
+    pushPingSetup();
+    core->sendPeriod();
+    controlOwner->settingsChanged();
+    controlOwner->reloadFinished();
+}
+
+// Selects the port, adding it to the list when the scan did not find it.
+void MainWindow::selectPort(const QString &port)
+{
+    int index = form->comboBox->findData(port);
+    if (index < 0 && !port.isEmpty()) {
+        form->comboBox->addItem(port, port);
+        index = form->comboBox->count() - 1;
+    }
+    form->comboBox->setCurrentIndex(index);
+}
+
+ControlClient *MainWindow::ownerClient()
+{
+    if (remote->isConnected())
+        return remote->client();
+    ser_error(tr("Not sent: no program answers for the board"));
+    return nullptr;
+}
+
+void MainWindow::sendSettings(const ControlSettings &change)
+{
+    if (ControlClient *client = ownerClient())
+        client->changeSettings(change);
+}
+
+// What the owner has in effect shows in the widgets; showing it sends nothing.
+void MainWindow::showOwnerSettings()
+{
+    const ControlStatus status = remote->status();
+    if (!remote->isConnected())
+        return;
+    {
+        const QSignalBlocker blocker(form->comboBox);
+        const int index = form->comboBox->findData(status.port);
+        if (index >= 0) {
+            form->comboBox->setCurrentIndex(index);
+        } else if (!status.port.isEmpty()) {
+            form->comboBox->addItem(status.port, status.port);
+            form->comboBox->setCurrentIndex(form->comboBox->count() - 1);
+        }
+    }
+    if (status.periodMinutes > 0) {
+        const QSignalBlocker blocker(form->horizontalSlider);
+        form->horizontalSlider->setValue(status.periodMinutes);
+        form->label->setNum(form->horizontalSlider->value());
+    }
+    const QJsonObject &extra = status.extra;
+    if (extra.contains(QStringLiteral("pingMode"))) {
+        const QSignalBlocker blocker(form->actionPing_mode);
+        form->actionPing_mode->setChecked(extra.value(QStringLiteral("pingMode")).toBool());
+        form->tab_2->setEnabled(form->actionPing_mode->isChecked());
+    }
+    if (extra.contains(QStringLiteral("pingTargets")) && !form->lineEdit->hasFocus()) {
+        const QSignalBlocker blocker(form->lineEdit);
+        form->lineEdit->setText(extra.value(QStringLiteral("pingTargets")).toString());
+    }
+    if (extra.contains(QStringLiteral("pingRule"))) {
+        const QSignalBlocker blocker(form->comboBoxPingRule);
+        form->comboBoxPingRule->setCurrentIndex(
+            extra.value(QStringLiteral("pingRule")).toString() == QLatin1String("all") ? 1 : 0);
+    }
+    if (extra.contains(QStringLiteral("pingReplyWaitMs"))) {
+        const QSignalBlocker blocker(form->horizontalSlider_2);
+        form->horizontalSlider_2->setValue(extra.value(QStringLiteral("pingReplyWaitMs")).toInt());
+        form->label_6->setNum(form->horizontalSlider_2->value());
+    }
 }
 
 MainWindow::~MainWindow()
@@ -188,17 +340,26 @@ void MainWindow::scanPorts()
         form->comboBox->clear();
         for (const SerialPortEntry &entry : entries)
             form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        const QString stored = store->port();
-        if (store->hasPort() && !stored.isEmpty()) {
-            index = PortScanner::indexOfPort(entries, stored);
-            if (index < 0) {
-                form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
-                index = form->comboBox->count() - 1;
+        if (remote) {
+            // The owner's port stays chosen; the list is for choosing another.
+            form->comboBox->setCurrentIndex(-1);
+        } else {
+            const QString stored = store->port();
+            if (store->hasPort() && !stored.isEmpty()) {
+                index = PortScanner::indexOfPort(entries, stored);
+                if (index < 0) {
+                    form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
+                    index = form->comboBox->count() - 1;
+                }
             }
+            if (index < 0)
+                index = PortScanner::autoSelectIndex(entries);
+            form->comboBox->setCurrentIndex(index);
         }
-        if (index < 0)
-            index = PortScanner::autoSelectIndex(entries);
-        form->comboBox->setCurrentIndex(index);
+    }
+    if (remote) {
+        showOwnerSettings();
+        return;
     }
     core->setPort(selectedPort());
     if (index < 0)
@@ -210,11 +371,18 @@ void MainWindow::scanPorts()
 
 void MainWindow::timer_int()
 {
-    core->tick();
+    if (core)
+        core->tick();
 }
 
 void MainWindow::saveSettingsPort(QString port)
 {
+    if (remote) {
+        ControlSettings change;
+        change.port = port;
+        sendSettings(change);
+        return;
+    }
     store->setPort(port);
     core->setPort(port);
     core->sendPeriod();
@@ -222,6 +390,12 @@ void MainWindow::saveSettingsPort(QString port)
 
 void MainWindow::saveSettingsTime(int value)
 {
+    if (remote) {
+        form->label->setNum(value);
+        if (ControlClient *client = ownerClient())
+            client->setPeriod(value);
+        return;
+    }
     store->setPeriod(value);
     core->setPeriod(value);
     core->sendPeriod();
@@ -229,11 +403,22 @@ void MainWindow::saveSettingsTime(int value)
 
 void MainWindow::saveSettingsPingTimeOut(int value)
 {
+    if (remote) {
+        ControlSettings change;
+        change.pingReplyWaitMs = value;
+        sendSettings(change);
+        return;
+    }
     store->setPingTimeout(value);
 }
 
 void MainWindow::loadSettings()
 {
+    if (remote) {
+        // The owner's settings, as it tells them; the list of ports to choose from.
+        scanPorts();
+        return;
+    }
     MonitorSettings *settings = store;
     if (settings->hasPort()) {
         form->comboBox->addItem(settings->port(), settings->port());
@@ -270,6 +455,9 @@ void MainWindow::loadSettings()
 
 void MainWindow::pushPingSetup()
 {
+    // A front end sends what the user settles on, not every keystroke.
+    if (!core)
+        return;
     core->setPingSetup({form->actionPing_mode->isChecked(), form->lineEdit->text(),
                         form->horizontalSlider_2->value(),
                         form->comboBoxPingRule->currentIndex() == 1 ? HostCheck::Rule::AllAnswer
@@ -278,14 +466,16 @@ void MainWindow::pushPingSetup()
 
 void MainWindow::timer_start()
 {
-    core->restartHeartbeat();
+    if (core)
+        core->restartHeartbeat();
 }
 
 // The board's replies reach the monitor by themselves; this replays one, read
 // the same way.
 void MainWindow::ser_read(QString s)
 {
-    core->readReply(s);
+    if (core)
+        core->readReply(s);
 }
 
 void MainWindow::showFirmwareVersion(const QString &version)
@@ -318,7 +508,11 @@ void MainWindow::connectLifecycle()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endingInOrder = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         endingInOrder = true;
-        core->shutDown();
+        // Clients first: they are told at once, before the board's last requests.
+        if (controlOwner)
+            controlOwner->stop();
+        if (core)
+            core->shutDown();
         stopPublishing();
     });
 
@@ -330,6 +524,9 @@ void MainWindow::connectLifecycle()
 
 void MainWindow::startExports()
 {
+    // A front end publishes nothing: the owner's exports tell the owner's state.
+    if (!core)
+        return;
     // Checked while a folder is set: choosing it again turns the file off.
     metricsAction = new QAction(tr("Metrics folder..."), this);
     metricsAction->setObjectName(QStringLiteral("actionMetrics_folder"));
@@ -397,6 +594,9 @@ void MainWindow::watchTray()
 
 bool MainWindow::confirmQuit()
 {
+    // A front end's quitting stops no heartbeat: nothing to ask.
+    if (!core)
+        return true;
     QMessageBox box(QMessageBox::Question, tr("Quit"),
                     tr("Quit Tarvelle Monitor? Heartbeats stop, and the board resets this "
                        "computer within %n min.",
@@ -412,8 +612,12 @@ bool MainWindow::confirmQuit()
 void MainWindow::quitInOrder()
 {
     endingInOrder = true;
-    core->shutDown();
-    stopPublishing();
+        // Clients first: they are told at once, before the board's last requests.
+        if (controlOwner)
+            controlOwner->stop();
+        if (core)
+            core->shutDown();
+        stopPublishing();
     hide();
     QCoreApplication::quit();
 }
@@ -442,57 +646,90 @@ void MainWindow::ser_error(QString s)
 // port chosen at that moment, and no later press cancels it.
 void MainWindow::reset_ch3()
 {
-    core->pulseChannel(3, PulseScheduler::resetPulseMs);
+    if (core)
+        core->pulseChannel(3, PulseScheduler::resetPulseMs);
+    else if (ControlClient *client = ownerClient())
+        client->pulse(3, ControlProtocol::PulseWidth::Reset);
 }
 
 void MainWindow::reset_ch4()
 {
-    core->pulseChannel(4, PulseScheduler::resetPulseMs);
+    if (core)
+        core->pulseChannel(4, PulseScheduler::resetPulseMs);
+    else if (ControlClient *client = ownerClient())
+        client->pulse(4, ControlProtocol::PulseWidth::Reset);
 }
 
 void MainWindow::power_ch3()
 {
-    core->pulseChannel(3, PulseScheduler::powerPulseMs);
+    if (core)
+        core->pulseChannel(3, PulseScheduler::powerPulseMs);
+    else if (ControlClient *client = ownerClient())
+        client->pulse(3, ControlProtocol::PulseWidth::Power);
 }
 
 void MainWindow::power_ch4()
 {
-    core->pulseChannel(4, PulseScheduler::powerPulseMs);
+    if (core)
+        core->pulseChannel(4, PulseScheduler::powerPulseMs);
+    else if (ControlClient *client = ownerClient())
+        client->pulse(4, ControlProtocol::PulseWidth::Power);
 }
 
 void MainWindow::set1_ch3()
 {
-    core->setChannel(3);
+    if (core)
+        core->setChannel(3);
+    else if (ControlClient *client = ownerClient())
+        client->setChannel(3, true);
 }
 
 void MainWindow::set1_ch4()
 {
-    core->setChannel(4);
+    if (core)
+        core->setChannel(4);
+    else if (ControlClient *client = ownerClient())
+        client->setChannel(4, true);
 }
 
 void MainWindow::set0_ch3()
 {
-    core->releaseChannel(3);
+    if (core)
+        core->releaseChannel(3);
+    else if (ControlClient *client = ownerClient())
+        client->setChannel(3, false);
 }
 
 void MainWindow::set0_ch4()
 {
-    core->releaseChannel(4);
+    if (core)
+        core->releaseChannel(4);
+    else if (ControlClient *client = ownerClient())
+        client->setChannel(4, false);
 }
 
 void MainWindow::service_reset()
 {
-    core->selfTestReset();
+    if (core)
+        core->selfTestReset();
+    else if (ControlClient *client = ownerClient())
+        client->selfTest(1);
 }
 
 void MainWindow::service_power()
 {
-    core->selfTestPower();
+    if (core)
+        core->selfTestPower();
+    else if (ControlClient *client = ownerClient())
+        client->selfTest(2);
 }
 
 void MainWindow::about()
 {
-    core->queryFirmware();
+    if (core)
+        core->queryFirmware();
+    else if (ControlClient *client = ownerClient())
+        client->askFirmware();
 }
 
 void MainWindow::about2()
@@ -536,23 +773,41 @@ void MainWindow::set_autostart()
 
 void MainWindow::set_pause()
 {
-    core->pauseTimer();
+    if (core)
+        core->pauseTimer();
+    else if (ControlClient *client = ownerClient())
+        client->pause(true);
 }
 
 void MainWindow::set_resume()
 {
-    core->resumeTimer();
+    if (core)
+        core->resumeTimer();
+    else if (ControlClient *client = ownerClient())
+        client->pause(false);
 }
 
 void MainWindow::save_ping_mode_state()
 {
     const bool on = form->actionPing_mode->isChecked();
-    store->setPingMode(on);
     form->tab_2->setEnabled(on);
+    if (remote) {
+        ControlSettings change;
+        change.pingMode = on;
+        sendSettings(change);
+        return;
+    }
+    store->setPingMode(on);
 }
 
 void MainWindow::save_ping_mode_addr()
 {
+    if (remote) {
+        ControlSettings change;
+        change.pingTargets = form->lineEdit->text();
+        sendSettings(change);
+        return;
+    }
     store->setPingAddress(form->lineEdit->text());
 }
 
@@ -560,8 +815,23 @@ void MainWindow::connectPingTab()
 {
     // activated(), not currentIndexChanged(): only the user's choice is stored.
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (remote) {
+            ControlSettings change;
+            change.pingRule = index == 1 ? QStringLiteral("all") : QStringLiteral("any");
+            sendSettings(change);
+            return;
+        }
         store->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers);
     });
+    // A front end sees its owner's targets' results in the journal. The reset
+    // guard's keys are the owner's own configuration.
+    if (!core) {
+        for (QWidget *guard : {static_cast<QWidget *>(form->spinBoxHoldOff),
+                               static_cast<QWidget *>(form->spinBoxResetBudget),
+                               static_cast<QWidget *>(form->checkBoxReportOnly)})
+            guard->setEnabled(false);
+        return;
+    }
     // The other keys of the reset guard are kept in the store only.
     connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         store->setHoldOffMinutes(value);

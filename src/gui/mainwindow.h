@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class ControlClient;
+class ControlOwner;
+struct ControlSettings;
 class MainWindowForm;
 class Monitor;
 class MonitorPublishing;
@@ -13,19 +16,27 @@ class MonitorSettings;
 class QAction;
 class QMessageBox;
 class QTimer;
+class RemoteOwner;
 class StatusView;
 
 // The application's window: shows the monitor's state and hands the user's
-// choices to it. The board is fed by the core's Monitor, which it owns.
+// choices to it. The board is fed by the core's Monitor, which it owns, and
+// which serves this user's control endpoint. As the front end of another
+// program that feeds the board (the service), it has no monitor: it shows
+// that owner's state and sends the user's choices to it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    // The front end of this owner, which it takes; nullptr: feeds the board.
+    explicit MainWindow(RemoteOwner *owner, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // nullptr while the window is another program's front end.
     Monitor *monitor() const { return core; }
+    RemoteOwner *owner() const { return remote; }
     // The store the window reads its settings from and writes them to.
     MonitorSettings *settings() const { return store; }
 
@@ -84,6 +95,16 @@ private:
     void connectPingTab();
     // The ping fields as they are now, to the monitor.
     void pushPingSetup();
+    // The owner's client, or nullptr, said in the status bar, while none answers.
+    ControlClient *ownerClient();
+    void sendSettings(const ControlSettings &change);
+    // The owner's settings as it tells them, into the widgets.
+    void showOwnerSettings();
+    void selectPort(const QString &port);
+    // This program's endpoint: its clients' settings changes and reloads.
+    void serveEndpoint();
+    void applyClientSettings(const ControlSettings &change);
+    void reloadStoredSettings();
     void showSettingsProblems();
     // The metrics folder and MQTT, from the store.
     void startExports();
@@ -95,6 +116,8 @@ private:
     Monitor *core = nullptr;
     MonitorPublishing *publishing = nullptr;
     QAction *metricsAction = nullptr;
+    RemoteOwner *remote = nullptr;
+    ControlOwner *controlOwner = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;

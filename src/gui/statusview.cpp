@@ -1,17 +1,19 @@
 #include "statusview.h"
 
 #include "monitor.h"
+#include "remoteowner.h"
 #include "statusline.h"
 
 #include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray)
-    : QObject(window), monitor(monitor), window(window), tray(tray)
+StatusView::StatusView(QMainWindow *window, QSystemTrayIcon *tray)
+    : QObject(window), window(window), tray(tray)
 {
     QStatusBar *bar = window->statusBar();
     // The bar paints a short message itself, cut off wherever the first
@@ -28,12 +30,36 @@ StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *t
     line->setObjectName(QStringLiteral("statusLine"));
     bar->addPermanentWidget(line);
     connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
+    window->installEventFilter(this);
+}
 
+StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray)
+    : StatusView(window, tray)
+{
+    this->monitor = monitor;
     connect(monitor, &Monitor::stateChanged, this, &StatusView::refresh);
     connect(monitor, &Monitor::lastAnswerChanged, this, &StatusView::refresh);
     connect(monitor, &Monitor::notify, this, &StatusView::deliver);
-    window->installEventFilter(this);
+    updateSuppression(false);
+    refresh();
+}
 
+StatusView::StatusView(RemoteOwner *owner, QMainWindow *window, QSystemTrayIcon *tray)
+    : StatusView(window, tray)
+{
+    remote = owner;
+    QStatusBar *bar = window->statusBar();
+    feeder = new QLabel(bar);
+    feeder->setObjectName(QStringLiteral("feederLine"));
+    bar->insertPermanentWidget(0, feeder);
+    connect(owner, &RemoteOwner::statusChanged, this, &StatusView::refresh);
+    // The owner's own notifications are for its own desktop, if any: the
+    // front end tells its user what it sees, held back while in front.
+    connect(owner, &RemoteOwner::notify, this,
+            [this](const QString &title, const QString &text, LinkState::Level level) {
+                if (!inFront)
+                    deliver(title, text, level);
+            });
     updateSuppression(false);
     refresh();
 }
@@ -53,6 +79,17 @@ QString StatusView::iconPath(LinkState::Level level)
 
 void StatusView::refresh()
 {
+    if (remote) {
+        if (line)
+            line->setFullText(remote->status().text);
+        if (feeder)
+            feeder->setText(remote->feederText());
+        if (tray) {
+            tray->setIcon(QIcon(iconPath(remote->level())));
+            tray->setToolTip(remote->toolTip());
+        }
+        return;
+    }
     if (!monitor)
         return;
     const LinkState *state = monitor->state();
@@ -120,10 +157,9 @@ bool StatusView::eventFilter(QObject *watched, QEvent *event)
 // In front and showing the state: what changes there is seen, not announced.
 void StatusView::updateSuppression(bool hiding)
 {
+    inFront = !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
     if (!monitor)
         return;
-    const bool inFront =
-        !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
     if (monitor->notificationsSuppressed() != inFront)
         monitor->setNotificationsSuppressed(inFront);
 }

@@ -9,14 +9,18 @@
 
 #include <functional>
 
+class QLabel;
 class QMainWindow;
 class QSystemTrayIcon;
 class Monitor;
+class RemoteOwner;
 
 // Shows the monitor's link state: the tray icon by protection level with the
 // state as its tool tip, a permanent line in the window's status bar, and the
 // notifications about protection. Notifications are held back while the
-// window is in front, where the status line already shows the state.
+// window is in front, where the status line already shows the state. As the
+// front end of another program that feeds the board, it shows that owner's
+// state the same way, and says in the status bar who feeds the board.
 class StatusView : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ public:
 
     // A child of the window; the tray icon stays the caller's.
     StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray);
+    StatusView(RemoteOwner *owner, QMainWindow *window, QSystemTrayIcon *tray);
 
     // Where notifications go; an empty sink restores the tray icon's message.
     void setNotificationSink(NotificationSink sink);
@@ -35,6 +40,8 @@ public:
     void announceLater(const QString &title, const QString &text, LinkState::Level level);
 
     StatusLine *statusLine() const { return line; }
+    // "Fed by the system service": only for a front end.
+    QLabel *feederLine() const { return feeder; }
     static QString iconPath(LinkState::Level level);
 
     // Shows the state again; the tool tip also names the period, which may
@@ -45,12 +52,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    StatusView(QMainWindow *window, QSystemTrayIcon *tray);
     void deliver(const QString &title, const QString &text, LinkState::Level level);
     void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
     void updateSuppression(bool hiding);
     void statusMessageChanged(const QString &text);
 
     QPointer<Monitor> monitor;
+    QPointer<RemoteOwner> remote;
+    QPointer<QLabel> feeder;
+    bool inFront = false;
     QMainWindow *window;
     QPointer<QSystemTrayIcon> tray;
     QPointer<StatusLine> line;

@@ -58,6 +58,15 @@ int main(int argc, char *argv[])
                                             "the user's own settings."),
         QStringLiteral("FILE"));
     parser.addOption(configOption);
+    const QCommandLineOption controlOption(
+        QStringLiteral("control"),
+        QCoreApplication::translate(
+            "main", "Serve the control endpoint as the system's service (\"system\": under "
+                    "$RUNTIME_DIRECTORY or /run/tarvelle-monitor) or as this user's (\"user\": "
+                    "under $XDG_RUNTIME_DIR/tarvelle-monitor), or not at all (\"none\", the "
+                    "default)."),
+        QStringLiteral("system|user|none"), QStringLiteral("none"));
+    parser.addOption(controlOption);
 #ifdef Q_OS_WIN
     WindowsService::addOptions(parser);
 #endif
@@ -69,7 +78,19 @@ int main(int argc, char *argv[])
     parser.addOption(metricsOption);
     parser.process(app);
 
+    const QString control = parser.value(controlOption);
     MonitorService::Options options;
+    if (control == QLatin1String("system")) {
+        options.control = MonitorService::Control::System;
+    } else if (control == QLatin1String("user")) {
+        options.control = MonitorService::Control::User;
+    } else if (control != QLatin1String("none")) {
+        MonitorService::writeLine(
+            MonitorService::Error,
+            QCoreApplication::translate("main", "--control takes system, user or none, not %1")
+                .arg(control));
+        return 1;
+    }
     if (parser.isSet(configOption))
         options.configFile = QFileInfo(parser.value(configOption)).absoluteFilePath();
     options.journalFolder = MonitorService::stateDirectory();

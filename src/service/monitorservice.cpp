@@ -1,5 +1,8 @@
 #include "monitorservice.h"
 
+#include "controlowner.h"
+#include "controlserver.h"
+#include "controlsettings.h"
 #include "eventjournal.h"
 #include "linkstate.h"
 #include "monitor.h"
@@ -16,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -67,22 +71,50 @@ QString MonitorService::stateDirectory()
     return qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
 }
 
+QString MonitorService::overlayFile(const Options &options)
+{
+    if (options.control == Control::None || options.configFile.isEmpty())
+        return QString();
+    const QString folder =
+        options.journalFolder.isEmpty() ? EventJournal::defaultFolder() : options.journalFolder;
+    return folder + QStringLiteral("/settings.ini");
+}
+
 MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), notifier(new SystemdNotifier(this))
 {
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
     else if (options.machineSettings)
-        store = new MonitorSettings(
-            new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
-                          QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor")),
-            this);
+        store = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                                  QStringLiteral("Brumholt"),
+                                                  QStringLiteral("Tarvelle Monitor")),
+                                    this);
     else
         store = new MonitorSettings(this);
     EventJournal *journal = options.journalFolder.isEmpty()
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
+    store->setOverlay(overlayFile(options));
     core = new Monitor(journal, this);
+    if (options.control != Control::None) {
+        owner = new ControlOwner(
+            core, QStringLiteral("tarvelle-monitord"),
+            options.control == Control::System ? tr("system service") : tr("user service"), this);
+        connect(owner, &ControlOwner::reloadRequested, this, &MonitorService::reload);
+        connect(owner, &ControlOwner::settingsChangeRequested, this,
+                &MonitorService::changeSettings);
+        // Who commanded the board, and who was refused, in the system journal too.
+        connect(owner->server(), &ControlServer::commandAccepted, this,
+                [](const QString &command, const QString &peer) {
+                    writeLine(Info, tr("Command from %1: %2").arg(peer, command));
+                });
+        connect(owner->server(), &ControlServer::commandRefused, this,
+                [](const QString &command, const QString &peer, const QString &reason) {
+                    writeLine(Warning,
+                              tr("Command refused to %1: %2 (%3)").arg(peer, command, reason));
+                });
+    }
 
 #ifndef Q_OS_WIN
     // On Windows the service manager's controls and the console's Ctrl+C stop
@@ -151,9 +183,24 @@ void MonitorService::start()
     // life to the service manager's watchdog.
     if (!core->isHeartbeatRunning())
         core->restartHeartbeat();
+    started = true;
+    if (!overridesNamed.isEmpty())
+        core->journal()->append(tr("%1 overrides %2 of %3")
+                                    .arg(store->overlay()->fileName(),
+                                         overridesNamed.join(QStringLiteral(", ")),
+                                         store->store()->fileName()));
+    if (owner) {
+        QString error;
+        if (!owner->start(options.control == Control::System ? ControlEndpoint::Scope::System
+                                                             : ControlEndpoint::Scope::User,
+                          QString(), &error))
+            writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
+    }
 
     watchdog = SystemdNotifier::watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
+    if (owner)
+        owner->settingsChanged();
     notifier->notifyReady();
 }
 
@@ -198,6 +245,26 @@ void MonitorService::reportSettingsProblems()
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
+    reportOverrides();
+}
+
+void MonitorService::reportOverrides()
+{
+    if (!store->overlay())
+        return;
+    const QStringList keys = store->overriddenKeys();
+    if (keys == overridesNamed)
+        return;
+    overridesNamed = keys;
+    if (keys.isEmpty())
+        return;
+    const QString text = tr("%1 overrides %2 of %3")
+                             .arg(store->overlay()->fileName(), keys.join(QStringLiteral(", ")),
+                                  store->store()->fileName());
+    writeLine(Notice, text);
+    // At the start the journal's first line of the run is still to come.
+    if (started)
+        core->journal()->append(text);
 }
 
 void MonitorService::reload()
@@ -214,13 +281,16 @@ void MonitorService::reload()
     notifier->notifyReloading();
     writeLine(Info, tr("Reloading the settings"));
 
-    // Unchanged here, so this only reads the file again.
-    store->store()->sync();
+    // Unchanged here, so this only reads the files again.
+    store->sync();
     reportSettingsProblems();
     applySettings();
     // The period goes out on every reload: a board swapped meanwhile, or one
     // on a newly named port, gets it at once.
     reloadTicket = core->sendPeriod();
+    // No port: nothing to wait for.
+    if (reloadTicket == 0)
+        QTimer::singleShot(0, this, &MonitorService::reloadDone);
 
     const int period = core->period();
     const Monitor::PingSetup ping = core->pingSetup();
@@ -230,6 +300,8 @@ void MonitorService::reload()
                         .arg(period)
                         .arg(pingText(ping)));
     reportState();
+    if (owner)
+        owner->settingsChanged();
     notifier->notifyReady();
 }
 
@@ -237,11 +309,54 @@ void MonitorService::requestEnded(quint64 ticket)
 {
     if (ticket == 0 || ticket != reloadTicket)
         return;
+    reloadDone();
+}
+
+// The reload's period is done with (written and answered, or failed): the
+// reloads waiting for it are answered, unless another one is owed.
+void MonitorService::reloadDone()
+{
     reloadTicket = 0;
     if (reloadOwed) {
         reloadOwed = false;
         reload();
+        return;
     }
+    if (owner)
+        owner->reloadFinished();
+}
+
+// Stored over the configuration, so that it outlives a restart, then applied
+// as a reload would.
+void MonitorService::changeSettings(const ControlSettings &change)
+{
+    if (stopping)
+        return;
+    if (change.port)
+        store->setPort(*change.port);
+    if (change.periodMinutes)
+        store->setPeriod(*change.periodMinutes);
+    if (change.pingMode)
+        store->setPingMode(*change.pingMode);
+    if (change.pingTargets)
+        store->setPingAddress(*change.pingTargets);
+    if (change.pingRule)
+        store->setPingRule(*change.pingRule == QLatin1String("all") ? HostCheck::Rule::AllAnswer
+                                                                    : HostCheck::Rule::AnyAnswers);
+    if (change.pingReplyWaitMs)
+        store->setPingTimeout(*change.pingReplyWaitMs);
+    store->sync();
+    const QString port = core->port();
+    const int period = core->period();
+    applySettings();
+    if (core->port() != port || core->period() != period)
+        core->sendPeriod();
+    writeLine(Info, tr("Settings changed through the control endpoint: %1, kept in %2")
+                        .arg(change.summary(),
+                             (store->overlay() ? store->overlay() : store->store())->fileName()));
+    reportOverrides();
+    reportState();
+    owner->settingsChanged();
 }
 
 void MonitorService::reportState(Report report)
@@ -286,6 +401,9 @@ void MonitorService::stopFor(const QString &cause)
     stopping = true;
     notifier->notifyStopping();
     writeLine(Info, tr("Stopping on %1").arg(cause));
+    // Clients are told at once, before the board's last requests.
+    if (owner)
+        owner->stop();
     core->shutDown();
 }
 

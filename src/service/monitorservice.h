@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class ControlOwner;
+struct ControlSettings;
 class Monitor;
 class MonitorPublishing;
 class MonitorSettings;
@@ -12,27 +14,38 @@ class SystemdNotifier;
 // to ask, reports each change of the link state on stderr in the form
 // journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
 // status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
-// SIGHUP re-reads the settings. It sends only the period and heartbeats: it
-// has no menu, so it never pulses, pauses or asks the board anything.
+// SIGHUP re-reads the settings. With a control endpoint it also takes the
+// board's commands and settings changes from its clients
+// (tarvelle-monitorctl, the tray program as its front end); without one it
+// sends only the period and heartbeats.
 class MonitorService : public QObject
 {
     Q_OBJECT
 
 public:
     // sd-daemon priorities, as journald reads them from a line's start.
-    enum Priority { Critical = 2, Error = 3, Warning = 4, Info = 6, Debug = 7 };
+    enum Priority { Critical = 2, Error = 3, Warning = 4, Notice = 5, Info = 6, Debug = 7 };
+
+    enum class Control { None, System, User };
 
     struct Options {
         // An INI file of the tray program's keys; empty: the user's settings.
         QString configFile;
         // Where the journal goes; empty: the user's state folder.
         QString journalFolder;
+        // Which control endpoint to serve, if any. With one and a
+        // configuration file, what front ends change is kept in
+        // settings.ini in the journal's folder, over the configuration.
+        Control control = Control::None;
         // Without a configFile: the machine's settings (QSettings' system
         // scope; on Windows HKEY_LOCAL_MACHINE) instead of the user's.
         bool machineSettings = false;
         // Where tarvelle_monitor.prom goes, over the settings' Metrics_dir.
         QString metricsFolder;
     };
+
+    // Where front ends' changes are kept over the configuration file.
+    static QString overlayFile(const Options &options);
 
     // The first folder of $STATE_DIRECTORY (a colon-separated list), empty
     // when unset: systemd's StateDirectory= for a system service.
@@ -70,12 +83,17 @@ private:
     void tickRan();
     void requestEnded(quint64 ticket);
     void finishStop();
+    void reportOverrides();
+    void changeSettings(const ControlSettings &change);
+    void reloadDone();
 
     Options options;
     SystemdNotifier *notifier;
     MonitorSettings *store;
     Monitor *core;
     MonitorPublishing *publishing = nullptr;
+    ControlOwner *owner = nullptr;
+    bool started = false;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;
@@ -85,4 +103,6 @@ private:
     // reload asked for meanwhile is owed.
     quint64 reloadTicket = 0;
     bool reloadOwed = false;
+    // The overriding keys last named, so that a reload names a change only.
+    QStringList overridesNamed;
 };

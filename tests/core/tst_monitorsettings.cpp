@@ -226,6 +226,42 @@ private slots:
         QCOMPARE(settings.store()->value(QStringLiteral("Ping_mode_Rule")).toString(),
                  QStringLiteral("any"));
     }
+
+    // The service's front-end changes lie over its configuration file: they
+    // win key by key, go to the overlay only, and a reload sees edits to both.
+    void overlayWinsKeyByKey()
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("monitor.conf"));
+        const QString state = dir.filePath(QStringLiteral("settings.ini"));
+        const auto writeFile = [](const QString &path, const QByteArray &text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(text) == text.size();
+        };
+        QVERIFY(writeFile(config, "Port=/dev/ttyACM0\nTime=3\nPing_mode_Addr=127.0.0.1\n"));
+        QVERIFY(writeFile(state, "Time=7\n"));
+        MonitorSettings settings(config);
+        settings.setOverlay(state);
+        QCOMPARE(settings.port(), QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(settings.period(), 7);
+        QCOMPARE(settings.pingAddress(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(settings.overriddenKeys(), QStringList{QStringLiteral("Time")});
+
+        settings.setPort(QStringLiteral("/dev/ttyUSB1"));
+        settings.sync();
+        QSettings configFile(config, QSettings::IniFormat);
+        QCOMPARE(configFile.value(QStringLiteral("Port")).toString(),
+                 QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(settings.port(), QStringLiteral("/dev/ttyUSB1"));
+
+        // Edited by hand meanwhile: the overlay gives up Time, the file changes.
+        QVERIFY(writeFile(state, "Port=/dev/ttyUSB1\n"));
+        QVERIFY(writeFile(config, "Port=/dev/ttyACM0\nTime=2\n"));
+        settings.sync();
+        QCOMPARE(settings.period(), 2);
+        QCOMPARE(settings.overriddenKeys(), QStringList{QStringLiteral("Port")});
+    }
 };
 
 TARVELLE_CORE_TEST_MAIN(TestMonitorSettings)

@@ -202,6 +202,16 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     // Each monitor its own journal, not the one the test process shares.
     environment.insert(QStringLiteral("XDG_STATE_HOME"),
                        QFileInfo(configHome).absolutePath() + QStringLiteral("/state"));
+    // Each monitor its own control endpoint, and no other program's: one
+    // that found another monitor's (or the machine's service) would become
+    // its front end instead of feeding its own board.
+    const QString runtime = QFileInfo(configHome).absolutePath() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("TARVELLE_CONTROL_ENDPOINTS"),
+                       runtime + QStringLiteral("/tarvelle-monitor/control"));
     if (!pathPrefix.isEmpty())
         environment.insert(QStringLiteral("PATH"), pathPrefix + QLatin1Char(':') +
                                                        environment.value(QStringLiteral("PATH")));

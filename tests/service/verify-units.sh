@@ -1,13 +1,15 @@
 #!/bin/sh
 # Has systemd-analyze check the service's units:
-#   verify-units.sh <system unit> <user unit> [<service binary>]
-# systemd-analyze wants ExecStart= to name an executable file, so each unit is
-# checked as a copy whose ExecStart= runs <service binary>, or a stand-in
-# script when none is given. Any complaint about the units fails the test.
+#   verify-units.sh <system unit> <user unit> [<service binary> [<ctl binary>]]
+# systemd-analyze wants ExecStart= and ExecReload= to name executable files,
+# so each unit is checked as a copy whose ExecStart= runs <service binary> and
+# whose ExecReload= runs <ctl binary>, or stand-in scripts when none is
+# given. Any complaint about the units fails the test.
 set -u
 system_unit=$1
 user_unit=$2
 binary=${3:-}
+ctl=${4:-}
 
 if ! command -v systemd-analyze >/dev/null 2>&1; then
     echo "SKIP: systemd-analyze not found (Debian package systemd)"
@@ -29,13 +31,19 @@ if [ -z "$binary" ]; then
     printf '#!/bin/sh\nexit 0\n' >"$binary"
     chmod +x "$binary"
 fi
+if [ -z "$ctl" ]; then
+    ctl=$work/tarvelle-monitorctl
+    printf '#!/bin/sh\nexit 0\n' >"$ctl"
+    chmod +x "$ctl"
+fi
 
 failed=0
 check() { # <mode> <unit>
     mode=$1
     mkdir -p "$work/$mode"
     copy=$work/$mode/tarvelle-monitord.service
-    sed "s|^ExecStart=[^ ]*|ExecStart=$binary|" "$2" >"$copy"
+    sed -e "s|^ExecStart=[^ ]*|ExecStart=$binary|" -e "s|^ExecReload=[^ ]*|ExecReload=$ctl|" \
+        "$2" >"$copy"
     if [ "$mode" = user ]; then
         # The user manager needs a runtime folder even to verify.
         mkdir -p -m 700 "$work/runtime"

@@ -14,15 +14,17 @@
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 
-// Every test runs offscreen with its settings in a throw-away folder, so the
-// real user's configuration and autostart entries are never touched, and with
-// a system bus that does not exist, so the machine's sleep locks are neither.
+// Every test runs offscreen with its settings, state and control endpoint in a
+// throw-away folder, so the real user's configuration, autostart entries and
+// endpoint are never touched, and with a system bus that does not exist, so
+// the machine's sleep locks are neither.
 #define TARVELLE_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QTemporaryDir configHome;                                                                  \
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
         qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
+        qputenv("XDG_RUNTIME_DIR", configHome.path().toLocal8Bit());                               \
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
                                             QStringLiteral("/no-system-bus"))                      \
                                                .toLocal8Bit());                                    \

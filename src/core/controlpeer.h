@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Who is at the other end of a control connection, as the system tells it
+// (never as the client says), and whether it may send commands to the board.
+// Reading the state is open to every local user; commands are for those who
+// could open the serial port themselves, so the endpoint grants nobody more
+// than they have.
+// Linux: the peer's credentials from the socket (SO_PEERCRED, its groups from
+// SO_PEERGROUPS or else the group database); root, the owner's own user and
+// the members of the command group may command.
+// Windows: the pipe client's token, through impersonation; the owner's own
+// user and members of Administrators may command.
+class ControlPeer
+{
+public:
+    // descriptor: the connected socket (Linux) or the pipe's handle (Windows).
+    // commandGroup: the group whose members may command (Linux only).
+    // Windows asks once data was read from the pipe, so the owner makes this
+    // at the first command.
+    ControlPeer(qintptr descriptor, const QString &commandGroup);
+
+    bool mayCommand() const { return allowed; }
+    // "uid 1000 (alice), pid 4321": for the journal.
+    QString description() const { return who; }
+    // Why commands are refused: for the client and the journal.
+    QString refusal() const { return why; }
+
+    // Linux: the group of the port's device node when it exists and is not
+    // root's, else "dialout". Windows: empty.
+    static QString commandGroupFor(const QString &portPath);
+
+private:
+    bool allowed = false;
+    QString who;
+    QString why;
+};

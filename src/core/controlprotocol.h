@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+// The control endpoint's wire format, shared by the owner's server and its
+// clients (docs/control-protocol.md): one JSON object per line, UTF-8, ended
+// by "\n". The owner greets first with its protocol version.
+class ControlProtocol
+{
+public:
+    static constexpr int version = 1;
+    // A request longer than this is refused; the longest sensible one is a
+    // settings change with a list of ping targets.
+    static constexpr int maxRequestBytes = 8192;
+
+    enum class PulseWidth { Reset, Power };
+
+    // Error codes of {"type":"error"} replies.
+    static const char *const protocolVersionError;
+    static const char *const malformedError;
+    static const char *const tooLongError;
+    static const char *const unknownRequestError;
+    static const char *const invalidArgumentError;
+    static const char *const notPermittedError;
+    static const char *const notSupportedError;
+    static const char *const refusedError;
+    static const char *const tooManyClientsError;
+
+    // One line: compact JSON and "\n".
+    static QByteArray encode(const QJsonObject &message);
+    // A line without its "\n" (a trailing "\r" is allowed). False, with the
+    // reason, when it is not a JSON object.
+    static bool decode(const QByteArray &line, QJsonObject *message, QString *error);
+
+    static QString pulseWidthName(PulseWidth width);
+    static bool pulseWidthFromName(const QString &name, PulseWidth *width);
+
+    // 3 and 4 are the board's switched channels.
+    static bool isChannel(int channel) { return channel == 3 || channel == 4; }
+    static bool isSelfTest(int number) { return number == 1 || number == 2; }
+    // A JSON number that is an int in this range.
+    static bool intIn(const QJsonValue &value, int low, int high, int *result);
+};
+
+Q_DECLARE_METATYPE(ControlProtocol::PulseWidth)

@@ -1,0 +1,307 @@
+#include "monitorctl.h"
+
+#include "controlclient.h"
+#include "controlstatus.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace
+{
+struct CommandShape {
+    const char *name;
+    int arguments;
+};
+
+const CommandShape commands[] = {
+    {"status", 0},  {"check", 0}, {"events", 0}, {"period", 1}, {"pulse", 2},    {"set", 1},
+    {"release", 1}, {"test", 1},  {"pause", 0},  {"resume", 0}, {"firmware", 0}, {"reload", 0},
+};
+
+void printOut(const QString &text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printError(const QString &text)
+{
+    std::fputs((QStringLiteral("tarvelle-monitorctl: ") + text + QLatin1Char('\n'))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+}
+
+int numberIn(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok && number >= low && number <= high ? number : -1;
+}
+
+enum class CheckState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
+
+CheckState checkStateOf(const QString &state)
+{
+    if (state == QLatin1String("answering"))
+        return CheckState::Ok;
+    if (state == QLatin1String("awaiting") || state == QLatin1String("not-answering") ||
+        state == QLatin1String("withheld") || state == QLatin1String("paused"))
+        return CheckState::Warning;
+    if (state == QLatin1String("no-port") || state == QLatin1String("unavailable"))
+        return CheckState::Critical;
+    return CheckState::Unknown;
+}
+
+QString checkLine(CheckState state, const QString &text)
+{
+    static const char *const names[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
+    // "|" starts the performance data; the text must not contain one.
+    QString plain = text;
+    plain.replace(QLatin1Char('|'), QLatin1Char('/'));
+    return QStringLiteral("TARVELLE %1 - %2").arg(QLatin1String(names[int(state)]), plain);
+}
+} // namespace
+
+bool MonitorCtl::check(const Invocation &invocation, QString *error)
+{
+    const CommandShape *shape = nullptr;
+    for (const CommandShape &candidate : commands) {
+        if (invocation.command == QLatin1String(candidate.name))
+            shape = &candidate;
+    }
+    if (invocation.command.isEmpty()) {
+        *error = QStringLiteral("no command given");
+        return false;
+    }
+    if (!shape) {
+        *error = QStringLiteral("no command is called \"%1\"").arg(invocation.command);
+        return false;
+    }
+    if (invocation.arguments.size() != shape->arguments) {
+        *error =
+            QStringLiteral("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
+        return false;
+    }
+    const QString command = invocation.command;
+    const QStringList &args = invocation.arguments;
+    bool ok = true;
+    if (command == QLatin1String("period"))
+        ok = numberIn(args.at(0), 1, 9) > 0;
+    else if (command == QLatin1String("pulse"))
+        ok = numberIn(args.at(0), 3, 4) > 0 &&
+             (args.at(1) == QLatin1String("reset") || args.at(1) == QLatin1String("power"));
+    else if (command == QLatin1String("set") || command == QLatin1String("release"))
+        ok = numberIn(args.at(0), 3, 4) > 0;
+    else if (command == QLatin1String("test"))
+        ok = numberIn(args.at(0), 1, 2) > 0;
+    if (!ok) {
+        static const QHash<QString, QString> expected{
+            {QStringLiteral("period"), QStringLiteral("period takes 1 to 9 minutes")},
+            {QStringLiteral("pulse"), QStringLiteral("pulse takes 3 or 4, then reset or power")},
+            {QStringLiteral("set"), QStringLiteral("set takes channel 3 or 4")},
+            {QStringLiteral("release"), QStringLiteral("release takes channel 3 or 4")},
+            {QStringLiteral("test"), QStringLiteral("test takes 1 (reset) or 2 (power)")}};
+        *error = expected.value(command);
+        return false;
+    }
+    if (invocation.json && command != QLatin1String("status")) {
+        *error = QStringLiteral("--json is for status");
+        return false;
+    }
+    if (invocation.follow && command != QLatin1String("events")) {
+        *error = QStringLiteral("--follow is for events");
+        return false;
+    }
+    return true;
+}
+
+int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, QString *line)
+{
+    const CheckState state = checkStateOf(status.state);
+    const QString since =
+        status.lastAnswer.isValid()
+            ? QStringLiteral("%1s").arg(qMax<qint64>(0, status.lastAnswer.secsTo(now)))
+            : QStringLiteral("U");
+    const QString text =
+        state == CheckState::Unknown
+            ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
+            : status.text;
+    *line = checkLine(state, text) + QStringLiteral(" | last_answer=%1;;;0 period=%2s;;;60;540")
+                                         .arg(since)
+                                         .arg(status.periodMinutes * 60);
+    return int(state);
+}
+
+MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
+    : QObject(parent), invocation(request), client(new ControlClient(this)), timer(new QTimer(this))
+{
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &MonitorCtl::timedOut);
+    connect(client, &ControlClient::connected, this, &MonitorCtl::connected);
+    connect(client, &ControlClient::noOwner, this, &MonitorCtl::noOwner);
+    connect(client, &ControlClient::protocolError, this, &MonitorCtl::lost);
+    connect(client, &ControlClient::disconnected, this,
+            [this] { lost(QStringLiteral("the owner closed the connection")); });
+    connect(client, &ControlClient::answered, this, &MonitorCtl::answered);
+    connect(client, &ControlClient::statusReceived, this, &MonitorCtl::statusReceived);
+    connect(client, &ControlClient::eventsReceived, this, &MonitorCtl::eventsReceived);
+    connect(client, &ControlClient::eventReceived, this, [this](const QString &line) {
+        if (invocation.follow)
+            printOut(line);
+    });
+    connect(client, &ControlClient::firmwareReceived, this, [this](const QString &version) {
+        if (invocation.command != QLatin1String("firmware"))
+            return;
+        firmwareVersion = version;
+        firmwareAnswered();
+    });
+}
+
+void MonitorCtl::start()
+{
+    timer->start(invocation.timeoutMs);
+    client->connectToOwner(invocation.endpoints.isEmpty() ? ControlEndpoint::candidates()
+                                                          : invocation.endpoints);
+}
+
+void MonitorCtl::connected()
+{
+    const QString command = invocation.command;
+    const QStringList &args = invocation.arguments;
+    if (command == QLatin1String("status") || command == QLatin1String("check"))
+        requestId = client->requestStatus();
+    else if (command == QLatin1String("events") && invocation.follow)
+        requestId = client->subscribe(invocation.count);
+    else if (command == QLatin1String("events"))
+        requestId = client->requestEvents(invocation.count);
+    else if (command == QLatin1String("period"))
+        requestId = client->setPeriod(args.at(0).toInt());
+    else if (command == QLatin1String("pulse"))
+        requestId = client->pulse(args.at(0).toInt(), args.at(1) == QLatin1String("reset")
+                                                          ? ControlProtocol::PulseWidth::Reset
+                                                          : ControlProtocol::PulseWidth::Power);
+    else if (command == QLatin1String("set") || command == QLatin1String("release"))
+        requestId = client->setChannel(args.at(0).toInt(), command == QLatin1String("set"));
+    else if (command == QLatin1String("test"))
+        requestId = client->selfTest(args.at(0).toInt());
+    else if (command == QLatin1String("pause") || command == QLatin1String("resume"))
+        requestId = client->pause(command == QLatin1String("pause"));
+    else if (command == QLatin1String("firmware"))
+        requestId = client->askFirmware();
+    else if (command == QLatin1String("reload"))
+        requestId = client->reload();
+}
+
+void MonitorCtl::answered(int id, bool ok, const QString &code, const QString &message)
+{
+    if (id != requestId)
+        return;
+    if (!ok) {
+        printError(message.isEmpty() ? code : message);
+        end(Failed);
+        return;
+    }
+    if (invocation.command == QLatin1String("events")) {
+        // Following: the lines come next, then every new one.
+        timer->stop();
+        return;
+    }
+    if (invocation.command == QLatin1String("firmware")) {
+        waitingForFirmware = true;
+        firmwareAnswered();
+        return;
+    }
+    QString what = invocation.command;
+    if (!invocation.arguments.isEmpty())
+        what += QLatin1Char(' ') + invocation.arguments.join(QLatin1Char(' '));
+    printOut(QStringLiteral("%1: done by the %2").arg(what, ownerName()));
+    end(Done);
+}
+
+void MonitorCtl::firmwareAnswered()
+{
+    // The owner's "ok" and the board's answer may come in either order.
+    if (!waitingForFirmware || firmwareVersion.isNull())
+        return;
+    printOut(QStringLiteral("Firmware %1").arg(firmwareVersion));
+    end(Done);
+}
+
+void MonitorCtl::statusReceived(const ControlStatus &status)
+{
+    if (invocation.command == QLatin1String("check")) {
+        QString line;
+        const int code = checkResult(status, QDateTime::currentDateTime(), &line);
+        printOut(line);
+        end(code);
+    } else if (invocation.command == QLatin1String("status")) {
+        if (invocation.json) {
+            printOut(
+                QString::fromUtf8(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)));
+        } else {
+            printOut(QStringLiteral("%1 (period %2 min, fed by the %3)")
+                         .arg(status.text)
+                         .arg(status.periodMinutes)
+                         .arg(ownerName()));
+        }
+        end(Done);
+    }
+}
+
+void MonitorCtl::eventsReceived(int id, const QStringList &lines)
+{
+    if (invocation.command != QLatin1String("events") || (id != requestId && id != -1))
+        return;
+    for (const QString &line : lines)
+        printOut(line);
+    if (!invocation.follow)
+        end(Done);
+}
+
+void MonitorCtl::noOwner(const QString &reason)
+{
+    if (invocation.command == QLatin1String("check"))
+        printOut(checkLine(CheckState::Unknown,
+                           QStringLiteral("no Tarvelle Monitor answers (%1)").arg(reason)));
+    else
+        printError(QStringLiteral("no Tarvelle Monitor answers: %1").arg(reason));
+    end(NoOwner);
+}
+
+void MonitorCtl::lost(const QString &reason)
+{
+    if (invocation.command == QLatin1String("check"))
+        printOut(checkLine(CheckState::Unknown, reason));
+    else
+        printError(reason);
+    end(NoOwner);
+}
+
+void MonitorCtl::timedOut()
+{
+    const QString what =
+        waitingForFirmware
+            ? QStringLiteral("the board did not tell its firmware version within %1 s")
+            : QStringLiteral("no answer within %1 s");
+    lost(what.arg(invocation.timeoutMs / 1000.0));
+}
+
+void MonitorCtl::end(int code)
+{
+    if (ended)
+        return;
+    ended = true;
+    timer->stop();
+    client->disconnectFromOwner();
+    emit finished(code);
+}
+
+QString MonitorCtl::ownerName() const
+{
+    if (!client->feeder().isEmpty())
+        return client->feeder();
+    return client->program().isEmpty() ? QStringLiteral("owner") : client->program();
+}

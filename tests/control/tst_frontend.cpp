@@ -1,0 +1,213 @@
+// The tray program's window as the front end of an owner the test hosts: it
+// shows the owner's state and who feeds the board, its menu, slider and Ping
+// tab become the owner's commands and settings, "Event log..." shows the
+// owner's journal, and when the owner goes it shows the loss within a second,
+// feeds nothing itself, and finds the owner again once it is back.
+
+#include "commandrecorder.h"
+#include "controlclient.h"
+#include "controlserver.h"
+#include "eventlogdialog.h"
+#include "mainwindowaccess.h"
+#include "platformhooks.h"
+#include "remoteowner.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace
+{
+ControlStatus answering()
+{
+    ControlStatus status;
+    status.state = QStringLiteral("answering");
+    status.level = ControlStatus::Level::Protected;
+    status.text = QStringLiteral("Board answering on ttyACM0, last answer 12:00:03");
+    status.port = QStringLiteral("/dev/ttyACM0");
+    status.lastAnswer = QDateTime::currentDateTime();
+    status.periodMinutes = 4;
+    status.extra = {{QStringLiteral("toolTip"), QStringLiteral("Protected: board answering")},
+                    {QStringLiteral("pingMode"), true},
+                    {QStringLiteral("pingTargets"), QStringLiteral("192.0.2.1")},
+                    {QStringLiteral("pingRule"), QStringLiteral("all")},
+                    {QStringLiteral("pingReplyWaitMs"), 300}};
+    return status;
+}
+} // namespace
+
+class TestFrontEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsTheOwnersStateAndSettings();
+    void menuAndSettingsGoToTheOwner();
+    void ownerGoneIsShownAndSoughtAgain();
+
+private:
+    // A window fronting the test's owner, or nullptr.
+    MainWindow *frontEnd();
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString endpoint;
+    ControlServer *server = nullptr;
+    CommandRecorder *recorder = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestFrontEnd::init()
+{
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    folder = std::make_unique<QTemporaryDir>();
+    endpoint = folder->filePath(QStringLiteral("control"));
+    qputenv("TARVELLE_CONTROL_ENDPOINTS", endpoint.toLocal8Bit());
+    server = new ControlServer(this);
+    server->setOwner(QStringLiteral("tarvelle-monitord"), QStringLiteral("system service"));
+    recorder = new CommandRecorder(server);
+    server->setRecentEvents({QStringLiteral("2026-12-16 12:00:00 Started Tarvelle Monitor 1.0.0"),
+                             QStringLiteral("2026-12-16 12:00:03 Board answering on ttyACM0")});
+    server->setStatus(answering());
+    QString error;
+    QVERIFY2(server->listen(endpoint, ControlEndpoint::Scope::System, &error), qPrintable(error));
+}
+
+void TestFrontEnd::cleanup()
+{
+    window.reset();
+    delete server;
+    server = nullptr;
+    folder.reset();
+}
+
+MainWindow *TestFrontEnd::frontEnd()
+{
+    auto *client = new ControlClient();
+    QSignalSpy connected(client, &ControlClient::connected);
+    client->connectToOwner();
+    if (!connected.wait(5000)) {
+        delete client;
+        return nullptr;
+    }
+    window = std::make_unique<MainWindow>(new RemoteOwner(client));
+    return window.get();
+}
+
+void TestFrontEnd::showsTheOwnersStateAndSettings()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    QVERIFY(!w->monitor());
+    StatusView *view = MainWindowAccess::statusView(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text, 5000);
+    QCOMPARE(view->feederLine()->text(), QStringLiteral("Fed by the system service"));
+    QSystemTrayIcon *tray = MainWindowAccess::trayIcon(*w);
+    QCOMPARE(tray->toolTip(), QStringLiteral("Protected: board answering"));
+    QCOMPARE(tray->icon().pixmap(16).toImage(),
+             QIcon(StatusView::iconPath(LinkState::Level::Protected)).pixmap(16).toImage());
+
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QCOMPARE(form.horizontalSlider->value(), 4);
+    QCOMPARE(form.comboBox->currentData().toString(), QStringLiteral("/dev/ttyACM0"));
+    QVERIFY(form.actionPing_mode->isChecked());
+    QCOMPARE(form.lineEdit->text(), QStringLiteral("192.0.2.1"));
+    QCOMPARE(form.comboBoxPingRule->currentIndex(), 1);
+    QCOMPARE(form.horizontalSlider_2->value(), 300);
+    // Showing the owner's settings sent nothing back.
+    QTest::qWait(100);
+    QCOMPARE(recorder->commands, QStringList());
+
+    // The owner's journal, and what came since.
+    server->addEvent(QStringLiteral("2026-12-16 12:01:00 Period set to 4 min"));
+    QTest::qWait(100);
+    form.actionEvent_log->trigger();
+    auto *log = w->findChild<EventLogDialog *>();
+    QVERIFY(log);
+    const QString text = log->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Started Tarvelle Monitor")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("Period set to 4 min")), qPrintable(text));
+}
+
+void TestFrontEnd::menuAndSettingsGoToTheOwner()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(form.horizontalSlider->value(), 4, 5000);
+    form.actionPower_2->trigger();
+    form.actionReset->trigger();
+    form.actionSet_1->trigger();
+    form.actionSet_0->trigger();
+    form.actionReset_3->trigger();
+    form.actionPause_timer->trigger();
+    form.actionResume_timer->trigger();
+    form.horizontalSlider->setValue(7);
+    form.lineEdit->setText(QStringLiteral("192.0.2.7"));
+    w->save_ping_mode_addr();
+    form.actionPing_mode->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->commands.size(), 10, 5000);
+    QCOMPARE(recorder->commands,
+             (QStringList{"pulse 4 power", "pulse 3 reset", "set 3", "release 3", "test 1", "pause",
+                          "resume", "period 7", "settings ping targets 192.0.2.7",
+                          "settings ping mode off"}));
+
+    // A refusal is shown in the status bar.
+    connect(server, &ControlServer::selfTestRequested, this,
+            [this] { server->refuseCommand(QStringLiteral("no port is chosen")); });
+    form.actionPower_3->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w->statusBar()->currentMessage().contains(QStringLiteral("no port is chosen")), 5000);
+}
+
+void TestFrontEnd::ownerGoneIsShownAndSoughtAgain()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    StatusView *view = MainWindowAccess::statusView(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text, 5000);
+    QStringList told;
+    view->setNotificationSink([&](const QString &title, const QString &text, LinkState::Level) {
+        told << title + QStringLiteral(": ") + text;
+    });
+    QSystemTrayIcon *tray = MainWindowAccess::trayIcon(*w);
+    const QImage red =
+        QIcon(StatusView::iconPath(LinkState::Level::Unprotected)).pixmap(16).toImage();
+
+    QElapsedTimer clock;
+    clock.start();
+    server->close();
+    QTRY_VERIFY_WITH_TIMEOUT(tray->icon().pixmap(16).toImage() == red, 1000);
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY2(
+        view->statusLine()->fullText().startsWith(QStringLiteral("The system service stopped")),
+        qPrintable(view->statusLine()->fullText()));
+    QVERIFY(view->feederLine()->text().startsWith(QStringLiteral("Not fed")));
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 1000);
+    QVERIFY(told.first().startsWith(QStringLiteral("Protection lost: The system service stopped")));
+    // Commands now go nowhere, and say so.
+    MainWindowAccess::form(*w).actionPower_2->trigger();
+    QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("no program answers")));
+    QVERIFY(!w->monitor());
+
+    // Back: found again within the retry interval, and told.
+    QString error;
+    QVERIFY2(server->listen(endpoint, ControlEndpoint::Scope::System, &error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text,
+                              RemoteOwner::reconnectMs + 3000);
+    QCOMPARE(view->feederLine()->text(), QStringLiteral("Fed by the system service"));
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 1000);
+    QVERIFY(told.last().startsWith(QStringLiteral("Protection restored")));
+    QCOMPARE(recorder->commands, QStringList());
+}
+
+TARVELLE_TEST_MAIN(TestFrontEnd)
+#include "tst_frontend.moc"

@@ -1,0 +1,334 @@
+// The real tarvelle-monitord serving its control endpoint, asked by the real
+// tarvelle-monitorctl, against the virtual board: what status and check say
+// in each state, a reload that returns once the board has the period, the
+// settings a front end changes outliving a restart, a command from a user
+// outside the group refused before it reaches the board, and a client that
+// stops reading dropped while the heartbeats keep their time.
+
+#include "coretestmain.h"
+#include "e2eprocesses.h"
+#include "notifysocket.h"
+#include "serviceprocess.h"
+#include "servicerun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr qint64 tickMs = 3000;
+constexpr qint64 slackMs = 300;
+constexpr int startupMs = 8000;
+const QString heartbeat = QStringLiteral("~U");
+
+struct CtlRun {
+    int code = -1;
+    QString out;
+    QString err;
+    qint64 endedWallMs = -1;
+};
+
+// The service as the system unit runs it (--config, a state folder, the
+// watchdog on, --control system), with its endpoint in the rig.
+class ControlledService : public ServiceRun
+{
+public:
+    explicit ControlledService(const QString &name) : ServiceRun(name) {}
+
+    QString runtimeDirectory() const { return rig.path(QStringLiteral("run")); }
+    QString endpoint() const { return runtimeDirectory() + QStringLiteral("/control"); }
+
+    bool startControlled()
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("STATE_DIRECTORY"), stateDirectory());
+        environment.insert(QStringLiteral("RUNTIME_DIRECTORY"), runtimeDirectory());
+        return start({QStringLiteral("--control"), QStringLiteral("system")}, environment);
+    }
+
+    // tarvelle-monitorctl --endpoint <this service's> arguments; prefix runs
+    // it through another program (setpriv).
+    CtlRun ctl(const QStringList &arguments, const QStringList &prefix = QStringList(),
+               const QString &program = QStringLiteral(CTL_EXE)) const
+    {
+        QProcess process;
+        QStringList all = prefix;
+        all << program << QStringLiteral("--endpoint") << endpoint() << arguments;
+        process.start(all.takeFirst(), all);
+        CtlRun run;
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            run.err = QStringLiteral("timed out");
+            return run;
+        }
+        run.endedWallMs = wallClockMs();
+        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QJsonObject statusJson() const
+    {
+        const CtlRun run = ctl({QStringLiteral("status"), QStringLiteral("--json")});
+        return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    }
+
+    // check's exit code and the state status --json gives, once the state is
+    // the one wanted (or the time is up).
+    bool waitForState(const QString &state, int timeoutMs)
+    {
+        return waitUntil([&] { return statusJson().value(QStringLiteral("state")) == state; },
+                         timeoutMs);
+    }
+};
+
+QString describe(const CtlRun &run)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(run.code).arg(run.out, run.err);
+}
+} // namespace
+
+class TestMonitordControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusAndCheckInEachState();
+    void reloadReturnsOnceTheBoardHasThePeriod();
+    void frontEndSettingsOutliveARestart();
+    void commandFromOutsideTheGroupNeverReachesTheBoard();
+    void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
+};
+
+// From a silent board to an answering one, to no board, to no port, to no
+// service: check's code and status's fields follow.
+void TestMonitordControl::statusAndCheckInEachState()
+{
+    ControlledService run(QStringLiteral("states"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *silent = run.rig.plugBoard({QStringLiteral("--silent")});
+    QVERIFY(silent);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
+
+    CtlRun check = run.ctl({QStringLiteral("check")});
+    QVERIFY2(check.code == 1, qPrintable(describe(check)));
+    QVERIFY2(check.out.startsWith(QStringLiteral("TARVELLE WARNING - ")), qPrintable(check.out));
+    QJsonObject status = run.statusJson();
+    QVERIFY2(status.value(QStringLiteral("state")) == QStringLiteral("awaiting") ||
+                 status.value(QStringLiteral("state")) == QStringLiteral("not-answering"),
+             qPrintable(QJsonDocument(status).toJson()));
+    QCOMPARE(status.value(QStringLiteral("level")).toString(), QStringLiteral("warning"));
+
+    silent->stop();
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+    check = run.ctl({QStringLiteral("check")});
+    QVERIFY2(check.code == 0, qPrintable(describe(check)));
+    QVERIFY2(check.out.startsWith(QStringLiteral("TARVELLE OK - Board answering on ")),
+             qPrintable(check.out));
+    QVERIFY2(check.out.contains(QLatin1Char('|')), qPrintable(check.out));
+    status = run.statusJson();
+    QCOMPARE(status.value(QStringLiteral("level")).toString(), QStringLiteral("protected"));
+    QCOMPARE(status.value(QStringLiteral("port")).toString(), run.rig.link());
+    QCOMPARE(status.value(QStringLiteral("period")).toInt(), 7);
+    QCOMPARE(status.value(QStringLiteral("feeder")).toString(), QStringLiteral("system service"));
+    QCOMPARE(status.value(QStringLiteral("program")).toString(),
+             QStringLiteral("tarvelle-monitord"));
+    QVERIFY(!status.value(QStringLiteral("lastAnswer")).toString().isEmpty());
+    QVERIFY(status.value(QStringLiteral("text"))
+                .toString()
+                .startsWith(QStringLiteral("Board answering")));
+    const CtlRun human = run.ctl({QStringLiteral("status")});
+    QCOMPARE(human.code, 0);
+    QVERIFY2(human.out.contains(QStringLiteral("Board answering on ")), qPrintable(human.out));
+
+    board->stop();
+    QVERIFY(run.waitForState(QStringLiteral("unavailable"), 3 * tickMs + startupMs));
+    check = run.ctl({QStringLiteral("check")});
+    QVERIFY2(check.code == 2, qPrintable(describe(check)));
+    QCOMPARE(run.statusJson().value(QStringLiteral("level")).toString(),
+             QStringLiteral("unprotected"));
+
+    QVERIFY(run.writeConfig("Time=7\n"));
+    const CtlRun reload = run.ctl({QStringLiteral("reload")});
+    QVERIFY2(reload.code == 0, qPrintable(describe(reload)));
+    // The reload is done when its answer comes: no waiting here.
+    QCOMPARE(run.statusJson().value(QStringLiteral("state")).toString(), QStringLiteral("no-port"));
+    check = run.ctl({QStringLiteral("check")});
+    QVERIFY2(check.code == 2, qPrintable(describe(check)));
+
+    run.service.stop();
+    check = run.ctl({QStringLiteral("check")});
+    QVERIFY2(check.code == 3, qPrintable(describe(check)));
+    QVERIFY2(check.out.startsWith(QStringLiteral("TARVELLE UNKNOWN")), qPrintable(check.out));
+    QCOMPARE(run.ctl({QStringLiteral("status")}).code, 3);
+}
+
+// What systemctl reload runs: it returns only after the new period reached
+// the board.
+void TestMonitordControl::reloadReturnsOnceTheBoardHasThePeriod()
+{
+    ControlledService run(QStringLiteral("reload"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+
+    for (int minutes : {3, 5}) {
+        QVERIFY(run.writeConfig(run.portKey() + "Time=" + QByteArray::number(minutes) + '\n'));
+        const QString period = QStringLiteral("~W%1").arg(minutes);
+        const CtlRun reload = run.ctl({QStringLiteral("reload")});
+        QVERIFY2(reload.code == 0, qPrintable(describe(reload)));
+        QVERIFY(waitUntil([&] { return !board->requests(period).isEmpty(); }, 2000));
+        const qint64 received = board->requests(period).first().wallMs;
+        QVERIFY2(received <= reload.endedWallMs,
+                 qPrintable(QStringLiteral("%1 reached the board %2 ms after the reload returned")
+                                .arg(period)
+                                .arg(received - reload.endedWallMs)));
+    }
+}
+
+// Changes made through the endpoint are kept in the state folder and win
+// over the configuration file, also after a restart and a reload; the
+// service names the keys that win.
+void TestMonitordControl::frontEndSettingsOutliveARestart()
+{
+    ControlledService run(QStringLiteral("overlay"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+
+    const CtlRun period = run.ctl({QStringLiteral("period"), QStringLiteral("4")});
+    QVERIFY2(period.code == 0, qPrintable(describe(period)));
+    QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W4")).isEmpty(); }, 5000));
+    QCOMPARE(run.statusJson().value(QStringLiteral("period")).toInt(), 4);
+    QVERIFY(readLines(run.stateDirectory() + QStringLiteral("/settings.ini"))
+                .contains(QStringLiteral("Time=4")));
+    QVERIFY(readLines(run.configFile()).contains(QStringLiteral("Time=7")));
+
+    run.service.stop();
+    const int periodsBefore = board->requests(QStringLiteral("~W4")).size();
+    QVERIFY(run.startControlled());
+    QVERIFY(waitUntil([&] { return board->requests(QStringLiteral("~W4")).size() > periodsBefore; },
+                      startupMs));
+    QVERIFY(board->requests(QStringLiteral("~W7")).isEmpty() ||
+            board->requests(QStringLiteral("~W7")).last().wallMs <
+                board->requests(QStringLiteral("~W4")).first().wallMs);
+    QVERIFY2(run.waitForErrorLine(QStringLiteral("<5>") + run.stateDirectory() +
+                                      QStringLiteral("/settings.ini overrides Time of ") +
+                                      run.configFile(),
+                                  2000),
+             qPrintable(run.service.report()));
+
+    // A reload reads both files again; the state folder's still wins.
+    QVERIFY(run.writeConfig(run.portKey() + "Time=2\n"));
+    QCOMPARE(run.ctl({QStringLiteral("reload")}).code, 0);
+    QCOMPARE(run.statusJson().value(QStringLiteral("period")).toInt(), 4);
+}
+
+// nobody, with no group, may read the state but not pulse: it gets a clear
+// error, the journal names it, and the board never sees the set.
+void TestMonitordControl::commandFromOutsideTheGroupNeverReachesTheBoard()
+{
+    if (::geteuid() != 0)
+        QSKIP("changing to another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is missing");
+    ControlledService run(QStringLiteral("outsider"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+    // nobody must reach the socket and run the program.
+    QCOMPARE(::chmod(QFile::encodeName(run.rig.path(QString())).constData(), 0755), 0);
+    const QString copy = run.rig.path(QStringLiteral("tarvelle-monitorctl"));
+    QVERIFY(QFile::copy(QStringLiteral(CTL_EXE), copy));
+    const QStringList asNobody{setpriv, QStringLiteral("--reuid=nobody"),
+                               QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+
+    const CtlRun pulse = run.ctl(
+        {QStringLiteral("pulse"), QStringLiteral("4"), QStringLiteral("power")}, asNobody, copy);
+    QVERIFY2(pulse.code == 1, qPrintable(describe(pulse)));
+    QVERIFY2(pulse.err.contains(QStringLiteral("pulse 4 power refused")), qPrintable(pulse.err));
+    const CtlRun check = run.ctl({QStringLiteral("check")}, asNobody, copy);
+    QVERIFY2(check.code == 0, qPrintable(describe(check)));
+
+    QVERIFY(waitUntil(
+        [&] {
+            return readLines(run.journalFile())
+                       .filter(QStringLiteral("Command refused to uid 65534"))
+                       .size() == 1;
+        },
+        2000));
+    // Heartbeats go on; no set, no release.
+    const int beats = board->requests(heartbeat).size();
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() > beats; }, tickMs + 2000));
+    QVERIFY(board->requests(QStringLiteral("~S4")).isEmpty());
+    QVERIFY(board->requests(QStringLiteral("~R4")).isEmpty());
+}
+
+// A client that subscribes, floods requests and never reads what comes back
+// is dropped; meanwhile the heartbeats keep their 3 s and others are served.
+void TestMonitordControl::clientThatStopsReadingIsDroppedWhileTicksKeepTime()
+{
+    ControlledService run(QStringLiteral("stuck-client"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+
+    QLocalSocket stuck;
+    stuck.setReadBufferSize(1);
+    stuck.connectToServer(run.endpoint());
+    QVERIFY(stuck.waitForConnected(5000));
+    QByteArray flood = "{\"request\":\"hello\",\"protocol\":1}\n{\"request\":\"subscribe\"}\n";
+    for (int i = 0; i < 4000; ++i)
+        flood += "{\"request\":\"status\"}\n";
+    stuck.write(flood);
+    const qint64 since = wallClockMs();
+    QVERIFY(waitUntil(
+        [&] {
+            return readLines(run.journalFile())
+                       .filter(QStringLiteral("Control client dropped"))
+                       .size() == 1;
+        },
+        15000));
+    QVERIFY(waitUntil([&] { return wallClockMs() - since >= 3 * tickMs; }, 4 * tickMs));
+    QVector<BoardEvent> beats;
+    for (const BoardEvent &beat : board->requests(heartbeat)) {
+        if (beat.wallMs >= since - tickMs)
+            beats << beat;
+    }
+    QVERIFY(beats.size() >= 3);
+    for (int i = 1; i < beats.size(); ++i) {
+        const qint64 gap = beats.at(i).wallMs - beats.at(i - 1).wallMs;
+        QVERIFY2(qAbs(gap - tickMs) <= slackMs, qPrintable(QString::number(gap)));
+    }
+    QCOMPARE(run.ctl({QStringLiteral("check")}).code, 0);
+}
+
+TARVELLE_CORE_TEST_MAIN(TestMonitordControl)
+#include "tst_monitordcontrol.moc"
