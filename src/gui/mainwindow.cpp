@@ -508,12 +508,7 @@ void MainWindow::connectLifecycle()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endingInOrder = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         endingInOrder = true;
-        // Clients first: they are told at once, before the board's last requests.
-        if (controlOwner)
-            controlOwner->stop();
-        if (core)
-            core->shutDown();
-        stopPublishing();
+        endInOrder();
     });
 
     trayWasAvailable = PlatformHooks::systemTrayAvailable();
@@ -576,8 +571,13 @@ void MainWindow::useMetricsFolder(const QString &folder)
     metricsAction->setToolTip(QDir::toNativeSeparators(folder));
 }
 
-void MainWindow::stopPublishing()
+void MainWindow::endInOrder()
 {
+    // Clients first: they are told at once, before the board's last requests.
+    if (controlOwner)
+        controlOwner->stop();
+    if (core)
+        core->shutDown();
 #ifdef TARVELLE_HAVE_MQTT
     if (publishing)
         publishing->stop();
@@ -612,12 +612,7 @@ bool MainWindow::confirmQuit()
 void MainWindow::quitInOrder()
 {
     endingInOrder = true;
-        // Clients first: they are told at once, before the board's last requests.
-        if (controlOwner)
-            controlOwner->stop();
-        if (core)
-            core->shutDown();
-        stopPublishing();
+    endInOrder();
     hide();
     QCoreApplication::quit();
 }

@@ -110,7 +110,8 @@ private:
     void startExports();
     void chooseMetricsFolder();
     void useMetricsFolder(const QString &folder);
-    void stopPublishing();
+    // The endpoint's clients told, the board's last requests, MQTT's goodbye.
+    void endInOrder();
 
     MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
