@@ -73,10 +73,10 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
     else if (options.machineSettings)
-        store = new MonitorSettings(
-            new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
-                          QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor")),
-            this);
+        store = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                                  QStringLiteral("Brumholt"),
+                                                  QStringLiteral("Tarvelle Monitor")),
+                                    this);
     else
         store = new MonitorSettings(this);
     EventJournal *journal = options.journalFolder.isEmpty()
@@ -101,6 +101,8 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
         writeLine(Warning, reset.text(QDateTime::currentDateTime()));
     });
     connect(core, &Monitor::resetBudgetSpent, this,
+            [](const QString &text) { writeLine(Warning, text); });
+    connect(core, &Monitor::leftSetPulseReleased, this,
             [](const QString &text) { writeLine(Warning, text); });
 }
 
