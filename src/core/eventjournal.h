@@ -80,10 +80,6 @@ public:
     struct LeftSetPulse {
         int channel = 0;
         int widthMs = 0;
-        bool operator==(const LeftSetPulse &other) const
-        {
-            return channel == other.channel && widthMs == other.widthMs;
-        }
     };
     QVector<LeftSetPulse> pulsesLeftSet() const;
     // The release of such a pulse has been written to the board: "Channel 4

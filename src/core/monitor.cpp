@@ -303,9 +303,11 @@ void Monitor::releaseLeftSetPulses()
 
 void Monitor::leftSetReleaseWritten(quint64 ticket)
 {
+    if (ticket == 0)
+        return;
     const auto it = std::find_if(leftSet.begin(), leftSet.end(),
                                  [ticket](const LeftSet &left) { return left.ticket == ticket; });
-    if (ticket == 0 || it == leftSet.end())
+    if (it == leftSet.end())
         return;
     const EventJournal::LeftSetPulse pulse = it->pulse;
     leftSet.erase(it);
@@ -321,7 +323,7 @@ void Monitor::leftSetReleaseEnded(quint64 ticket)
     // Still here after its end: never written (the port would not open). It
     // is sent again when the board answers.
     for (LeftSet &left : leftSet) {
-        if (ticket != 0 && left.ticket == ticket)
+        if (left.ticket == ticket)
             left.ticket = 0;
     }
 }
