@@ -10,7 +10,7 @@ packages=(
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
     dbus-daemon python3-dbus python3-gi
-    xvfb xauth trayer x11-utils desktop-file-utils
+    xvfb xauth trayer x11-utils xdotool desktop-file-utils
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
     dbus util-linux

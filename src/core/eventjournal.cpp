@@ -1,6 +1,8 @@
 #include "eventjournal.h"
 
+#include "boardrequest.h"
 #include "linkstate.h"
+#include "pulsescheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace
 {
@@ -24,11 +27,22 @@ const QString kindKey = QStringLiteral("kind");
 const QString startedKind = QStringLiteral("started");
 const QString stoppedKind = QStringLiteral("stopped");
 const QString linkKind = QStringLiteral("link");
+const QString menuKind = QStringLiteral("menu");
+// A channel's change in a record: what was done to which channel, and a
+// pulse's width.
+const QString actionKey = QStringLiteral("action");
+const QString channelKey = QStringLiteral("channel");
+const QString widthKey = QStringLiteral("width_ms");
+const QString commandKey = QStringLiteral("command");
+const QString setAction = QStringLiteral("set");
+const QString releaseAction = QStringLiteral("release");
+const QString pulseAction = QStringLiteral("pulse");
 
 // Lines written before they carried a record: recognised by their untranslated
 // openings only.
 const QString oldStartedWord = QStringLiteral("Started ");
 const QString oldStoppedLine = QStringLiteral("Stopped in order");
+const QString oldMenuWord = QStringLiteral("Menu: ");
 
 // The message of a journal line: everything after the timestamp.
 QString messageOf(const QString &line)
@@ -57,6 +71,8 @@ QJsonObject recordOf(const QString &line)
         return QJsonObject{{kindKey, startedKind}};
     if (message == oldStoppedLine)
         return QJsonObject{{kindKey, stoppedKind}};
+    if (message.startsWith(oldMenuWord))
+        return QJsonObject{{kindKey, menuKind}, {commandKey, message.mid(oldMenuWord.size())}};
     // "Link <key>: <summary>", the summary's particulars after its first ": ".
     static const QRegularExpression oldLink(QStringLiteral("^Link ([a-z-]+): (.*)$"));
     const QRegularExpressionMatch match = oldLink.match(message);
@@ -69,6 +85,53 @@ QJsonObject recordOf(const QString &line)
             {QStringLiteral("detail"), colon < 0 ? QString() : summary.mid(colon + 2)}};
     }
     return QJsonObject();
+}
+
+// The channel fields of a request as the journal keeps them; none for a
+// request that sets or releases no channel.
+QJsonObject channelFields(const BoardRequest &request)
+{
+    switch (request.kind()) {
+    case BoardRequest::Kind::Set:
+        return {{actionKey, setAction}, {channelKey, request.channel()}};
+    case BoardRequest::Kind::Release:
+        return {{actionKey, releaseAction}, {channelKey, request.channel()}};
+    default:
+        return QJsonObject();
+    }
+}
+
+// What a record did to a channel. Menu records written before they carried
+// the fields are read from their command, which starts with the request's
+// bytes ("~S4 (channel 4 pulse of 5000 ms)"); a set that does not say it
+// began a pulse counts as the user's own.
+QJsonObject channelChangeOf(const QJsonObject &record)
+{
+    if (record.value(actionKey).isString() && record.value(channelKey).isDouble())
+        return record;
+    if (record.value(kindKey).toString() != menuKind)
+        return QJsonObject();
+    const QString command = record.value(commandKey).toString();
+    const BoardRequest request =
+        BoardRequest::fromBytes(command.section(QLatin1Char(' '), 0, 0).toLatin1());
+    QJsonObject change = channelFields(request);
+    static const QRegularExpression pulse(QStringLiteral("pulse of (\\d+) ms"));
+    const QRegularExpressionMatch match = pulse.match(command);
+    if (request.kind() == BoardRequest::Kind::Set && match.hasMatch()) {
+        change.insert(actionKey, pulseAction);
+        change.insert(widthKey, match.captured(1).toInt());
+    }
+    return change;
+}
+
+// The menu entry a pulse of this width comes from.
+QString pulseName(int widthMs)
+{
+    if (widthMs == PulseScheduler::powerPulseMs)
+        return EventJournal::tr("Power");
+    if (widthMs == PulseScheduler::resetPulseMs)
+        return EventJournal::tr("Reset");
+    return QString();
 }
 
 // What the run was doing, from its last link record.
@@ -274,10 +337,46 @@ void EventJournal::linkStateChanged(const LinkState &state)
             {QStringLiteral("detail"), colon < 0 ? QString() : summary.mid(colon + 2)}});
 }
 
-void EventJournal::menuCommand(const QString &command)
+void EventJournal::menuCommand(const BoardRequest &request)
 {
-    append(tr("Menu: %1").arg(command), QStringLiteral("menu"),
-           {{QStringLiteral("command"), command}});
+    const QString command = request.description();
+    QJsonObject fields = channelFields(request);
+    fields.insert(commandKey, command);
+    append(tr("Menu: %1").arg(command), menuKind, fields);
+}
+
+void EventJournal::pulseStarted(const BoardRequest &set, int widthMs)
+{
+    // The request's bytes first, as in every menu line.
+    const QString command = tr("%1 (channel %2 pulse of %3 ms)")
+                                .arg(QString::fromLatin1(set.bytes()))
+                                .arg(set.channel())
+                                .arg(widthMs);
+    append(tr("Menu: %1").arg(command), menuKind,
+           {{actionKey, pulseAction},
+            {channelKey, set.channel()},
+            {widthKey, widthMs},
+            {commandKey, command}});
+}
+
+QString EventJournal::leftSetPulseReleased(const LeftSetPulse &pulse)
+{
+    const QString name = pulseName(pulse.widthMs);
+    const QString sentence =
+        name.isEmpty()
+            ? tr("Channel %1 was left set by the previous run's end during a pulse of %2 ms; "
+                 "released")
+                  .arg(pulse.channel)
+                  .arg(pulse.widthMs)
+            : tr("Channel %1 was left set by the previous run's end during a %2 pulse; released")
+                  .arg(pulse.channel)
+                  .arg(name);
+    append(sentence, QStringLiteral("left-set-released"),
+           {{actionKey, releaseAction},
+            {channelKey, pulse.channel},
+            {widthKey, pulse.widthMs},
+            {commandKey, BoardRequest::release(pulse.channel).description()}});
+    return sentence;
 }
 
 void EventJournal::periodChanged(int minutes)
@@ -319,6 +418,29 @@ QStringList EventJournal::lastLines(int n) const
     if (lines.size() < n)
         lines = readLines(olderFilePath()) + lines;
     return lines.mid(qMax(0, lines.size() - n));
+}
+
+QVector<EventJournal::LeftSetPulse> EventJournal::pulsesLeftSet() const
+{
+    std::map<int, LeftSetPulse> left; // by channel: the last change counts
+    const QStringList lines = readLines(olderFilePath()) + readLines(filePath());
+    for (const QString &line : lines) {
+        // Every channel change names its request's bytes; most lines need
+        // no parsing.
+        if (!line.contains(QLatin1String("~S")) && !line.contains(QLatin1String("~R")))
+            continue;
+        const QJsonObject change = channelChangeOf(recordOf(line));
+        const QString action = change.value(actionKey).toString();
+        const int channel = change.value(channelKey).toInt();
+        if (action == pulseAction)
+            left[channel] = LeftSetPulse{channel, change.value(widthKey).toInt()};
+        else if (action == setAction || action == releaseAction)
+            left.erase(channel);
+    }
+    QVector<LeftSetPulse> pulses;
+    for (const auto &entry : left)
+        pulses << entry.second;
+    return pulses;
 }
 
 QString EventJournal::previousRunEnding() const

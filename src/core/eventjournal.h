@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
+class BoardRequest;
 class LinkState;
 
 // The append-only record of what the monitor did and saw: one line per event,
@@ -48,7 +50,11 @@ public:
     void started(const QString &version, const QString &port);
     void stoppedInOrder();
     void linkStateChanged(const LinkState &state);
-    void menuCommand(const QString &command);
+    // The user's request, with the channel it sets or releases, if any.
+    void menuCommand(const BoardRequest &request);
+    // The set that starts a pulse of widthMs on its channel; the release
+    // follows as a menuCommand().
+    void pulseStarted(const BoardRequest &set, int widthMs);
     void periodChanged(int minutes);
     void pingModeChanged(bool on, const QString &targets);
     // Written just before a loss of protection is recorded.
@@ -64,6 +70,22 @@ public:
     // record); heartbeats were being withheld (no answer from 192.0.2.1)". Empty when it ended in
     // order or there is no journal.
     QString previousRunEnding() const;
+
+    // A pulse whose set the journal holds with no release of its channel
+    // after it: the run that sent it ended before the release went out, and
+    // the line may still be set. A later deliberate set of the channel is
+    // the user's and ends the pulse's claim. Read at start-up, before this
+    // run journals anything; across both files, so that a run that ended
+    // before it could release what an earlier one left passes it on.
+    struct LeftSetPulse {
+        int channel = 0;
+        int widthMs = 0;
+    };
+    QVector<LeftSetPulse> pulsesLeftSet() const;
+    // The release of such a pulse has been written to the board: "Channel 4
+    // was left set by the previous run's end during a Power pulse; released".
+    // Its record counts as the channel's release. Returns the sentence.
+    QString leftSetPulseReleased(const LeftSetPulse &pulse);
 
     static QString timestamp(const QDateTime &at);
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace
 {
 // How long the orderly stop waits for the worker beyond its own budget: a
@@ -37,6 +39,9 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
     previousEnding = eventJournal->previousRunEnding();
+    const QVector<EventJournal::LeftSetPulse> pulses = eventJournal->pulsesLeftSet();
+    for (const EventJournal::LeftSetPulse &pulse : pulses)
+        leftSet.append(LeftSet{pulse, 0});
 
     // Before the link state's wiring: a change of state it causes then
     // shows the counters and times of the event that caused it.
@@ -70,6 +75,8 @@ Monitor::Monitor(EventJournal *journal, QObject *parent)
     connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
     connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::releaseChannel);
     connect(watchdogLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
+    connect(watchdogLink, &WatchdogLink::written, this, &Monitor::leftSetReleaseWritten);
+    connect(watchdogLink, &WatchdogLink::ended, this, &Monitor::leftSetReleaseEnded);
     wireSleepPause();
     wireResetGuard();
 }
@@ -223,6 +230,9 @@ void Monitor::stateMeaningChanged()
     // answering may have been unplugged or restarted, and then runs on its
     // own default period until it is told the one in effect.
     const LinkState::Kind kind = linkState->kind();
+    // A release that could not be written is owed too; it goes first.
+    if (kind == LinkState::Kind::Answering)
+        releaseLeftSetPulses();
     if (kind == LinkState::Kind::PortUnavailable || kind == LinkState::Kind::NotAnswering) {
         periodOwed = true;
     } else if (kind == LinkState::Kind::Answering && periodOwed && !stopping) {
@@ -278,6 +288,44 @@ void Monitor::metricsWriteFailed(const QString &error)
 void Monitor::setPort(const QString &port)
 {
     watchdogLink->setPort(port);
+    releaseLeftSetPulses();
+}
+
+void Monitor::releaseLeftSetPulses()
+{
+    if (stopping || port().isEmpty())
+        return;
+    for (LeftSet &left : leftSet) {
+        if (left.ticket == 0)
+            left.ticket = watchdogLink->send(BoardRequest::release(left.pulse.channel));
+    }
+}
+
+void Monitor::leftSetReleaseWritten(quint64 ticket)
+{
+    if (ticket == 0)
+        return;
+    const auto it = std::find_if(leftSet.begin(), leftSet.end(),
+                                 [ticket](const LeftSet &left) { return left.ticket == ticket; });
+    if (it == leftSet.end())
+        return;
+    const EventJournal::LeftSetPulse pulse = it->pulse;
+    leftSet.erase(it);
+    // Past the orderly stop's last line nothing is journaled: the next run
+    // releases the channel once more, which does no harm.
+    if (stopping)
+        return;
+    emit leftSetPulseReleased(eventJournal->leftSetPulseReleased(pulse));
+}
+
+void Monitor::leftSetReleaseEnded(quint64 ticket)
+{
+    // Still here after its end: never written (the port would not open). It
+    // is sent again when the board answers.
+    for (LeftSet &left : leftSet) {
+        if (left.ticket == ticket)
+            left.ticket = 0;
+    }
 }
 
 QString Monitor::port() const
@@ -363,7 +411,7 @@ bool Monitor::isHeartbeatRunning() const
 void Monitor::command(const BoardRequest &request)
 {
     watchdogLink->send(request);
-    eventJournal->menuCommand(request.description());
+    eventJournal->menuCommand(request);
 }
 
 void Monitor::setChannel(int channel)
@@ -380,10 +428,7 @@ void Monitor::pulseChannel(int channel, int widthMs)
 {
     const BoardRequest set = BoardRequest::set(channel);
     const quint64 ticket = watchdogLink->send(set);
-    eventJournal->menuCommand(tr("%1 (channel %2 pulse of %3 ms)")
-                                  .arg(QString::fromLatin1(set.bytes()))
-                                  .arg(channel)
-                                  .arg(widthMs));
+    eventJournal->pulseStarted(set, widthMs);
     channelPulses->begin(channel, widthMs, ticket);
 }
 

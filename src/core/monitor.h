@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardreset.h"
+#include "eventjournal.h"
 #include "heartbeat.h"
 #include "linkstate.h"
 #include "replyscanner.h"
@@ -28,7 +29,11 @@ class WatchdogLink;
 // - the period is sent again when the board comes back after it was gone or
 //   silent (it may have been unplugged and run on its own default since);
 // - the orderly stop releases pending pulses, stops the heartbeat, journals
-//   the stop as the last line, then lets the worker perform what is queued.
+//   the stop as the last line, then lets the worker perform what is queued;
+// - a pulse that an earlier run set and never released (it was killed, or
+//   the machine lost power, within the pulse) is released before anything
+//   else this run sends, as soon as a port is known: a power line held set
+//   keeps a power button pressed. A channel the user set stays set.
 //
 // Everything here runs on the thread that made the monitor; the board's I/O
 // runs on the serial worker's own thread and reports back through signals.
@@ -40,15 +45,18 @@ public:
     using PingSetup = Heartbeat::PingSetup;
 
     // Takes ownership of the journal through Qt's parent; without one, a
-    // journal in the user's state folder. Nothing is sent, watched or
-    // journaled before start().
+    // journal in the user's state folder. Nothing is watched or journaled
+    // before start(), and nothing sent but what a front end asks for and the
+    // release of a pulse an earlier run left set.
     explicit Monitor(EventJournal *journal = nullptr, QObject *parent = nullptr);
     ~Monitor() override;
 
     // --- Settings, pushed in whenever they change -------------------------
 
     // The port requests go to from now on; empty: none chosen, nothing is
-    // sent. Outcomes still in flight for the previous port are ignored.
+    // sent. Outcomes still in flight for the previous port are ignored. The
+    // first port known gets the releases of pulses an earlier run left set,
+    // ahead of everything else.
     void setPort(const QString &port);
     QString port() const;
     // The watchdog period in minutes (1..9). Journaled when it changes after
@@ -158,6 +166,9 @@ signals:
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
     // The request with this ticket is done (written and answered, or failed).
     void requestEnded(quint64 ticket);
+    // A pulse an earlier run left set was released: the sentence the journal
+    // holds, for a front end to pass on.
+    void leftSetPulseReleased(const QString &text);
     // shutDown() is complete: nothing more is sent or journaled.
     void shutDownFinished();
     // Sleep cannot be watched, for this reason (said once per reason): the
@@ -181,6 +192,9 @@ private:
     void wireResetGuard();
     bool judgeCheck(bool passed, const QString &why);
     void guardChanged();
+    void releaseLeftSetPulses();
+    void leftSetReleaseWritten(quint64 ticket);
+    void leftSetReleaseEnded(quint64 ticket);
 
     EventJournal *eventJournal;
     WatchdogLink *watchdogLink;
@@ -203,5 +217,13 @@ private:
     bool tickingBeforeSleep = false;
     QString sleepProblemJournaled;
     QString previousEnding;
+    // Pulses an earlier run left set, until their release is written; a
+    // ticket of 0: not submitted, or submitted and not written (sent again
+    // when the board answers).
+    struct LeftSet {
+        EventJournal::LeftSetPulse pulse;
+        quint64 ticket = 0;
+    };
+    QVector<LeftSet> leftSet;
     MetricsCollector *collector;
 };

@@ -134,6 +134,8 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     });
     connect(core, &Monitor::resetBudgetSpent, this,
             [](const QString &text) { writeLine(Warning, text); });
+    connect(core, &Monitor::leftSetPulseReleased, this,
+            [](const QString &text) { writeLine(Warning, text); });
 }
 
 void MonitorService::writeLine(Priority priority, const QString &text)

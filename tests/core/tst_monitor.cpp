@@ -4,6 +4,7 @@
 #include "monitoraccess.h"
 #include "ptyboard.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -321,6 +322,114 @@ private slots:
         QCOMPARE(fed.monitor.state()->kind(), LinkState::Kind::AwaitingAnswer);
         QCOMPARE(fed.monitor.state()->port(), chosen.portName());
         QVERIFY(!fed.monitor.state()->lastAnswer().isValid());
+    }
+
+    // A pulse an earlier run set and never released is released before
+    // anything else goes to the board, and the journal says so; a channel the
+    // user set stays as it is. The journal is written as that run wrote it.
+    void releasesPulsesAnEarlierRunLeftSet_data()
+    {
+        QTest::addColumn<QString>("earlierRun");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::addColumn<QStringList>("said");
+
+        const QString power = QStringLiteral(
+            "Channel 4 was left set by the previous run's end during a Power pulse; released");
+        const QString reset = QStringLiteral(
+            "Channel 3 was left set by the previous run's end during a Reset pulse; released");
+        QTest::newRow("power pulse cut short")
+            << "power4" << QList<QByteArray>{"~R4", "~W5"} << QStringList{power};
+        QTest::newRow("two pulses cut short")
+            << "reset3 power4" << QList<QByteArray>{"~R3", "~R4", "~W5"}
+            << QStringList{reset, power};
+        QTest::newRow("the user's set") << "set4" << QList<QByteArray>{"~W5"} << QStringList{};
+        QTest::newRow("ended in order")
+            << "power4 release4 stop" << QList<QByteArray>{"~W5"} << QStringList{};
+    }
+
+    void releasesPulsesAnEarlierRunLeftSet()
+    {
+        QFETCH(QString, earlierRun);
+        QFETCH(QList<QByteArray>, sent);
+        QFETCH(QStringList, said);
+
+        QTemporaryDir dir;
+        {
+            EventJournal earlier(dir.path());
+            earlier.started(QStringLiteral("1.0.0"), QStringLiteral("ttyACM0"));
+            for (const QString &step : earlierRun.split(QLatin1Char(' '))) {
+                const BoardRequest set = BoardRequest::set(step.right(1).toInt());
+                if (step.startsWith(QLatin1String("power")))
+                    earlier.pulseStarted(set, 5000);
+                else if (step.startsWith(QLatin1String("reset")))
+                    earlier.pulseStarted(set, 200);
+                else if (step.startsWith(QLatin1String("set")))
+                    earlier.menuCommand(set);
+                else if (step.startsWith(QLatin1String("release")))
+                    earlier.menuCommand(BoardRequest::release(set.channel()));
+                else if (step == QLatin1String("stop"))
+                    earlier.stoppedInOrder();
+            }
+        }
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        struct Run {
+            QList<QByteArray> sent;
+            QStringList said;
+            bool stopped = false;
+        };
+        const auto runOnce = [&] {
+            Run run;
+            Monitor monitor(new EventJournal(dir.path()));
+            QSignalSpy released(&monitor, &Monitor::leftSetPulseReleased);
+            monitor.setSleepWatcher(nullptr);
+            monitor.setPort(board.portName());
+            monitor.start();
+            run.sent = untilMarker(monitor, board);
+            QSignalSpy finished(&monitor, &Monitor::shutDownFinished);
+            monitor.shutDown();
+            run.stopped = QTest::qWaitFor([&] { return !finished.isEmpty(); }, 5000);
+            for (const QList<QVariant> &signal : released)
+                run.said << signal.at(0).toString();
+            return run;
+        };
+        const Run first = runOnce();
+        QVERIFY(first.stopped);
+        QCOMPARE(first.sent, sent);
+        QCOMPARE(first.said, said);
+        const QStringList journal = messages(EventJournal(dir.path()).lastLines());
+        for (const QString &sentence : said)
+            QCOMPARE(journal.count(sentence), 1);
+
+        // Released once: the journal's record of it counts as the release.
+        board.clear();
+        const Run second = runOnce();
+        QCOMPARE(second.sent.value(0), QByteArray("~W5"));
+        QCOMPARE(second.said, QStringList{});
+    }
+
+    // A release that could not be written (the port would not open) stays
+    // owed, and goes out once the board answers.
+    void leftSetPulseIsReleasedWhenTheBoardAnswers()
+    {
+        QTemporaryDir dir;
+        EventJournal(dir.path()).pulseStarted(BoardRequest::set(4), 5000);
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        const QString link = dir.filePath(QStringLiteral("board"));
+        Monitor monitor(new EventJournal(dir.path()));
+        monitor.setSleepWatcher(nullptr);
+        QSignalSpy released(&monitor, &Monitor::leftSetPulseReleased);
+        QSignalSpy ended(&monitor, &Monitor::requestEnded);
+        monitor.setPort(link);
+        QVERIFY(ended.wait(5000));
+        QVERIFY(released.isEmpty());
+
+        QVERIFY(QFile::link(board.portName(), link));
+        monitor.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(released.count(), 1, 5000);
+        // The failed open made the period owed too; the release goes first.
+        QCOMPARE(untilMarker(monitor, board), (QList<QByteArray>{"~U", "~R4", "~W5"}));
     }
 
     // Two monitors in one process do not share anything.

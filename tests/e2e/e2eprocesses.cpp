@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -193,7 +194,14 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       xDisplay.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    if (!xDisplay.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), xDisplay);
+        // No StatusNotifier host and no tray: the window is shown at start.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + configHome + QStringLiteral("/no-bus"));
+    }
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
                        systemBusAddress.isEmpty() ? QStringLiteral("unix:path=") + configHome +
@@ -224,6 +232,14 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
 void MonitorProcess::stop()
 {
     endProcess(process);
+}
+
+void MonitorProcess::kill()
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->kill();
+    process->waitForFinished(stopWaitMs);
 }
 
 bool MonitorProcess::isRunning() const
@@ -259,6 +275,78 @@ qint64 MonitorProcess::rssKb() const
 QString MonitorProcess::output() const
 {
     return QString::fromUtf8(outputText);
+}
+
+XServer::XServer(QObject *parent) : QObject(parent), process(new QProcess(this))
+{
+    connect(process, &QProcess::readyReadStandardError, this,
+            [this] { errors += process->readAllStandardError(); });
+}
+
+XServer::~XServer()
+{
+    endProcess(process);
+}
+
+QString XServer::missingProgram()
+{
+    for (const QString &program : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")}) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return QString();
+}
+
+bool XServer::start()
+{
+    // -displayfd picks a free display, so that parallel runs never collide,
+    // and names it once the server accepts connections.
+    process->start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    if (!process->waitForStarted(startWaitMs))
+        return false;
+    QByteArray number;
+    const bool named = waitUntil(
+        [&] {
+            number += process->readAllStandardOutput();
+            return number.contains('\n') || process->state() != QProcess::Running;
+        },
+        startWaitMs);
+    if (!named || process->state() != QProcess::Running)
+        return false;
+    displayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool XServer::xdotool(const QStringList &arguments, QString *output) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(startWaitMs))
+        return false;
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput());
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QStringList XServer::visibleWindows(const QString &className) const
+{
+    // A search that finds nothing fails, with no output.
+    QString ids;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--classname"), className},
+            &ids);
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString XServer::log() const
+{
+    return QStringLiteral("Xvfb %1:\n%2").arg(displayName, QString::fromLocal8Bit(errors));
 }
 
 Rig::Rig(const QString &name, QObject *parent)

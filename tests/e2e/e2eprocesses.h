@@ -77,7 +77,12 @@ public:
     // The system bus the monitor is given; by default one that does not
     // exist, so that no test takes the machine's own sleep lock.
     void setSystemBusAddress(const QString &address) { systemBusAddress = address; }
+    // Shows the window on this X display (":N") instead of offscreen, with
+    // no session bus, so that it can be clicked; empty: offscreen.
+    void setDisplay(const QString &display) { xDisplay = display; }
     void stop();
+    // The end no program can prepare for: SIGKILL, then waits for it.
+    void kill();
     bool isRunning() const;
 
     qint64 startWallMs() const { return startedAt; }
@@ -93,6 +98,35 @@ private:
     QByteArray outputText;
     qint64 startedAt = -1;
     QString systemBusAddress;
+    QString xDisplay;
+};
+
+// A private X server (Xvfb, no TCP) for a monitor whose window the test
+// works as a user would, through xdotool.
+class XServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit XServer(QObject *parent = nullptr);
+    ~XServer() override;
+
+    // Empty when Xvfb and xdotool are installed; else what is missing.
+    static QString missingProgram();
+    // Starts Xvfb and waits until it names its display.
+    bool start();
+    QString display() const { return displayName; }
+
+    // Runs xdotool on this display: whether it succeeded, and its output.
+    bool xdotool(const QStringList &arguments, QString *output = nullptr) const;
+    // The visible windows of the program with this X class name.
+    QStringList visibleWindows(const QString &className) const;
+    QString log() const;
+
+private:
+    QProcess *process;
+    QString displayName;
+    QByteArray errors;
 };
 
 // A private folder for one monitor: its settings, its board's link and

@@ -253,6 +253,7 @@ private slots:
     void sleepPausesTheBoardFirstAndWakingTakesUpTheHeartbeat();
     void journalRecordsLossAndReturnWithinTwoTicks();
     void metricsAndMqttFromTheStore();
+    void pulseCutByAKillIsReleasedAtTheNextStart();
 };
 
 void TestEndToEnd::startupSendsPeriodTwiceThenTicks()
@@ -765,6 +766,85 @@ void TestEndToEnd::metricsAndMqttFromTheStore()
     QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("online"));
     rig.monitor()->stop();
     QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("offline"));
+}
+
+// Channel 4 > Power from the window's menu, and the program killed a second
+// into the pulse: the board's power line is left set, a power button held
+// down. The next start releases it before it sends anything else, and the
+// journal says so.
+void TestEndToEnd::pulseCutByAKillIsReleasedAtTheNextStart()
+{
+    if (!XServer::missingProgram().isEmpty())
+        QSKIP(qPrintable(XServer::missingProgram() + QStringLiteral(" is not installed")));
+    XServer x;
+    QVERIFY2(x.start(), qPrintable(x.log()));
+    Rig rig(QStringLiteral("power pulse cut by SIGKILL"));
+    QVERIFY(rig.isValid());
+    QVERIFY(rig.writeSettings(rig.settingsText()));
+    BoardProcess *board = rig.plugBoard();
+    QVERIFY2(board, qPrintable(rig.report()));
+    rig.monitor()->setDisplay(x.display());
+    QVERIFY2(rig.startMonitor(), qPrintable(rig.report()));
+    const auto report = [&] { return rig.report() + x.log(); };
+
+    // No tray here: the window is shown; its menu is clicked once it feeds.
+    QString window;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                   QStringLiteral("--name"), QStringLiteral("^Tarvelle Monitor$")},
+                  &window) &&
+            !board->requests(heartbeat).isEmpty(),
+        qPrintable(report()), tickMs + startupMs);
+    window = window.section(QLatin1Char('\n'), 0, 0);
+    // Each menu is waited for before keys go to it: a key that reached the
+    // window instead would move its controls.
+    const QString program = QStringLiteral("tarvelle-monitor");
+    const int windows = x.visibleWindows(program).size();
+    QVERIFY(x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                       QStringLiteral("18"), QStringLiteral("10"), QStringLiteral("click"),
+                       QStringLiteral("1")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(x.visibleWindows(program).size() == windows + 1, qPrintable(report()),
+                              startupMs);
+    // Menu: Self test, Timer, Channel 3, Channel 4.
+    QVERIFY(x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                       QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(x.visibleWindows(program).size() == windows + 2, qPrintable(report()),
+                              startupMs);
+    // Channel 4: Reset, Power.
+    QVERIFY(x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(!board->requests(QStringLiteral("~S4")).isEmpty(),
+                              qPrintable(report()), startupMs);
+
+    const qint64 setAt = board->requests(QStringLiteral("~S4")).first().wallMs;
+    QTest::qWait(int(qMax<qint64>(0, setAt + 1000 - wallClockMs())));
+    rig.monitor()->kill();
+    QVERIFY2(board->requests(QStringLiteral("~R4")).isEmpty(), qPrintable(report()));
+    const auto channel4 = [&] {
+        QStringList states;
+        for (const BoardEvent &event : board->events(QStringLiteral("STATE"))) {
+            if (event.fields.contains(QStringLiteral("ch4")))
+                states << event.fields.value(QStringLiteral("ch4"));
+        }
+        return states;
+    };
+    QCOMPARE(channel4(), QStringList{QStringLiteral("1")});
+
+    const int before = board->requests().size();
+    rig.monitor()->setDisplay(QString());
+    QVERIFY2(rig.startMonitor(), qPrintable(report()));
+    QTRY_VERIFY2_WITH_TIMEOUT(board->requests(heartbeat).size() > 1, qPrintable(report()),
+                              tickMs + startupMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(board->requests().size() >= before + 4, qPrintable(report()),
+                              tickMs + startupMs);
+    QCOMPARE(requestTexts(board->requests().mid(before, 4)),
+             QStringList(
+                 {QStringLiteral("~R4"), QStringLiteral("~W5"), QStringLiteral("~W5"), heartbeat}));
+    QCOMPARE(channel4(), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    const QString sentence = QStringLiteral(
+        "Channel 4 was left set by the previous run's end during a Power pulse; released");
+    QTRY_VERIFY2_WITH_TIMEOUT(journalLines(rig).filter(sentence).size() == 1, qPrintable(report()),
+                              startupMs);
+    QVERIFY2(rig.monitor()->isRunning(), qPrintable(report()));
 }
 
 TARVELLE_TEST_MAIN(TestEndToEnd)

@@ -1,6 +1,8 @@
+#include "boardrequest.h"
 #include "coretestmain.h"
 #include "eventjournal.h"
 #include "linkstate.h"
+#include "pulsescheduler.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -33,7 +35,9 @@ struct Fixture {
     }
 
     // Writes the events of a run, one minute apart from `now`:
-    // start stop fed withheld busy menu heartbeat.
+    // start stop fed withheld busy menu heartbeat, and on a channel n:
+    // powerN resetN (a pulse's set), setN releaseN (the user's), freedN (the
+    // release of a pulse an earlier run left set).
     void play(const QString &script)
     {
         for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -55,16 +59,44 @@ struct Fixture {
                                 QStringLiteral("held by minicom (pid 1234)"));
                 journal.linkStateChanged(link);
             } else if (step == QLatin1String("menu")) {
-                journal.menuCommand(QStringLiteral("Set channel 3"));
+                journal.menuCommand(BoardRequest::selfTestReset());
             } else if (step == QLatin1String("heartbeat")) {
                 journal.lastHeartbeatWritten(now.addSecs(-3));
-            } else {
+            } else if (!channelStep(step)) {
                 QTest::qFail(qPrintable(QStringLiteral("unknown step ") + step), __FILE__,
                              __LINE__);
             }
             now = now.addSecs(60);
         }
         now = now.addSecs(-60);
+    }
+
+    bool channelStep(const QString &step)
+    {
+        const int channel = step.right(1).toInt();
+        const QString action = step.chopped(1);
+        if (action == QLatin1String("power"))
+            journal.pulseStarted(BoardRequest::set(channel), PulseScheduler::powerPulseMs);
+        else if (action == QLatin1String("reset"))
+            journal.pulseStarted(BoardRequest::set(channel), PulseScheduler::resetPulseMs);
+        else if (action == QLatin1String("set"))
+            journal.menuCommand(BoardRequest::set(channel));
+        else if (action == QLatin1String("release"))
+            journal.menuCommand(BoardRequest::release(channel));
+        else if (action == QLatin1String("freed"))
+            journal.leftSetPulseReleased({channel, PulseScheduler::powerPulseMs});
+        else
+            return false;
+        return true;
+    }
+
+    // "4:5000 3:200": the channels and widths of the pulses left set.
+    QString pulsesLeftSet() const
+    {
+        QStringList pulses;
+        for (const EventJournal::LeftSetPulse &pulse : journal.pulsesLeftSet())
+            pulses << QStringLiteral("%1:%2").arg(pulse.channel).arg(pulse.widthMs);
+        return pulses.join(QLatin1Char(' '));
     }
 
     QTemporaryDir dir;
@@ -88,6 +120,10 @@ private slots:
     void tellsHowThePreviousRunEnded();
     void readsRecordsNotProse_data();
     void readsRecordsNotProse();
+    void findsPulsesLeftSet_data();
+    void findsPulsesLeftSet();
+    void findsPulsesLeftSetInOlderLines_data();
+    void findsPulsesLeftSetInOlderLines();
     void writesWholeLinesOrNone_data();
     void writesWholeLinesOrNone();
     void tornTailIsSkippedAndRepaired();
@@ -317,6 +353,105 @@ void TestEventJournal::readsRecordsNotProse()
     file.close();
     f.now = at(16, 9, 0);
     QCOMPARE(f.journal.previousRunEnding(), ending);
+}
+
+// A pulse's set without a later release of its channel is left set, whatever
+// happened in between; the channel's last change decides.
+void TestEventJournal::findsPulsesLeftSet_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QString>("left");
+
+    const qint64 roomy = EventJournal::defaultMaxBytes;
+    QTest::newRow("no journal") << "" << roomy << "";
+    QTest::newRow("released in time") << "start power4 release4 fed" << roomy << "";
+    QTest::newRow("cut short") << "start fed power4 heartbeat" << roomy << "4:5000";
+    QTest::newRow("two pulses") << "start reset3 power4" << roomy << "3:200 4:5000";
+    QTest::newRow("one of two released") << "start reset3 power4 release3" << roomy << "4:5000";
+    QTest::newRow("the user's set is left alone") << "start set4 set3" << roomy << "";
+    QTest::newRow("the user's set after a pulse") << "start power4 release4 set4" << roomy << "";
+    QTest::newRow("the user's set within a pulse") << "start power4 set4" << roomy << "";
+    QTest::newRow("a pulse after the user's set") << "start set4 power4" << roomy << "4:5000";
+    QTest::newRow("ended in order") << "start power4 release4 stop" << roomy << "";
+    QTest::newRow("released by a later run") << "start power4 start freed4 fed" << roomy << "";
+    // A run that never had a port could not release it: the next one must.
+    QTest::newRow("passed on by a run without a port")
+        << "start power4 start withheld" << roomy << "4:5000";
+    QTest::newRow("set before the rotation")
+        << "start power4 menu menu menu menu menu menu" << qint64(600) << "4:5000";
+}
+
+void TestEventJournal::findsPulsesLeftSet()
+{
+    QFETCH(QString, script);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QString, left);
+
+    Fixture f;
+    f.journal.setMaxBytes(maxBytes);
+    f.play(script);
+    QCOMPARE(f.pulsesLeftSet(), left);
+    if (maxBytes < EventJournal::defaultMaxBytes) {
+        QFile current(f.journal.filePath());
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        QVERIFY(!current.readAll().contains("~S4"));
+    }
+}
+
+// Menu lines written before their records carried the channel are read from
+// the request's bytes their command starts with; the fields win where there
+// are any, in whatever words the line is written.
+void TestEventJournal::findsPulsesLeftSetInOlderLines_data()
+{
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("left");
+
+    const QString start =
+        QStringLiteral("2026-12-16T03:00:00+01:00 Started Tarvelle Monitor 1.0.0, port ttyACM0\n");
+    QTest::newRow("no records, cut short")
+        << start + "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 pulse of 5000 ms)\n"
+        << "4:5000";
+    QTest::newRow("no records, released")
+        << start + "2026-12-16T03:01:00+01:00 Menu: ~S3 (channel 3 pulse of 200 ms)\n"
+                   "2026-12-16T03:01:00+01:00 Menu: ~R3 (channel 3 released)\n"
+        << "";
+    QTest::newRow("no records, the user's set")
+        << start + "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 set)\n"
+                   "2026-12-16T03:02:00+01:00 Menu: Set channel 3\n"
+        << "";
+    QTest::newRow("records without the channel")
+        << start + "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 pulse of 200 ms) "
+                   "{\"kind\":\"menu\",\"command\":\"~S4 (channel 4 pulse of 200 ms)\"}\n"
+                   "2026-12-16T03:02:00+01:00 Menu: ~S3 (channel 3 pulse of 5000 ms) "
+                   "{\"kind\":\"menu\",\"command\":\"~S3 (channel 3 pulse of 5000 ms)\"}\n"
+                   "2026-12-16T03:03:00+01:00 Menu: ~R4 (channel 4 released) "
+                   "{\"kind\":\"menu\",\"command\":\"~R4 (channel 4 released)\"}\n"
+        << "3:5000";
+    QTest::newRow("reworded, by the fields")
+        << start + "2026-12-16T03:01:00+01:00 Kanal 4 ~S4 Puls {\"kind\":\"menu\","
+                   "\"action\":\"pulse\",\"channel\":4,\"width_ms\":5000}\n"
+                   "2026-12-16T03:02:00+01:00 Kanal 3 ~S3 Puls {\"kind\":\"menu\","
+                   "\"action\":\"pulse\",\"channel\":3,\"width_ms\":200}\n"
+                   "2026-12-16T03:03:00+01:00 Kanal 3 ~S3 gesetzt {\"kind\":\"menu\","
+                   "\"action\":\"set\",\"channel\":3}\n"
+        << "4:5000";
+    QTest::newRow("torn last line")
+        << start + "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 pulse of 5000 ms)\n"
+                   "2026-12-16T03:02:00+01:00 Menu: ~R4 (channel 4 rel"
+        << "4:5000";
+}
+
+void TestEventJournal::findsPulsesLeftSetInOlderLines()
+{
+    QFETCH(QString, journal);
+    QFETCH(QString, left);
+    Fixture f;
+    QFile file(f.journal.filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(journal.toUtf8());
+    file.close();
+    QCOMPARE(f.pulsesLeftSet(), left);
 }
 
 #ifdef Q_OS_UNIX

@@ -2,7 +2,8 @@
 // on a pseudo-terminal, with a notify socket in the service manager's place:
 // judged by the board's log, the notify messages, the service's stderr (the
 // lines journald would store) and its journal file. The service has no menu,
-// so it never pulses a channel: a stop during a pulse cannot happen to it.
+// so it never pulses a channel: a stop during a pulse cannot happen to it,
+// but it releases one that the tray program left set in a journal they share.
 
 #include "coretestmain.h"
 #include "e2eprocesses.h"
@@ -66,6 +67,8 @@ private slots:
     void pingModeWithholdsHeartbeatsWhileHostIsDown();
     void missingPortIsAStateNotAnExit();
     void noPortChosenSendsNothing();
+    void pulseLeftSetInASharedJournalIsReleasedFirst_data();
+    void pulseLeftSetInASharedJournalIsReleasedFirst();
     void busyPortIsNamedOnce();
     void sleepWatchThatCannotStartIsAWarning_data();
     void sleepWatchThatCannotStartIsAWarning();
@@ -396,6 +399,49 @@ void TestMonitord::noPortChosenSendsNothing()
     QVERIFY(run.service.sendSignal(SIGHUP));
     QVERIFY(run.waitForErrorLine(QStringLiteral("<6>No port chosen. ") + advice, startupMs));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
+}
+
+// The user service keeps its journal where the tray program keeps its own. A
+// Power pulse the tray program was killed within is released before the
+// period, by a service that has a port at its start or is given one later.
+void TestMonitord::pulseLeftSetInASharedJournalIsReleasedFirst_data()
+{
+    QTest::addColumn<bool>("portAtStart");
+    QTest::newRow("port at the start") << true;
+    QTest::newRow("port from a reload") << false;
+}
+
+void TestMonitord::pulseLeftSetInASharedJournalIsReleasedFirst()
+{
+    QFETCH(bool, portAtStart);
+    ServiceRun run(QStringLiteral("pulse left set"));
+    QVERIFY(run.isValid());
+    // As the tray program wrote it.
+    QVERIFY(writeFile(
+        run.journalFile(),
+        "2026-12-16T03:00:00+01:00 Started Tarvelle Monitor 1.0.0, port /dev/ttyACM0 "
+        "{\"kind\":\"started\",\"port\":\"/dev/ttyACM0\",\"version\":\"1.0.0\"}\n"
+        "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 pulse of 5000 ms) {\"kind\":\"menu\","
+        "\"action\":\"pulse\",\"channel\":4,\"command\":\"~S4 (channel 4 pulse of 5000 ms)\","
+        "\"width_ms\":5000}\n"));
+    QVERIFY(run.writeConfig(portAtStart ? run.portKey() : QByteArray("Port=\n")));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+    if (!portAtStart) {
+        QVERIFY(
+            waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; }, tickMs + startupMs));
+        QVERIFY(board->requests().isEmpty());
+        QVERIFY(run.writeConfig(run.portKey()));
+        QVERIFY(run.service.sendSignal(SIGHUP));
+    }
+    const QString sentence = QStringLiteral(
+        "Channel 4 was left set by the previous run's end during a Power pulse; released");
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<4>") + sentence, tickMs + startupMs));
+    QVERIFY(waitUntil([&] { return board->requests().size() >= 2; }, startupMs));
+    QCOMPARE(requestTexts(board->requests().mid(0, 2)),
+             QStringList({QStringLiteral("~R4"), QStringLiteral("~W5")}));
+    QCOMPARE(run.countJournalLines(sentence), 1);
 }
 
 // Another program holds the port: the state names it, once, and the board is
