@@ -599,7 +599,9 @@ class StateRun:
         self.board.stop()
 
 
-def run_states(args, workdir, programs, measure, wrapper=None, start_timeout_s=30, suffix=""):
+def run_states(
+    args, workdir, programs, measure, wrapper=None, start_timeout_s=30, suffix="", settle_ticks=5
+):
     """Every program in every state side by side, each on a board of its own;
     measure(run) is called in a thread per run once all are in their state,
     and its results come back by program and state."""
@@ -619,7 +621,8 @@ def run_states(args, workdir, programs, measure, wrapper=None, start_timeout_s=3
         # The state settles in over the first ticks (the board found gone,
         # the first check withheld), and its notification may wait out a
         # quiet window of 10 s: none of that is the steady cost of a tick.
-        time.sleep(5 * HEARTBEAT_MS / 1000)
+        # A tray notification alone costs some 60 million instructions.
+        time.sleep(settle_ticks * HEARTBEAT_MS / 1000)
         errors = []
 
         def one(run):
@@ -795,7 +798,15 @@ def measure_callgrind(args, workdir):
         return figures
 
     return run_states(
-        args, workdir, ("service", "tray"), measure, wrapper, start_timeout_s=300, suffix="-cg"
+        args,
+        workdir,
+        ("service", "tray"),
+        measure,
+        wrapper,
+        start_timeout_s=300,
+        suffix="-cg",
+        # Slower under callgrind: the state and its notification come later.
+        settle_ticks=10,
     )
 
 
