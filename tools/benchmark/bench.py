@@ -805,8 +805,9 @@ def measure_callgrind(args, workdir):
         wrapper,
         start_timeout_s=300,
         suffix="-cg",
-        # Slower under callgrind: the state and its notification come later.
-        settle_ticks=10,
+        # Slower under callgrind: the state and its notification come later,
+        # and a tray program's balloon stays up (and paints) for 10 s.
+        settle_ticks=20,
     )
 
 
