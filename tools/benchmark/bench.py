@@ -1181,7 +1181,7 @@ def main():
     args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
     out = args.out or os.path.join(build, "benchmark.json")
     needed = [args.monitor, args.board, args.service]
-    if not (args.service_only or args.exports):
+    if not (args.service_only or args.exports or args.states_only):
         needed += [args.bare, args.inprocess]
     for exe in needed:
         if not os.access(exe, os.X_OK):
