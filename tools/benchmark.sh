@@ -2,7 +2,8 @@
 # Builds Tarvelle Monitor, the virtual board and the benchmark in build-bench
 # (RelWithDebInfo), then measures the real programs (the tray program and the
 # service) against the virtual board.
-# Prints a table and writes build-bench/benchmark.json. Takes about 4 minutes.
+# Prints a table and writes build-bench/benchmark.json. Takes about 10 minutes
+# (the per-state figures under callgrind need valgrind).
 # Extra arguments go to tools/benchmark/bench.py (see its --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."

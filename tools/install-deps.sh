@@ -15,6 +15,7 @@ packages=(
     dpkg-dev debhelper lintian
     dbus util-linux
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
+    valgrind # tools/benchmark.sh: instructions per tick
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)

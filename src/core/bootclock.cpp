@@ -5,6 +5,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <time.h>
 #endif
 
 namespace
@@ -58,7 +60,11 @@ qint64 BootClock::uptimeMs()
 #ifdef Q_OS_WIN
     return static_cast<qint64>(GetTickCount64());
 #else
-    return parseUptimeMs(readSmallFile(QStringLiteral("/proc/uptime")));
+    // The clock /proc/uptime shows, without opening a file on every check.
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return parseUptimeMs(readSmallFile(QStringLiteral("/proc/uptime")));
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 #endif
 }
 

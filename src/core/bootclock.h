@@ -8,8 +8,9 @@
 // after boot and the age of counted resets are measured in, since the wall
 // clock may be set back or forward at any time.
 //
-// On Linux the boot id is /proc/sys/kernel/random/boot_id and the uptime the
-// first field of /proc/uptime (it includes time spent asleep). On Windows
+// On Linux the boot id is /proc/sys/kernel/random/boot_id and the uptime
+// CLOCK_BOOTTIME, the clock of /proc/uptime's first field (it includes time
+// spent asleep). On Windows
 // there is no boot id: the boot time, from the wall clock less
 // GetTickCount64(), stands for it, and sameBoot() allows it a few seconds
 // of play.

@@ -1,7 +1,8 @@
 #include "hostprobe.h"
 
+#include "spawnedprocess.h"
+
 #include <QNetworkProxy>
-#include <QProcess>
 #include <QTcpSocket>
 
 HostProbe::HostProbe(Kind kind, const QString &host, quint16 port, int replyWaitMs, QObject *parent)
@@ -11,13 +12,11 @@ HostProbe::HostProbe(Kind kind, const QString &host, quint16 port, int replyWait
     connect(&deadline, &QTimer::timeout, this, [this] { settle(false); });
 }
 
+// A ping still running is killed and reaped by its SpawnedProcess.
 HostProbe::~HostProbe()
 {
-    if (process && process->state() != QProcess::NotRunning) {
+    if (process)
         process->disconnect(this);
-        process->kill();
-        process->waitForFinished(pingGraceMs);
-    }
 }
 
 QStringList HostProbe::pingArguments(int replyWaitMs, const QString &address)
@@ -44,21 +43,14 @@ void HostProbe::launch()
 
 void HostProbe::launchPing()
 {
-    process = new QProcess(this);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this](int code, QProcess::ExitStatus status) {
-                settle(status == QProcess::NormalExit && code == 0);
-                releaseWhenGone(); // also after a kill, when settle() came first
-            });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        // A crash or a kill is followed by finished(); a failed start is not.
-        if (error == QProcess::FailedToStart)
-            settle(false);
+    process = new SpawnedProcess(this);
+    connect(process, &SpawnedProcess::finished, this, [this](int code, bool normalExit) {
+        settle(normalExit && code == 0);
+        releaseWhenGone(); // also after a kill, when settle() came first
     });
     deadline.start(replyWaitMs + pingGraceMs);
-    process->start(QStringLiteral("ping"), pingArguments(replyWaitMs, host));
+    if (!process->start(QStringLiteral("ping"), pingArguments(replyWaitMs, host)))
+        settle(false);
 }
 
 void HostProbe::launchTcp()
@@ -80,7 +72,7 @@ void HostProbe::settle(bool answered)
     deadline.stop();
     if (socket)
         socket->abort();
-    if (process && process->state() != QProcess::NotRunning)
+    if (process && process->isRunning())
         process->kill(); // a signal only: the program is reaped when it reports its end
     emit settled(answered, clock.elapsed());
     releaseWhenGone();
@@ -94,7 +86,7 @@ void HostProbe::dismiss()
 
 void HostProbe::releaseWhenGone()
 {
-    // Deleting a QProcess that still runs would wait for it.
-    if (done && (!process || process->state() == QProcess::NotRunning))
+    // Deleting a program that still runs would wait for it.
+    if (done && (!process || !process->isRunning()))
         deleteLater();
 }

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
-class QProcess;
 class QTcpSocket;
+class SpawnedProcess;
 
 // One target's attempt within a host check: a ping run or a TCP connection,
 // bounded in time, reporting at most once. Nothing in it waits: the program
@@ -51,7 +51,7 @@ private:
     QString host;
     quint16 port;
     int replyWaitMs;
-    QProcess *process = nullptr;
+    SpawnedProcess *process = nullptr;
     QTcpSocket *socket = nullptr;
     QTimer deadline;
     QElapsedTimer clock;

@@ -14,8 +14,11 @@ QString withLowerFirst(const QString &text)
 }
 } // namespace
 
+// Times are kept in UTC: every answer and heartbeat takes one, and reading
+// the local clock consults the time zone each time. They turn local only
+// when a text shows them.
 LinkState::LinkState(QObject *parent)
-    : QObject(parent), clock([] { return QDateTime::currentDateTime(); })
+    : QObject(parent), clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     shown = meaning();
 }
@@ -213,7 +216,7 @@ void LinkState::update()
 
 QString LinkState::timeText(const QDateTime &at) const
 {
-    return at.toString(QStringLiteral("HH:mm:ss"));
+    return at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString LinkState::headline() const

@@ -67,9 +67,10 @@ public:
     Kind kind() const { return current; }
     Level level() const;
     QString port() const { return chosenPort; }
+    // In UTC unless a test's clock says otherwise.
     QDateTime lastAnswer() const { return lastAnswerAt; }
     // When the last heartbeat was written to the port: for the journal's
-    // "last heartbeat written at" line before a loss.
+    // "last heartbeat written at" line before a loss. In UTC, like lastAnswer().
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }
     // The resets counted and budget left, from guardNotice(); empty while

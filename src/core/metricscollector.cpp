@@ -6,7 +6,9 @@
 #include <QTimer>
 
 MetricsCollector::MetricsCollector(QObject *parent)
-    : QObject(parent), clock([] { return QDateTime::currentDateTime(); }),
+    // UTC: the exports want the instant, and the local clock costs a look at
+    // the time zone on every answer.
+    : QObject(parent), clock([] { return QDateTime::currentDateTimeUtc(); }),
       refreshTimer(new QTimer(this)), writer(new MetricsTextfile)
 {
     qRegisterMetaType<ExportSnapshot>();

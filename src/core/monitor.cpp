@@ -243,7 +243,7 @@ void Monitor::stateMeaningChanged()
     // line is its start, which names the port.
     if (started && !stopping) {
         if (linkState->isLossOfProtection() && linkState->lastHeartbeat().isValid())
-            eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat());
+            eventJournal->lastHeartbeatWritten(linkState->lastHeartbeat().toLocalTime());
         // A reset guard's notice changes the state shown, not the journal's
         // line: the guard journals its own events.
         const QString line = LinkState::keyOf(linkState->kind()) + linkState->summary();

@@ -121,7 +121,9 @@ class Process:
     service (service=True) reads its own --config file instead, and keeps its
     journal where STATE_DIRECTORY says, as under systemd."""
 
-    def __init__(self, argv, workdir, name, port=None, service=False, keys=""):
+    def __init__(
+        self, argv, workdir, name, port=None, service=False, keys="", wrapper=(), env_extra=None
+    ):
         config = os.path.join(workdir, name + "-config")
         os.makedirs(os.path.join(config, "Brumholt"), exist_ok=True)
         settings = os.path.join(config, "Brumholt", "Tarvelle Monitor.conf")
@@ -139,6 +141,10 @@ class Process:
             env.pop(key, None)
         if service:
             env["STATE_DIRECTORY"] = os.path.join(workdir, name + "-state")
+        env.update(env_extra or {})
+        # A wrapper (valgrind) runs the program in its own process: the pid
+        # is the program's.
+        argv = [*wrapper, *argv]
         self.output = open(os.path.join(workdir, name + ".out"), "w")
         self.started_ms = time.time() * 1000.0
         self.proc = subprocess.Popen(
@@ -465,6 +471,414 @@ def exports_rows(v):
     return rows
 
 
+# The states a monitor spends its days in, for the per-state figures below:
+# board answering, silent, gone (unplugged while open), heartbeats withheld
+# (ping mode, its target refusing) and ping mode with 127.0.0.1 answering.
+STATES = ("answering", "silent", "gone", "withheld", "ping")
+STATE_LABELS = {
+    "answering": "board answering",
+    "silent": "board silent",
+    "gone": "board gone",
+    "withheld": "heartbeats withheld",
+    "ping": "ping 127.0.0.1",
+}
+PROGRAM_LABELS = {"service": "service", "tray": "tray program hidden"}
+TARGET_SERVICE_MS_PER_MIN = 6
+TARGET_TRAY_HIDDEN_MS_PER_MIN = 10
+TARGET_SERVICE_VMHWM_KB = 8 * 1024
+
+
+def closed_tcp_port():
+    """A port of 127.0.0.1 nobody listens on: a connection is refused at once."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class TrayHost:
+    """Xvfb with trayer as the tray host, so that the tray program starts
+    hidden in a real tray, as it runs nearly all the time. env is None when
+    either program is missing: the tray program then runs offscreen, where
+    there is no tray and its window shows."""
+
+    def __init__(self, workdir):
+        self.procs = []
+        self.env = None
+        if not (shutil.which("Xvfb") and shutil.which("trayer")):
+            return
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write_end)
+        self.procs.append(xvfb)
+        # -displayfd reports the display once the server accepts connections.
+        with os.fdopen(read_end) as f:
+            display = f.readline().strip()
+        if not display:
+            self.stop()
+            return
+        env = dict(os.environ, DISPLAY=":" + display)
+        self.procs.append(
+            subprocess.Popen(
+                ["trayer"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+            )
+        )
+        time.sleep(1)
+        # A session bus with a StatusNotifier host would take the icon from
+        # trayer: no bus at all.
+        self.env = {
+            "DISPLAY": ":" + display,
+            "QT_QPA_PLATFORM": "xcb",
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(workdir, "no-bus"),
+        }
+
+    def stop(self):
+        for proc in reversed(self.procs):
+            terminate(proc)
+        self.procs = []
+
+
+class StateRun:
+    """One program (the service, or the tray program hidden in the tray) on a
+    board of its own, brought into one of STATES."""
+
+    def __init__(self, args, workdir, program, state, tray_env, wrapper=None, suffix=""):
+        self.program, self.state = program, state
+        tag = "%s-%s%s" % (program, state, suffix)
+        self.board = Board(args.board, workdir, tag, ["--silent"] if state == "silent" else [])
+        keys = ""
+        if state == "ping":
+            keys = "Ping_mode=true\nPing_mode_Addr=127.0.0.1\n"
+        elif state == "withheld":
+            keys = "Ping_mode=true\nPing_mode_Addr=tcp:127.0.0.1:%d\n" % closed_tcp_port()
+        argv = [args.service] if program == "service" else [args.monitor, "--minimized"]
+        self.proc = Process(
+            argv,
+            workdir,
+            tag,
+            port=self.board.link,
+            service=program == "service",
+            keys=keys,
+            wrapper=wrapper(tag) if wrapper else (),
+            env_extra=tray_env if program == "tray" else None,
+        )
+        self.phase_ms = None
+
+    def bring_into_state(self, timeout_s):
+        """Waits for the period request, which starts the heartbeat's ticks:
+        their phase is known from here. The board that goes away does so
+        after the first heartbeat."""
+        ok = wait_for(
+            lambda: not self.proc.alive() or any(r[0].startswith("~W") for r in self.board.requests()),
+            timeout_s,
+            0.2,
+        )
+        if not ok or not self.proc.alive():
+            raise RuntimeError("%s (%s) sent no period" % (self.program, self.state))
+        self.phase_ms = next(r[2] for r in self.board.requests() if r[0].startswith("~W"))
+        if self.state == "gone":
+            if not wait_for(lambda: self.board.heartbeats(), timeout_s, 0.2):
+                raise RuntimeError("%s sent no heartbeat" % self.program)
+            self.board.stop()
+
+    def mid_tick_after(self, wall_ms):
+        """The first moment half-way between two ticks after wall_ms: a
+        window from there over whole intervals holds exactly that many ticks."""
+        k = max(0, int((wall_ms - self.phase_ms - HEARTBEAT_MS / 2) // HEARTBEAT_MS) + 1)
+        return self.phase_ms + k * HEARTBEAT_MS + HEARTBEAT_MS / 2
+
+    def heartbeats_between(self, from_ms, to_ms):
+        return sum(1 for r in self.board.requests() if r[0] == "~U" and from_ms <= r[2] < to_ms)
+
+    def stop(self):
+        self.proc.stop()
+        self.board.stop()
+
+
+def run_states(
+    args, workdir, programs, measure, wrapper=None, start_timeout_s=30, suffix="", settle_ticks=5
+):
+    """Every program in every state side by side, each on a board of its own;
+    measure(run) is called in a thread per run once all are in their state,
+    and its results come back by program and state."""
+    import threading
+
+    host = TrayHost(workdir) if "tray" in programs else None
+    runs = []
+    results = {}
+    try:
+        for program in programs:
+            for state in STATES:
+                runs.append(
+                    StateRun(args, workdir, program, state, host and host.env, wrapper, suffix)
+                )
+        for run in runs:
+            run.bring_into_state(start_timeout_s)
+        # The state settles in over the first ticks (the board found gone,
+        # the first check withheld), and its notification may wait out a
+        # quiet window of 10 s: none of that is the steady cost of a tick.
+        # A tray notification alone costs some 60 million instructions.
+        time.sleep(settle_ticks * HEARTBEAT_MS / 1000)
+        errors = []
+
+        def one(run):
+            try:
+                results.setdefault(run.program, {})[run.state] = measure(run)
+            except Exception as e:  # reported below, after the others ended
+                errors.append("%s (%s): %s" % (run.program, run.state, e))
+
+        threads = [threading.Thread(target=one, args=(run,)) for run in runs]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        if errors:
+            raise RuntimeError("; ".join(errors))
+        for run in runs:
+            if not run.proc.alive():
+                raise RuntimeError("%s (%s) exited" % (run.program, run.state))
+    finally:
+        for run in runs:
+            run.stop()
+        if host:
+            host.stop()
+    if host is not None:
+        results["tray_in_real_tray"] = host.env is not None
+    return results
+
+
+def sleep_until_wall_ms(wall_ms):
+    time.sleep(max(0.0, wall_ms / 1000.0 - time.time()))
+
+
+def measure_state_cpu(args, workdir):
+    """CPU time of the service and of the hidden tray program in every state,
+    over whole tick intervals from a mid-tick moment."""
+    intervals = max(1, int(args.idle_seconds * 1000 // HEARTBEAT_MS))
+
+    def measure(run):
+        start = run.mid_tick_after(time.time() * 1000 + 200)
+        sleep_until_wall_ms(start)
+        cpu = CpuWindow(run.proc)
+        sleep_until_wall_ms(start + intervals * HEARTBEAT_MS)
+        figures = cpu.close()
+        figures["vmhwm_kb"] = run.proc.status_kb("VmHWM")
+        figures["ticks"] = intervals
+        return figures
+
+    return run_states(args, workdir, ("service", "tray"), measure)
+
+
+# Frames every piece of work passes through (start-up, the event loop, signal
+# delivery): inclusive, each holds nearly all of it, and says nothing of
+# where it goes.
+PLUMBING = (
+    "(below main)",
+    "__libc_start_main",
+    "main [",
+    "::exec(",
+    "processEvents(",
+    "g_main_context_",
+    "g_main_dispatch",
+    "QCoreApplication::sendEvent(",
+    "QCoreApplication::notifyInternal2(",
+    "QApplication::notify(",
+    "QApplicationPrivate::notify_helper(",
+    "QCoreApplicationPrivate::sendPostedEvents(",
+    "QCoreApplication::sendPostedEvents(",
+    "postEventSourceDispatch",
+    "timerSourceDispatch",
+    "QObject::event(",
+    "QMetaObject::activate(",
+    "QSlotObjectBase",
+    "QThreadPrivate::start(",
+    "start_thread",
+    "clone3",
+)
+
+
+def annotate(path, inclusive, top):
+    """The top functions of a callgrind dump: (instructions, share, name),
+    without the frames of PLUMBING and unnamed addresses."""
+    out = subprocess.run(
+        [
+            "callgrind_annotate",
+            "--inclusive=%s" % ("yes" if inclusive else "no"),
+            "--auto=no",
+            "--threshold=100",
+            path,
+        ],
+        capture_output=True,
+        text=True,
+        check=True,
+    ).stdout
+    rows = []
+    total = None
+    for line in out.splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if total is None and fields[-2:] == ["PROGRAM", "TOTALS"]:
+            total = int(fields[0].replace(",", ""))
+            continue
+        if total is None:
+            continue
+        number = fields[0].replace(",", "")
+        if not number.isdigit() or len(fields) < 3 or not fields[1].startswith("("):
+            continue
+        # "file:function [object]": the function and its library are enough.
+        name, _, where = " ".join(fields[2:]).partition(" [")
+        if ":" in name:
+            name = name.split(":", 1)[1]
+        if name.startswith("0x") or any(p in name + " [" for p in PLUMBING):
+            continue
+        if len(name) > 150:
+            name = name[:147] + "..."
+        if where:
+            name += " [%s]" % os.path.basename(where.rstrip("]"))
+        rows.append((int(number), fields[1].strip("()"), name))
+        if len(rows) >= top:
+            break
+    return total, rows
+
+
+def measure_callgrind(args, workdir):
+    """Instructions per tick under callgrind: the counters are zeroed
+    half-way between two ticks and dumped whole intervals later, so each dump
+    holds exactly --callgrind-ticks ticks and whatever else ran meanwhile
+    (timers, the event loop, the worker thread). Unlike CPU time, this figure
+    does not move with the machine's load."""
+    ticks = args.callgrind_ticks
+    outdir = os.path.join(workdir, "callgrind")
+    os.makedirs(outdir, exist_ok=True)
+    wrapper = lambda tag: (
+        "valgrind",
+        "--tool=callgrind",
+        "--callgrind-out-file=%s" % os.path.join(outdir, tag + ".out"),
+    )
+
+    def control(run, command):
+        subprocess.run(
+            ["callgrind_control", command, str(run.proc.pid)],
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            check=True,
+            timeout=60,
+        )
+
+    def measure(run):
+        # callgrind_control takes a moment: a tick's middle leaves it 1.5 s.
+        start = run.mid_tick_after(time.time() * 1000 + 500)
+        sleep_until_wall_ms(start)
+        control(run, "--zero")
+        sleep_until_wall_ms(start + ticks * HEARTBEAT_MS)
+        control(run, "--dump")
+        tag = "%s-%s-cg" % (run.program, run.state)
+        dump = os.path.join(outdir, tag + ".out.1")
+        if not wait_for(lambda: os.path.exists(dump), 30, 0.2):
+            raise RuntimeError("no callgrind dump")
+        total, inclusive = annotate(dump, True, args.callgrind_top)
+        _, self_cost = annotate(dump, False, args.callgrind_top)
+        figures = {
+            "ticks": ticks,
+            "instructions": total,
+            "instructions_per_tick": total // ticks,
+            "inclusive": inclusive,
+            "self": self_cost,
+        }
+        if run.state in ("answering", "ping"):
+            figures["heartbeats_seen"] = run.heartbeats_between(start, start + ticks * HEARTBEAT_MS)
+        if args.keep_callgrind:
+            os.makedirs(args.keep_callgrind, exist_ok=True)
+            shutil.copy(dump, os.path.join(args.keep_callgrind, tag + ".callgrind"))
+        return figures
+
+    return run_states(
+        args,
+        workdir,
+        ("service", "tray"),
+        measure,
+        wrapper,
+        start_timeout_s=300,
+        suffix="-cg",
+        # Slower under callgrind: the state and its notification come later,
+        # and a tray program's balloon stays up (and paints) for 10 s.
+        settle_ticks=20,
+    )
+
+
+def state_rows(cpu, cg):
+    """The per-state table: CPU time and instructions per tick."""
+    rows = []
+    for program in ("service", "tray"):
+        target = TARGET_SERVICE_MS_PER_MIN if program == "service" else TARGET_TRAY_HIDDEN_MS_PER_MIN
+        base_cg = cg[program]["answering"]["instructions_per_tick"] if cg else None
+        for state in STATES:
+            label = "%s, %s" % (PROGRAM_LABELS[program], STATE_LABELS[state])
+            if cpu:
+                x = cpu[program][state]
+                rows.append(
+                    (
+                        "CPU, %s (%d ticks)" % (label, x["ticks"]),
+                        "%.1f ms/min (clock ticks %.0f)" % (x["schedstat_ms_per_min"], x["cpu_ms_per_min"]),
+                        "<= %d ms/min" % target,
+                        yes(x["schedstat_ms_per_min"] <= target),
+                    )
+                )
+            if cg:
+                x = cg[program][state]
+                rows.append(
+                    (
+                        "Instructions per tick, %s (%d ticks)" % (label, x["ticks"]),
+                        "{:,}".format(x["instructions_per_tick"]),
+                        "" if state == "answering" else "<= answering",
+                        ""
+                        if state == "answering"
+                        else yes(x["instructions_per_tick"] <= base_cg * IDLE_MARGIN),
+                    )
+                )
+    if cpu:
+        hwm = max(x["vmhwm_kb"] for x in cpu["service"].values())
+        rows.append(
+            (
+                "Peak memory (VmHWM), service, highest of the states",
+                "%.1f MiB" % (hwm / 1024),
+                "<= %d MiB" % (TARGET_SERVICE_VMHWM_KB // 1024),
+                yes(hwm <= TARGET_SERVICE_VMHWM_KB),
+            )
+        )
+    return rows
+
+
+def breakdown_text(cg):
+    """Where the instructions go: the top functions of each run, inclusive
+    (with what they call) and on their own."""
+    out = []
+    for program in ("service", "tray"):
+        for state in STATES:
+            x = cg[program][state]
+            out.append(
+                "== %s, %s: %s instructions over %d ticks (%s per tick)"
+                % (
+                    PROGRAM_LABELS[program],
+                    STATE_LABELS[state],
+                    "{:,}".format(x["instructions"]),
+                    x["ticks"],
+                    "{:,}".format(x["instructions_per_tick"]),
+                )
+            )
+            for title, key in (("inclusive", "inclusive"), ("self", "self")):
+                out.append("-- %s" % title)
+                for number, share, name in x[key]:
+                    out.append("%14s %7s  %s" % ("{:,}".format(number // x["ticks"]), share, name))
+            out.append("")
+    return "\n".join(out)
+
+
 def measure_service(args, workdir):
     log("service: %d starts of tarvelle-monitord and of tarvelle-monitor" % args.starts)
     startup = measure_startup(args, workdir, args.service, service=True)
@@ -741,6 +1155,22 @@ def main():
         help="only the service plain, with metrics, and with metrics and MQTT "
         "(mosquitto on 127.0.0.1), side by side for --service-seconds",
     )
+    parser.add_argument(
+        "--states-only",
+        action="store_true",
+        help="only the per-state figures: CPU time and instructions per tick of the "
+        "service and of the tray program hidden in the tray",
+    )
+    parser.add_argument(
+        "--callgrind-ticks", type=int, default=10, help="ticks counted under callgrind, per run"
+    )
+    parser.add_argument(
+        "--callgrind-top", type=int, default=25, help="functions listed per run in the breakdown"
+    )
+    parser.add_argument("--keep-callgrind", metavar="DIR", help="keep the callgrind dumps here")
+    parser.add_argument(
+        "--no-callgrind", action="store_true", help="leave out the instruction counts"
+    )
     args = parser.parse_args()
 
     build = os.path.abspath(args.build_dir)
@@ -751,7 +1181,7 @@ def main():
     args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
     out = args.out or os.path.join(build, "benchmark.json")
     needed = [args.monitor, args.board, args.service]
-    if not (args.service_only or args.exports):
+    if not (args.service_only or args.exports or args.states_only):
         needed += [args.bare, args.inprocess]
     for exe in needed:
         if not os.access(exe, os.X_OK):
@@ -772,6 +1202,14 @@ def main():
         r["machine"]["load_after"] = load_average()
         r["duration_s"] = round(time.monotonic() - began, 1)
         finish(r, out, format_table(exports_rows(r["exports"])))
+        return
+    if args.states_only:
+        with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
+            measure_states(args, workdir, r)
+        r["machine"]["load_after"] = load_average()
+        r["duration_s"] = round(time.monotonic() - began, 1)
+        finish(r, out, format_table(state_rows(r["states_cpu"], r.get("callgrind"))))
+        write_breakdown(r, out)
         return
     if args.service_only:
         with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
@@ -795,6 +1233,7 @@ def main():
         log("in-process: burst of %d, %d ping ticks" % (args.requests, args.ticks))
         inproc = measure_inprocess(args, workdir)
         r["service"] = measure_service(args, workdir)
+        measure_states(args, workdir, r)
 
     r["cpu"] = {"answering": answering, "silent": silent, "gone": gone}
     monitor_peak = max(monitor_memory["vmhwm_kb"], silent["vmhwm_kb"], gone["vmhwm_kb"])
@@ -835,7 +1274,29 @@ def main():
         "tick_stall_hanging": r["responsiveness_hanging"]["max_stall_ms"] <= TARGET_TICK_STALL_MS,
     }
 
-    finish(r, out, table(r))
+    finish(r, out, table(r) + "\n\n" + format_table(state_rows(r["states_cpu"], r.get("callgrind"))))
+    write_breakdown(r, out)
+
+
+def measure_states(args, workdir, r):
+    log("every state, service and tray program hidden side by side: %.0f s" % args.idle_seconds)
+    r["states_cpu"] = measure_state_cpu(args, workdir)
+    if args.no_callgrind:
+        return
+    if not (shutil.which("valgrind") and shutil.which("callgrind_control")):
+        log("no valgrind: no instruction counts")
+        return
+    log("every state under callgrind: %d ticks" % args.callgrind_ticks)
+    r["callgrind"] = measure_callgrind(args, workdir)
+
+
+def write_breakdown(r, out):
+    if "callgrind" not in r:
+        return
+    path = os.path.splitext(out)[0] + "-callgrind.txt"
+    with open(path, "w") as f:
+        f.write(breakdown_text(r["callgrind"]) + "\n")
+    print("Callgrind breakdown (per tick): %s" % path)
 
 
 def finish(r, out, text):

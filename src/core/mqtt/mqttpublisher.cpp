@@ -9,8 +9,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <mosquitto.h>
-
 namespace
 {
 QJsonValue isoTime(const QDateTime &at)
@@ -44,18 +42,19 @@ QString nodeIdOf(const QString &topic)
     return id;
 }
 
-QString libraryWords(int rc)
+QString libraryWords(const MosquittoLibrary &lib, int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return qt_error_string(errno);
-    return QString::fromUtf8(mosquitto_strerror(rc));
+    return QString::fromUtf8(lib.strerror(rc));
 }
 } // namespace
 
 MqttPublisher::MqttPublisher(const MqttSettings &settings, QObject *parent)
     : QObject(parent), config(settings), refreshTimer(new QTimer(this))
 {
-    mosquitto_lib_init();
+    if (lib.isLoaded())
+        lib.libInit();
     // The state's last answer moves with every answer: sent again now and
     // then rather than every 3 s.
     refreshTimer->setInterval(refreshMs);
@@ -65,7 +64,8 @@ MqttPublisher::MqttPublisher(const MqttSettings &settings, QObject *parent)
 MqttPublisher::~MqttPublisher()
 {
     stop();
-    mosquitto_lib_cleanup();
+    if (lib.isLoaded())
+        lib.libCleanup();
 }
 
 void MqttPublisher::setReconnectDelays(int firstSeconds, int longestSeconds)
@@ -169,6 +169,10 @@ bool MqttPublisher::start()
         report(problems.join(QStringLiteral("; ")));
         return false;
     }
+    if (!lib.isLoaded()) {
+        report(QStringLiteral("libmosquitto could not be loaded: %1").arg(lib.errorString()));
+        return false;
+    }
     QString error;
     if (!config.readPassword(&password, &error)) {
         report(error);
@@ -181,35 +185,34 @@ bool MqttPublisher::start()
                               .arg(nodeIdOf(QSysInfo::machineHostName()))
                               .arg(QCoreApplication::applicationPid())
                               .toUtf8();
-    client = mosquitto_new(id.constData(), true, this);
+    client = lib.newClient(id.constData(), true, this);
     if (!client) {
         report(QStringLiteral("libmosquitto could not make a client"));
         return false;
     }
-    mosquitto_connect_callback_set(client, &MqttPublisher::onConnect);
-    mosquitto_disconnect_callback_set(client, &MqttPublisher::onDisconnect);
-    mosquitto_message_callback_set(client, &MqttPublisher::onMessage);
-    mosquitto_reconnect_delay_set(client, unsigned(firstDelaySeconds),
-                                  unsigned(longestDelaySeconds), true);
+    lib.connectCallbackSet(client, &MqttPublisher::onConnect);
+    lib.disconnectCallbackSet(client, &MqttPublisher::onDisconnect);
+    lib.messageCallbackSet(client, &MqttPublisher::onMessage);
+    lib.reconnectDelaySet(client, unsigned(firstDelaySeconds), unsigned(longestDelaySeconds), true);
 
     const QByteArray will = availabilityTopic().toUtf8();
-    int rc = mosquitto_will_set(client, will.constData(), 7, "offline", 1, true);
+    int rc = lib.willSet(client, will.constData(), 7, "offline", 1, true);
     if (rc == MOSQ_ERR_SUCCESS && !config.user.isEmpty()) {
-        rc = mosquitto_username_pw_set(
-            client, config.user.toUtf8().constData(),
-            config.passwordFile.isEmpty() ? nullptr : password.toUtf8().constData());
+        rc = lib.usernamePwSet(client, config.user.toUtf8().constData(),
+                               config.passwordFile.isEmpty() ? nullptr
+                                                             : password.toUtf8().constData());
     }
     if (rc == MOSQ_ERR_SUCCESS && config.usesTls()) {
         const QByteArray ca = config.caFile.toLocal8Bit();
         const QByteArray cert = config.certFile.toLocal8Bit();
         const QByteArray key = config.keyFile.toLocal8Bit();
-        rc = mosquitto_tls_set(client, ca.constData(), nullptr,
-                               cert.isEmpty() ? nullptr : cert.constData(),
-                               key.isEmpty() ? nullptr : key.constData(), nullptr);
+        rc =
+            lib.tlsSet(client, ca.constData(), nullptr, cert.isEmpty() ? nullptr : cert.constData(),
+                       key.isEmpty() ? nullptr : key.constData(), nullptr);
     }
     if (rc != MOSQ_ERR_SUCCESS) {
-        report(libraryWords(rc));
-        mosquitto_destroy(client);
+        report(libraryWords(lib, rc));
+        lib.destroy(client);
         client = nullptr;
         return false;
     }
@@ -227,16 +230,15 @@ void MqttPublisher::connectLoop()
     int delay = firstDelaySeconds;
     while (!stopping) {
         // Resolves the name and starts the TCP connection: may take a while.
-        const int rc =
-            mosquitto_connect_async(client, host.constData(), config.port, keepAliveSeconds);
+        const int rc = lib.connectAsync(client, host.constData(), config.port, keepAliveSeconds);
         if (rc == MOSQ_ERR_SUCCESS) {
             // From here on libmosquitto reconnects by itself.
-            if (mosquitto_loop_start(client) == MOSQ_ERR_SUCCESS) {
+            if (lib.loopStart(client) == MOSQ_ERR_SUCCESS) {
                 loopRunning = true;
                 return;
             }
         }
-        const QString why = libraryWords(rc);
+        const QString why = libraryWords(lib, rc);
         QMetaObject::invokeMethod(
             this,
             [this, why] {
@@ -272,21 +274,21 @@ void MqttPublisher::stop()
         bool clean = false;
         goodbyeDone = false;
         if (connectedNow && publish(availabilityTopic(), QByteArrayLiteral("offline")) &&
-            mosquitto_disconnect(client) == MOSQ_ERR_SUCCESS) {
+            lib.disconnect(client) == MOSQ_ERR_SUCCESS) {
             QMutexLocker lock(&wakeLock);
             QDeadlineTimer deadline(1000);
             while (!goodbyeDone && wake.wait(&wakeLock, deadline)) {
             }
             clean = goodbyeDone;
         } else {
-            mosquitto_disconnect(client);
+            lib.disconnect(client);
         }
         // A connection that did not take the goodbye, or a reconnection under
         // way, is cut short.
-        mosquitto_loop_stop(client, !clean);
+        lib.loopStop(client, !clean);
         loopRunning = false;
     }
-    mosquitto_destroy(client);
+    lib.destroy(client);
     client = nullptr;
     if (connectedNow) {
         connectedNow = false;
@@ -307,7 +309,7 @@ void MqttPublisher::onConnect(mosquitto *client, void *self, int rc)
     if (rc == 0) {
         // Subscribed again on every connection: the session is a clean one.
         const QByteArray status = homeAssistantStatusTopic().toUtf8();
-        mosquitto_subscribe(client, nullptr, status.constData(), 1);
+        publisher->lib.subscribe(client, nullptr, status.constData(), 1);
     }
     QMetaObject::invokeMethod(
         publisher, [publisher, rc] { publisher->handleConnected(rc); }, Qt::QueuedConnection);
@@ -350,7 +352,7 @@ void MqttPublisher::handleConnected(int rc)
         return;
     if (rc != 0) {
         report(QStringLiteral("the broker refused the connection: %1")
-                   .arg(QString::fromUtf8(mosquitto_connack_string(rc))));
+                   .arg(QString::fromUtf8(lib.connackString(rc))));
         return;
     }
     connectedNow = true;
@@ -364,7 +366,7 @@ void MqttPublisher::handleDisconnected(int rc)
 {
     refreshTimer->stop();
     if (rc != 0)
-        report(QStringLiteral("lost the broker: %1").arg(libraryWords(rc)));
+        report(QStringLiteral("lost the broker: %1").arg(libraryWords(lib, rc)));
     if (!connectedNow)
         return;
     connectedNow = false;
@@ -391,10 +393,10 @@ bool MqttPublisher::publish(const QString &topic, const QByteArray &payload)
 {
     // Queues the message for libmosquitto's thread and returns.
     const QByteArray name = topic.toUtf8();
-    const int rc = mosquitto_publish(client, nullptr, name.constData(), payload.size(),
-                                     payload.constData(), 1, true);
+    const int rc = lib.publish(client, nullptr, name.constData(), payload.size(),
+                               payload.constData(), 1, true);
     if (rc != MOSQ_ERR_SUCCESS) {
-        report(QStringLiteral("cannot publish %1: %2").arg(topic, libraryWords(rc)));
+        report(QStringLiteral("cannot publish %1: %2").arg(topic, libraryWords(lib, rc)));
         return false;
     }
     return true;

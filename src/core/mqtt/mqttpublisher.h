@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exportsnapshot.h"
+#include "mosquittolibrary.h"
 #include "mqttsettings.h"
 
 #include <QByteArray>
@@ -15,8 +16,6 @@
 
 class QThread;
 class QTimer;
-struct mosquitto;
-struct mosquitto_message;
 
 // Publishes the monitor's state to an MQTT broker with libmosquitto (Linux
 // only for now), for dashboards and Home Assistant. It only publishes: no
@@ -102,6 +101,7 @@ private:
     bool publish(const QString &topic, const QByteArray &payload);
     void report(const QString &text);
 
+    MosquittoLibrary lib;
     MqttSettings config;
     QString password;
     mosquitto *client = nullptr;
