@@ -11,7 +11,8 @@
 # smoke:   the release folder's tarvelle-monitor.exe against the virtual board,
 #          which Wine sees as COM5.
 # service: the MSI (tools/windows/package.sh) installed, its service feeding
-#          the virtual board on COM5, its power events, Event Log lines,
+#          the virtual board on COM5, the tray program as its front end
+#          through the system pipe, its power events, Event Log lines,
 #          upgrade and uninstall.
 #
 # Wine maps the machine's serial devices to COM ports by itself, so all of
