@@ -9,10 +9,11 @@
 #include <QLocalSocket>
 
 #include <functional>
-#include <memory>
 
 #ifdef Q_OS_WIN
 #include "windows/controlpipesecurity.h"
+
+#include <memory>
 #endif
 
 namespace
