@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
             "main", "Serve the control endpoint as the system's service (\"system\": under "
                     "$RUNTIME_DIRECTORY or /run/tarvelle-monitor) or as this user's (\"user\": "
                     "under $XDG_RUNTIME_DIR/tarvelle-monitor), or not at all (\"none\", the "
-                    "default)."),
+                    "default; on Windows the service started by the service manager serves "
+                    "the system pipe unless told otherwise)."),
         QStringLiteral("system|user|none"), QStringLiteral("none"));
     parser.addOption(controlOption);
 #ifdef Q_OS_WIN

@@ -11,7 +11,8 @@
 # smoke:   the release folder's tarvelle-monitor.exe against the virtual board,
 #          which Wine sees as COM5.
 # service: the MSI (tools/windows/package.sh) installed, its service feeding
-#          the virtual board on COM5, its power events, Event Log lines,
+#          the virtual board on COM5, the tray program as its front end
+#          through the system pipe, its power events, Event Log lines,
 #          upgrade and uninstall.
 #
 # Wine maps the machine's serial devices to COM ports by itself, so all of
@@ -359,6 +360,58 @@ REG
     cp "$log" "$work/feed.log"
     judge_feed "$work/feed.log" 6 || fail "the service's feed"
 
+    # The tray program beside the service. Its window, found through the
+    # system pipe as the program finds it at start, shows the service's state,
+    # and a Power pulse from its menu reaches the board through the service.
+    echo "--- the tray program as the service's front end"
+    local journal="$WINEPREFIX/drive_c/ProgramData/Tarvelle Monitor/events.log"
+    local from front_rc=0
+    from=$(wc -l <"$log")
+    rm -f "$tools/frontend.txt"
+    (cd "$tools" && TARVELLE_TEST_SERVICE_FRONTEND=1 timeout 120 \
+        wine tst_windowsfrontend.exe -o frontend.txt,txt >/dev/null 2>&1) || front_rc=$?
+    if [ -f "$tools/frontend.txt" ]; then
+        tr -d '\r' <"$tools/frontend.txt"
+    else
+        echo "no result file"
+        [ "$front_rc" -ne 0 ] || front_rc=1
+    fi
+    [ "$front_rc" -eq 0 ] || fail "the window as the service's front end (exit $front_rc)"
+    # One set, its release 5 s later: sent by the service, the one program
+    # with the port open (the window has no port of its own).
+    tail -n +"$((from + 1))" "$log" | awk '
+        / RX req="~S4"/ { sets++; set_at = $1 }
+        / RX req="~R4"/ { releases++; if (set_at) width = $1 - set_at }
+        END {
+            print "through the service: " sets + 0 " ~S4, " releases + 0 " ~R4, " width + 0 " ms apart"
+            if (sets != 1 || releases != 1 || width < 4700 || width > 5300) exit 1
+        }' || fail "the menu's Power pulse on the wire"
+    tr -d '\r' <"$journal" 2>/dev/null | grep 'through the control endpoint: pulse 4 power' ||
+        fail "the pulse is not in the service's journal"
+
+    # The installed tray program, given a port and a period of its own: as
+    # the service's front end it never sends them to the board.
+    cat >"$work/tray.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Brumholt\\Tarvelle Monitor]
+"Port"="COM5"
+"Time"=dword:00000007
+REG
+    wine regedit /S "$work/tray.reg"
+    from=$(wc -l <"$log")
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 12
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the installed tray program ended by itself"
+    stop "$monitor_pid"
+    monitor_pid=""
+    if tail -n +"$((from + 1))" "$log" | grep -q 'req="~W7"'; then
+        fail "the installed tray program fed the board beside the service"
+    else
+        echo "the installed tray program sent nothing to the board in 12 s"
+    fi
+
     # Wine's service manager sends no power events, and ControlService cannot
     # send one: the user-defined controls the service maps to suspend and
     # resume take their place.
@@ -424,7 +477,6 @@ REG
         fail "the machine's settings went with the program"
     # Both stops, the upgrade's and the uninstall's, were orderly ones: the
     # service went through "stop pending" to "stopped" by itself.
-    local journal="$WINEPREFIX/drive_c/ProgramData/Tarvelle Monitor/events.log"
     if [ -f "$journal" ]; then
         echo "journal: $(grep -c 'Stopped in order' "$journal") orderly stop(s); last: $(tail -n 1 "$journal" | tr -d '\r')"
         [ "$(grep -c 'Stopped in order' "$journal")" -ge 2 ] && tail -n 1 "$journal" | grep -q 'Stopped in order' ||

@@ -66,7 +66,10 @@ bool clientMayCommand(HANDLE pipe, QString *refusal)
     const bool allowed = sameUser(token) || isAdministrator(token);
     CloseHandle(token);
     if (!allowed)
-        *refusal = QStringLiteral("commands are for members of Administrators");
+        // With UAC an administrator's programs run without the group until
+        // started "as administrator": say so, it is the usual case.
+        *refusal = QStringLiteral("commands are for members of Administrators; start the "
+                                  "program as administrator to send them");
     return allowed;
 }
 } // namespace

@@ -24,6 +24,8 @@ namespace
 const QString installOption = QStringLiteral("install");
 const QString uninstallOption = QStringLiteral("uninstall");
 const QString recoveryOption = QStringLiteral("set-recovery");
+// The service program's own option (src/service/main.cpp).
+const QString controlOption = QStringLiteral("control");
 
 // The orderly stop waits at most 5 s for the worker; the rest is margin for
 // the journal's last line and the process's end.
@@ -99,6 +101,11 @@ int WindowsService::exec(QCoreApplication &app, const QCommandLineParser &parser
 
     // A --config file given in the service's command line still wins.
     options.machineSettings = true;
+    // The service is the machine's feeder: it serves the system pipe unless
+    // its command line says otherwise, so that the MSI's and --install's plain
+    // command lines, and those of services installed before, all serve it.
+    if (!parser.isSet(controlOption))
+        options.control = MonitorService::Control::System;
     if (options.journalFolder.isEmpty())
         options.journalFolder = machineFolder();
     WindowsService windowsService(&host, options);

@@ -13,8 +13,9 @@ class WindowsServiceHost;
 // The service program on Windows. Started by the service manager, it runs as
 // the service TarvelleMonitor: the machine's settings (HKEY_LOCAL_MACHINE),
 // the journal under %ProgramData%\Tarvelle Monitor, the states reported to
-// the manager, sleep from its power events, and each change of the link
-// state also in the Event Log. Started from a console it runs in the
+// the manager, sleep from its power events, each change of the link state
+// also in the Event Log, and the system's control pipe for the tray program
+// and the command line (unless --control says otherwise). Started from a console it runs in the
 // foreground as on Linux, with the user's settings, until Ctrl+C. It also
 // holds the install steps of a copy unpacked from the zip.
 class WindowsService : public QObject

@@ -1,0 +1,78 @@
+// The tray program's window as the front end of the installed Windows
+// service, found through the system pipe as the program finds it at start.
+// Run by tools/windows/wine-test.sh while the service feeds the virtual board
+// on COM5 (TARVELLE_TEST_SERVICE_FRONTEND=1); skipped anywhere else. The
+// script judges the wire: the Power pulse below must reach the board through
+// the service.
+
+#include "controlclient.h"
+#include "mainwindowaccess.h"
+#include "platformhooks.h"
+#include "remoteowner.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace
+{
+bool sameIcon(const QIcon &shown, LinkState::Level level)
+{
+    return shown.pixmap(16).toImage() == QIcon(StatusView::iconPath(level)).pixmap(16).toImage();
+}
+} // namespace
+
+class TestWindowsFrontEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowFrontsTheService();
+};
+
+void TestWindowsFrontEnd::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_SERVICE_FRONTEND"))
+        QSKIP("needs the installed service feeding a board (tools/windows/wine-test.sh service)");
+    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+}
+
+void TestWindowsFrontEnd::windowFrontsTheService()
+{
+    // The endpoints the tray program tries at start: the system pipe first.
+    auto *client = new ControlClient();
+    QSignalSpy connected(client, &ControlClient::connected);
+    client->connectToOwner();
+    QVERIFY(connected.wait(10000));
+    auto *owner = new RemoteOwner(client);
+    QSignalSpy failures(owner, &RemoteOwner::requestFailed);
+    MainWindow w(owner);
+    QVERIFY(!w.monitor());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));
+
+    // The service's state: its port (this user has none), who feeds, the
+    // level in the tray. Under Wine the board's replies never arrive, so the
+    // service counts it as not answering: a warning.
+    auto *feeder = w.statusBar()->findChild<QLabel *>(QStringLiteral("feederLine"));
+    QVERIFY(feeder);
+    QTRY_COMPARE_WITH_TIMEOUT(feeder->text(), QStringLiteral("Fed by the system service"), 5000);
+    StatusView *view = MainWindowAccess::statusView(w);
+    QTRY_VERIFY_WITH_TIMEOUT(view->statusLine()->fullText().contains(QStringLiteral("COM5")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sameIcon(MainWindowAccess::trayIcon(w)->icon(), owner->level()), 5000);
+    QVERIFY2(owner->level() != LinkState::Level::Protected,
+             qPrintable(view->statusLine()->fullText()));
+    QVERIFY(client->mayCommand());
+
+    // Power on channel 4 from the menu, through the service: accepted, and
+    // the window stays until the release is due.
+    MainWindowAccess::form(w).actionPower_2->trigger();
+    QTest::qWait(7000);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.value(0).value(0).toString()));
+    QVERIFY(!w.monitor());
+}
+
+TARVELLE_TEST_MAIN(TestWindowsFrontEnd)
+#include "tst_windowsfrontend.moc"
