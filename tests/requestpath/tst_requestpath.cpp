@@ -1,8 +1,8 @@
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "testwindow.h"
 #include "workerrecorder.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ bool portIsStored()
 // The scan sees exactly these names and never the machine's own ports.
 void listPorts(const QStringList &names)
 {
-    PlatformHooks::setSerialPortLister([names] { return FakePorts::usb(names); });
+    platform.ports = ([names] { return FakePorts::usb(names); });
 }
 
 QStringList portList(MainWindow &window)
@@ -62,7 +62,7 @@ void settle(int ms = 200)
 std::unique_ptr<MainWindow> windowOnSecondBoard(PtyBoard &first, PtyBoard &second)
 {
     listPorts({first.portName(), second.portName()});
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::form(*window).comboBox->setCurrentIndex(1);
     MainWindowAccess::heartbeatTimer(*window)->stop();
     // The new selection stores the port and restarts the heartbeat: two period requests.
@@ -78,6 +78,8 @@ std::unique_ptr<MainWindow> windowOnSecondBoard(PtyBoard &first, PtyBoard &secon
 class TestRequestPath : public QObject
 {
     Q_OBJECT
+
+    TestPlatform platform;
 
 private slots:
     void init();
@@ -209,11 +211,11 @@ void TestRequestPath::scanPutsUsbFirstAndSelectsIt()
     PtyBoard uart;
     QVERIFY(board.isValid() && uart.isValid());
     // A mainboard UART listed first, the USB board after it.
-    PlatformHooks::setSerialPortLister([&] {
+    platform.ports = ([&] {
         return FakePorts::other({uart.portName(), QStringLiteral("/nonexistent/ttyS1")}) +
                FakePorts::usb({board.portName()});
     });
-    MainWindow window;
+    MainWindow window(TestWindow::options(platform));
 
     // USB first; the only USB port is selected, stored and fed.
     QCOMPARE(portList(window), QStringList({board.portName(), uart.portName(),
@@ -231,8 +233,8 @@ void TestRequestPath::scanWithoutUsbChoosesNothing()
 {
     PtyBoard uart;
     QVERIFY(uart.isValid());
-    PlatformHooks::setSerialPortLister([&] { return FakePorts::other({uart.portName()}); });
-    MainWindow window;
+    platform.ports = ([&] { return FakePorts::other({uart.portName()}); });
+    MainWindow window(TestWindow::options(platform));
     SerialThread &worker = MainWindowAccess::worker(window);
     // Recorded on the test thread: a spy on the worker is written from its thread.
     const WorkerRecorder record(worker);
