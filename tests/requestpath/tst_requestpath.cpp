@@ -28,7 +28,7 @@ bool portIsStored()
 }
 
 // The scan sees exactly these names and never the machine's own ports.
-void listPorts(const QStringList &names)
+void listPorts(TestPlatform &platform, const QStringList &names)
 {
     platform.ports = ([names] { return FakePorts::usb(names); });
 }
@@ -59,9 +59,10 @@ void settle(int ms = 200)
 // A window whose scan found both boards, switched to the second one; the
 // heartbeat is stopped and both boards are cleared of what start-up sent.
 // Null when the second board never heard from the window.
-std::unique_ptr<MainWindow> windowOnSecondBoard(PtyBoard &first, PtyBoard &second)
+std::unique_ptr<MainWindow> windowOnSecondBoard(TestPlatform &platform, PtyBoard &first,
+                                                PtyBoard &second)
 {
-    listPorts({first.portName(), second.portName()});
+    listPorts(platform, {first.portName(), second.portName()});
     auto window = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::form(*window).comboBox->setCurrentIndex(1);
     MainWindowAccess::heartbeatTimer(*window)->stop();
@@ -95,7 +96,7 @@ private slots:
 
 void TestRequestPath::init()
 {
-    listPorts({});
+    listPorts(platform, {});
     // With no stored port the window scans on construction.
     QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
     store.clear();
@@ -126,7 +127,7 @@ void TestRequestPath::menuRequestsLeaveOnTheSelectedPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     auto *entry = window->findChild<QAction *>(action);
     QVERIFY(entry);
@@ -143,7 +144,7 @@ void TestRequestPath::periodRequestFollowsTheSlider()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     QSlider *period = MainWindowAccess::form(*window).horizontalSlider;
     QCOMPARE(period->minimum(), 1);
@@ -168,7 +169,7 @@ void TestRequestPath::heartbeatLeavesOnTheSelectedPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
 
     // One tick of the heartbeat timer, without waiting its 3 s interval.
@@ -185,7 +186,7 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     second.setReply([](const QByteArray &) {
         QThread::msleep(300);
@@ -266,7 +267,7 @@ void TestRequestPath::rescanKeepsTheChosenPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     QComboBox *list = MainWindowAccess::form(*window).comboBox;
     QCOMPARE(list->currentData().toString(), second.portName());

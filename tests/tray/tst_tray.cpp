@@ -142,7 +142,7 @@ void TestTray::twoClicksShowAgainAndNextStartIsShown()
         QVERIFY(!w.isMinimized());
         QCOMPARE(hiddenValue(w), QVariant(0));
     }
-    MainWindow next;
+    MainWindow next(TestWindow::options(platform));
     next.show();
     QTest::qWait(settleMs);
     QVERIFY(next.isVisible());
