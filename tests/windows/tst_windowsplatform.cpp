@@ -175,7 +175,7 @@ void TestWindowsPlatform::savedKeysAndKinds()
         QCOMPARE(*stored, value);
     }
 
-    MainWindow again;
+    MainWindow again(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(again);
     QCOMPARE(form.comboBox->currentText(), noPort);
     QCOMPARE(form.horizontalSlider->value(), 7);
