@@ -3,7 +3,6 @@
 #include "mainwindow.h"
 #include "monitor.h"
 #include "monitorsettings.h"
-#include "platformhooks.h"
 #include "remoteowner.h"
 #include "singleinstance.h"
 
@@ -83,7 +82,9 @@ int main(int argc, char *argv[])
 
     // With an owner, the window is its front end and never opens the port;
     // without one, this program feeds the board and serves the endpoint.
-    MainWindow window(findOwner());
+    MainWindow::Options options;
+    options.owner = findOwner();
+    MainWindow window(options);
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
@@ -93,7 +94,7 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
     });
-    if (commandLine.showWindowAtStart(PlatformHooks::systemTrayAvailable()))
+    if (commandLine.showWindowAtStart(QSystemTrayIcon::isSystemTrayAvailable()))
         window.show();
 #ifndef Q_OS_WIN
     // SIGTERM and SIGINT end the program in order, like a session's end:

@@ -1,13 +1,9 @@
 #include "bootclock.h"
 
+#include "platform.h"
+
 #include <QDateTime>
 #include <QFile>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <time.h>
-#endif
 
 namespace
 {
@@ -44,28 +40,14 @@ QString BootClock::bootId()
 {
     if (hasOverride("TARVELLE_BOOT_ID_FILE"))
         return parseBootId(readSmallFile(qEnvironmentVariable("TARVELLE_BOOT_ID_FILE")));
-#ifdef Q_OS_WIN
-    const QDateTime bootTime =
-        QDateTime::currentDateTimeUtc().addMSecs(-static_cast<qint64>(GetTickCount64()));
-    return bootTime.toString(Qt::ISODate);
-#else
-    return parseBootId(readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")));
-#endif
+    return Platform::system().bootId();
 }
 
 qint64 BootClock::uptimeMs()
 {
     if (hasOverride("TARVELLE_UPTIME_FILE"))
         return parseUptimeMs(readSmallFile(qEnvironmentVariable("TARVELLE_UPTIME_FILE")));
-#ifdef Q_OS_WIN
-    return static_cast<qint64>(GetTickCount64());
-#else
-    // The clock /proc/uptime shows, without opening a file on every check.
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return parseUptimeMs(readSmallFile(QStringLiteral("/proc/uptime")));
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-#endif
+    return Platform::system().uptimeMs();
 }
 
 bool BootClock::sameBoot(const QString &a, const QString &b)

@@ -1,6 +1,7 @@
 #include "controlserver.h"
 
 #include "controlconnection.h"
+#include "controlendpointrights.h"
 #include "controlpeer.h"
 #include "monitorsettings.h"
 
@@ -9,12 +10,6 @@
 #include <QLocalSocket>
 
 #include <functional>
-
-#ifdef Q_OS_WIN
-#include "windows/controlpipesecurity.h"
-
-#include <memory>
-#endif
 
 namespace
 {
@@ -81,26 +76,12 @@ bool ControlServer::listen(const QString &endpoint, ControlEndpoint::Scope scope
         return false;
     }
     QLocalServer::removeServer(endpoint);
-#ifdef Q_OS_WIN
-    // The system pipe's rights come with its first instance, held while the
-    // server makes its own.
-    std::unique_ptr<ControlPipeSecurity> pipeRights;
-    if (scope == ControlEndpoint::Scope::System) {
-        pipeRights = std::make_unique<ControlPipeSecurity>(endpoint);
-        if (!pipeRights->isValid()) {
-            *error =
-                QStringLiteral("cannot listen at %1: %2").arg(endpoint, pipeRights->errorString());
-            return false;
-        }
+    const ControlEndpointRights rights(endpoint, scope);
+    if (!rights.isValid()) {
+        *error = QStringLiteral("cannot listen at %1: %2").arg(endpoint, rights.errorString());
+        return false;
     }
-    server->setSocketOptions(scope == ControlEndpoint::Scope::System
-                                 ? QLocalServer::NoOptions
-                                 : QLocalServer::UserAccessOption);
-#else
-    server->setSocketOptions(scope == ControlEndpoint::Scope::System
-                                 ? QLocalServer::WorldAccessOption
-                                 : QLocalServer::UserAccessOption);
-#endif
+    server->setSocketOptions(rights.socketOptions());
     if (!server->listen(endpoint)) {
         *error = QStringLiteral("cannot listen at %1: %2").arg(endpoint, server->errorString());
         return false;

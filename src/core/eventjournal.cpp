@@ -2,6 +2,7 @@
 
 #include "boardrequest.h"
 #include "linkstate.h"
+#include "platform.h"
 #include "pulsescheduler.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtDebug>
 
 #include <algorithm>
@@ -171,15 +171,7 @@ EventJournal::EventJournal(const QString &folder, QObject *parent)
 
 QString EventJournal::defaultFolder()
 {
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The XDG base directory rules say to ignore relative paths.
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/tarvelle-monitor");
-#endif
+    return Platform::system().stateFolder();
 }
 
 QString EventJournal::filePath() const

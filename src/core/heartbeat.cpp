@@ -8,7 +8,7 @@ Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
     : QObject(parent), link(link), tickTimer(new QTimer(this))
 {
     // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
-    // board should see its heartbeat every 3000 ms.
+    // board should see its heartbeat every interval, to the millisecond.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
     connect(link, &WatchdogLink::written, this, [this](quint64 ticket) {
@@ -41,13 +41,14 @@ void Heartbeat::start()
 {
     stop();
     sendPeriod();
-    tickTimer->start(intervalMs);
+    tickTimer->start(tickMs);
 }
 
 void Heartbeat::startTicks()
 {
-    // start() on a running timer restarts it: the next tick is 3 s from now.
-    tickTimer->start(intervalMs);
+    // start() on a running timer restarts it: the next tick is one interval
+    // from now.
+    tickTimer->start(tickMs);
 }
 
 void Heartbeat::stop()

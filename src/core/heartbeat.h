@@ -9,7 +9,7 @@
 class QTimer;
 class WatchdogLink;
 
-// Feeds the board: a heartbeat every 3 s and the watchdog period on demand.
+// Feeds the board: a heartbeat every interval (3 s) and the watchdog period on demand.
 // In ping mode a tick starts a host check and returns at once; its heartbeat
 // goes out only when the check passes, so the board resets the machine once
 // the network has been gone for a period. A check still running when the
@@ -22,6 +22,10 @@ public:
     static constexpr int intervalMs = 3000;
 
     explicit Heartbeat(WatchdogLink *link, QObject *parent = nullptr);
+
+    // The time between ticks; takes effect at the next start.
+    void setInterval(int ms) { tickMs = ms; }
+    int interval() const { return tickMs; }
 
     int period() const { return periodMinutes; }
     void setPeriod(int minutes) { periodMinutes = minutes; }
@@ -59,9 +63,9 @@ signals:
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
 
 public slots:
-    // Sends the period, then ticks every 3 s from now on.
+    // Sends the period, then ticks every interval from now on.
     void start();
-    // Ticks every 3 s from now on, without sending the period: for a caller
+    // Ticks every interval from now on, without sending the period: for a caller
     // that has just sent it itself.
     void startTicks();
     // No more ticks; a check under way is dropped without a verdict.
@@ -79,6 +83,7 @@ private:
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;
+    int tickMs = intervalMs;
     PingSetup ping;
     quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
     Verdict judge;

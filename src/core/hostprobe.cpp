@@ -1,5 +1,6 @@
 #include "hostprobe.h"
 
+#include "platform.h"
 #include "spawnedprocess.h"
 
 #include <QNetworkProxy>
@@ -21,15 +22,7 @@ HostProbe::~HostProbe()
 
 QStringList HostProbe::pingArguments(int replyWaitMs, const QString &address)
 {
-#ifdef Q_OS_WIN
-    return {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
-            QString::number(replyWaitMs), address.trimmed()};
-#else
-    // iputils takes seconds; QString::number always writes a dot, whatever
-    // the locale ("0,2" would read as 0, which means no limit).
-    return {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-            QString::number(replyWaitMs / 1000.0), address.trimmed()};
-#endif
+    return Platform::system().pingArguments(replyWaitMs, address);
 }
 
 void HostProbe::launch()

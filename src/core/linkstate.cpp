@@ -1,5 +1,7 @@
 #include "linkstate.h"
 
+#include "platform.h"
+
 namespace
 {
 // How many written requests in a row may go unanswered before the board counts
@@ -265,11 +267,8 @@ QString LinkState::hint() const
     if (current == Kind::PortUnavailable && refusedByPolicy)
         return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
                   "(systemctl cat tarvelle-monitord)");
-#ifndef Q_OS_WIN
-    if (current == Kind::PortUnavailable &&
-        openReason.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
-        return tr("Join the dialout group (sudo usermod -aG dialout $USER), then log in again");
-#endif
+    if (current == Kind::PortUnavailable)
+        return Platform::system().openFailureHint(openReason);
     return QString();
 }
 

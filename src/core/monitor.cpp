@@ -3,15 +3,12 @@
 #include "boardrequest.h"
 #include "eventjournal.h"
 #include "metricscollector.h"
+#include "platform.h"
 #include "protectionnotifier.h"
 #include "pulsescheduler.h"
 #include "sleeppause.h"
 #include "sleepwatcher.h"
 #include "watchdoglink.h"
-
-#ifndef Q_OS_WIN
-#include "serialportlock.h"
-#endif
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -27,15 +24,27 @@ namespace
 constexpr int drainBoundMs = 5000;
 } // namespace
 
-Monitor::Monitor(EventJournal *journal, QObject *parent)
-    : QObject(parent), eventJournal(journal ? journal : new EventJournal()),
-      watchdogLink(new WatchdogLink(this)), feeder(new Heartbeat(watchdogLink, this)),
-      linkState(new LinkState(this)), protectionNotifier(new ProtectionNotifier(linkState, this)),
+Monitor::Monitor(EventJournal *journal, QObject *parent) : Monitor(Options(), journal, parent) {}
+
+Monitor::Monitor(const Options &options, EventJournal *journal, QObject *parent)
+    : QObject(parent), system(options.platform ? options.platform : &Platform::system()),
+      eventJournal(journal ? journal : new EventJournal()), watchdogLink(new WatchdogLink(this)),
+      feeder(new Heartbeat(watchdogLink, this)), linkState(new LinkState(this)),
+      protectionNotifier(new ProtectionNotifier(linkState, this)),
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(), this)),
       collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
+    feeder->setInterval(options.tickMs);
+    if (options.clock) {
+        eventJournal->setClock(options.clock);
+        linkState->setClock(options.clock);
+        collector->setClock(options.clock);
+        ResetGuard::Sources sources = ResetGuard::Sources::system();
+        sources.now = options.clock;
+        guard->setSources(sources);
+    }
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
     previousEnding = eventJournal->previousRunEnding();
@@ -209,16 +218,11 @@ void Monitor::openFailed(const QString &port, int code, const QString &reason)
         linkState->openRefused(port, reason);
         return;
     }
-    QString holder;
-#ifndef Q_OS_WIN
     // Qt reports a port locked or held by another program as a permission
     // error; only then is there a holder to look for. A board that is gone
     // is retried every tick and costs no lock-file reading.
-    if (code == QSerialPort::PermissionError)
-        holder = SerialPortLock().holderDescription(port);
-#else
-    Q_UNUSED(code)
-#endif
+    const QString holder =
+        code == QSerialPort::PermissionError ? system->portHolder(port) : QString();
     linkState->openFailed(port, reason, holder);
 }
 
@@ -381,7 +385,7 @@ void Monitor::start()
     // belongs to this run's account of how it began.
     guard->start();
     if (!watcherChosen)
-        setSleepWatcher(SleepWatcher::create());
+        setSleepWatcher(system->createSleepWatcher(nullptr));
     if (!feeder->isRunning() && !port().isEmpty())
         feeder->start();
 }

@@ -7,10 +7,14 @@
 #include "replyscanner.h"
 #include "resetguard.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class BoardRequest;
+class Platform;
 class EventJournal;
 class MetricsCollector;
 class ProtectionNotifier;
@@ -44,11 +48,25 @@ class Monitor : public QObject
 public:
     using PingSetup = Heartbeat::PingSetup;
 
+    // What the monitor is built on; the defaults are the running system's.
+    struct Options {
+        // What differs by system: ports, who holds one, sleep. It outlives
+        // the monitor; nullptr: this system's.
+        const Platform *platform = nullptr;
+        // The wall clock the state, the journal and the metrics tell times
+        // by; empty: the system's.
+        std::function<QDateTime()> clock;
+        // The time between heartbeats. The board expects 3 s.
+        int tickMs = Heartbeat::intervalMs;
+    };
+
     // Takes ownership of the journal through Qt's parent; without one, a
     // journal in the user's state folder. Nothing is watched or journaled
     // before start(), and nothing sent but what a front end asks for and the
     // release of a pulse an earlier run left set.
     explicit Monitor(EventJournal *journal = nullptr, QObject *parent = nullptr);
+    explicit Monitor(const Options &options, EventJournal *journal = nullptr,
+                     QObject *parent = nullptr);
     ~Monitor() override;
 
     // --- Settings, pushed in whenever they change -------------------------
@@ -123,6 +141,8 @@ public:
 
     // --- State ----------------------------------------------------------------
 
+    const Platform &platform() const { return *system; }
+
     // The link state as it is now: kind(), level(), text(), port(),
     // lastAnswer(), lastHeartbeat(). Changes come through stateChanged().
     const LinkState *state() const { return linkState; }
@@ -196,6 +216,7 @@ private:
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
 
+    const Platform *system;
     EventJournal *eventJournal;
     WatchdogLink *watchdogLink;
     Heartbeat *feeder;

@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#include <QSerialPortInfo>
-#else
-#include "sysfsserialports.h"
-#endif
+#include "platform.h"
 
 PortScanner::PortScanner(Lister lister, QString stableNameFolder)
     : lister(std::move(lister)), stableNameFolder(std::move(stableNameFolder))
@@ -47,24 +43,14 @@ int PortScanner::autoSelectIndex(const QVector<SerialPortEntry> &entries)
     return found;
 }
 
-int PortScanner::indexOfPort(const QVector<SerialPortEntry> &entries, const QString &port)
+int PortScanner::indexOfPort(const QVector<SerialPortEntry> &entries, const QString &port,
+                             const Platform &platform)
 {
     if (port.isEmpty())
         return -1;
-#ifdef Q_OS_WIN
-    const Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
-#endif
     for (int i = 0; i < entries.size(); ++i) {
-        const SerialPortEntry &entry = entries[i];
-        if (port.compare(entry.portName, nameCase) == 0 ||
-            port.compare(entry.systemName, nameCase) == 0)
+        if (platform.namesPort(port, entries[i]))
             return i;
-#ifndef Q_OS_WIN
-        if (port == QStringLiteral("/dev/") + entry.systemName)
-            return i;
-#endif
     }
     return -1;
 }
@@ -103,36 +89,7 @@ QHash<QString, QString> PortScanner::stableNames(const QString &folder)
     return names;
 }
 
-PortScanner::Lister PortScanner::systemLister()
+PortScanner::PortScanner(const Platform &platform)
+    : PortScanner([&platform] { return platform.serialPorts(); }, platform.stableNameFolder())
 {
-#ifdef Q_OS_WIN
-    // The port registry: enumerating reads device properties, opens no port.
-    return [] {
-        QVector<SerialPortEntry> entries;
-        const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-        for (const QSerialPortInfo &info : ports) {
-            SerialPortEntry entry;
-            entry.portName = info.portName();
-            entry.systemName = info.portName();
-            entry.description = info.description();
-            entry.manufacturer = info.manufacturer();
-            entry.usb = info.hasVendorIdentifier();
-            entry.vendorId = info.vendorIdentifier();
-            entry.productId = info.productIdentifier();
-            entries.append(entry);
-        }
-        return entries;
-    };
-#else
-    return [] { return SysfsSerialPorts().list(); };
-#endif
-}
-
-QString PortScanner::defaultStableNameFolder()
-{
-#ifdef Q_OS_WIN
-    return QString();
-#else
-    return QStringLiteral("/dev/serial/by-id");
-#endif
 }

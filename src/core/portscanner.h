@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class Platform;
+
 // Lists the serial ports for the user to choose from, USB ports first, and
 // says which one, if any, may be chosen without asking. Listing never opens
 // a device: opening a UART raises its modem lines, which can upset whatever
@@ -19,8 +21,9 @@ public:
 
     // The lister and the folder of stable names belong to this instance, so
     // tests play the system without touching the machine's ports.
-    explicit PortScanner(Lister lister = systemLister(),
-                         QString stableNameFolder = defaultStableNameFolder());
+    PortScanner(Lister lister, QString stableNameFolder);
+    // The platform's ports and stable names; the platform outlives the scanner.
+    explicit PortScanner(const Platform &platform);
 
     // Every port the lister reports, USB ports first, otherwise in listing
     // order; a port with a stable name carries it as its portName.
@@ -31,7 +34,8 @@ public:
     static int autoSelectIndex(const QVector<SerialPortEntry> &entries);
     // The entry a stored "Port" value names (stable path, system name or
     // /dev path); -1 when none does.
-    static int indexOfPort(const QVector<SerialPortEntry> &entries, const QString &port);
+    static int indexOfPort(const QVector<SerialPortEntry> &entries, const QString &port,
+                           const Platform &platform);
     // "ttyACM0 — Tarvelle Watchdog (Brumholt)"; a stable path also names the
     // device it points at now.
     static QString displayText(const SerialPortEntry &entry);
@@ -39,11 +43,6 @@ public:
     // System name -> stable path, from the symbolic links in folder. The
     // links are read, never followed to the device.
     static QHash<QString, QString> stableNames(const QString &folder);
-
-    // The system's ports: sysfs on Linux, the port registry on Windows.
-    static Lister systemLister();
-    // /dev/serial/by-id on Linux; empty (no stable names) elsewhere.
-    static QString defaultStableNameFolder();
 
 private:
     Lister lister;

@@ -1,5 +1,7 @@
 #include "serialthread.h"
 
+#include "platform.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,11 +9,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
 
@@ -128,32 +125,17 @@ void SerialThread::run()
     }
 }
 
-// An unplugged board is retried on every tick. Opening takes a lock file
-// that is written through to disk, so a missing device node is reported
-// the way a failed open would report it, without trying. A node that exists
-// but may not be touched (EPERM: a service's device policy; EACCES: a folder
-// on the way) is no missing one: the refusal is reported as such.
 static SerialThread::Presence devicePresence(const QString &portName)
 {
-#ifdef Q_OS_UNIX
-    if (portName.isEmpty())
-        return SerialThread::Present;
-    const QString path =
-        portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    if (::access(QFile::encodeName(path).constData(), F_OK) == 0)
-        return SerialThread::Present;
-    switch (errno) {
-    case EPERM:
-        return SerialThread::RefusedByPolicy;
-    case EACCES:
-        return SerialThread::Present; // the open tells how it is refused
-    default:
+    switch (Platform::system().portPresence(portName)) {
+    case Platform::Presence::Missing:
         return SerialThread::Missing;
+    case Platform::Presence::RefusedByPolicy:
+        return SerialThread::RefusedByPolicy;
+    case Platform::Presence::Present:
+        break;
     }
-#else
-    Q_UNUSED(portName)
     return SerialThread::Present;
-#endif
 }
 
 static QString timeText()

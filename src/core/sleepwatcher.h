@@ -5,8 +5,8 @@
 
 // Tells when the computer is about to sleep and when it has woken, so the
 // board's timer can be paused first: a board left counting through a sleep
-// resets the machine as it wakes. Each platform has its own watcher; create()
-// gives this one's.
+// resets the machine as it wakes. Each platform has its own watcher
+// (Platform::createSleepWatcher).
 class SleepWatcher : public QObject
 {
     Q_OBJECT
@@ -16,9 +16,6 @@ public:
     static constexpr int maxSleepDelayMs = 2000;
 
     explicit SleepWatcher(QObject *parent = nullptr);
-
-    // This platform's watcher, watching from the moment it is made.
-    static SleepWatcher *create(QObject *parent = nullptr);
 
     // True while sleep is watched and can be held back for the pause.
     virtual bool isAvailable() const = 0;

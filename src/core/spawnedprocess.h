@@ -37,14 +37,14 @@ signals:
     void finished(int exitCode, bool normalExit);
 
 private:
-#ifdef Q_OS_LINUX
+    // Linux (linux/spawnedprocess.cpp): the child's id, its pidfd and the
+    // watchers of its end.
     void reap();
 
     qint64 pid = -1;
     int pidfd = -1;
     QSocketNotifier *exitNotifier = nullptr;
     QTimer *exitPoll = nullptr;
-#else
+    // Windows (windows/spawnedprocess.cpp): QProcess does the work.
     QProcess *process = nullptr;
-#endif
 };

@@ -6,13 +6,13 @@
 #include "controlsettings.h"
 #include "eventjournal.h"
 #include "eventlogdialog.h"
-#include "logonstart.h"
 #include "mainwindowform.h"
 #include "messagebox.h"
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "mqttsettings.h"
-#include "platformhooks.h"
+#include "platform.h"
+#include "portscanner.h"
 #include "pulsescheduler.h"
 #include "remoteowner.h"
 #include "statusview.h"
@@ -51,10 +51,10 @@ constexpr int ledOnMs = 300;
 constexpr int statusMessageMs = 500;
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : MainWindow(static_cast<RemoteOwner *>(nullptr), parent) {}
-
-MainWindow::MainWindow(RemoteOwner *owner, QWidget *parent)
-    : QMainWindow(parent, Qt::WindowFlags()), remote(owner),
+MainWindow::MainWindow(const Options &options, QWidget *parent)
+    : QMainWindow(parent, Qt::WindowFlags()),
+      system(options.platform ? options.platform : &Platform::system()),
+      trayCheck(options.trayAvailable), remote(options.owner),
       form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
@@ -62,8 +62,12 @@ MainWindow::MainWindow(RemoteOwner *owner, QWidget *parent)
     // A front end never makes a monitor: the port is its owner's.
     if (remote)
         remote->setParent(this);
-    else
-        core = new Monitor(nullptr, this);
+    else {
+        Monitor::Options monitorOptions;
+        monitorOptions.platform = system;
+        monitorOptions.tickMs = options.tickMs;
+        core = new Monitor(monitorOptions, nullptr, this);
+    }
 
     trayIcon = new QSystemTrayIcon(this);
     // Gives the icon its picture by protection level.
@@ -136,7 +140,7 @@ MainWindow::MainWindow(RemoteOwner *owner, QWidget *parent)
     form->actionAutostart->setEnabled(true);
     connect(form->actionAutostart, &QAction::triggered, this, &MainWindow::set_autostart);
     // setChecked does not emit triggered(), so this writes nothing.
-    form->actionAutostart->setChecked(LogonStart::isRegistered());
+    form->actionAutostart->setChecked(system->startsAtLogOn());
 
     drawLed(false);
     connectLifecycle();
@@ -332,7 +336,7 @@ QString MainWindow::selectedPort() const
 // stays chosen, marked as not present: only the user stops the heartbeats.
 void MainWindow::scanPorts()
 {
-    const QVector<SerialPortEntry> entries = PlatformHooks::portScanner().scan();
+    const QVector<SerialPortEntry> entries = PortScanner(*system).scan();
     int index = -1;
     {
         // Filling the list is not a choice of the user's.
@@ -346,7 +350,7 @@ void MainWindow::scanPorts()
         } else {
             const QString stored = store->port();
             if (store->hasPort() && !stored.isEmpty()) {
-                index = PortScanner::indexOfPort(entries, stored);
+                index = PortScanner::indexOfPort(entries, stored, *system);
                 if (index < 0) {
                     form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
                     index = form->comboBox->count() - 1;
@@ -434,7 +438,7 @@ void MainWindow::loadSettings()
     core->setPeriod(form->horizontalSlider->value());
     core->sendPeriod();
 
-    if (settings->hidden() && PlatformHooks::systemTrayAvailable())
+    if (settings->hidden() && trayAvailable())
         QTimer::singleShot(10, this, SLOT(hide()));
 
     form->actionPing_mode->setChecked(settings->pingMode());
@@ -511,7 +515,7 @@ void MainWindow::connectLifecycle()
         endInOrder();
     });
 
-    trayWasAvailable = PlatformHooks::systemTrayAvailable();
+    trayWasAvailable = trayAvailable();
     trayWatch = new QTimer(this);
     connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
     trayWatch->start(trayWatchMs);
@@ -586,7 +590,7 @@ void MainWindow::endInOrder()
 
 void MainWindow::watchTray()
 {
-    const bool available = PlatformHooks::systemTrayAvailable();
+    const bool available = trayAvailable();
     if (trayWasAvailable && !available && !isVisible())
         showNormal();
     trayWasAvailable = available;
@@ -624,7 +628,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (PlatformHooks::systemTrayAvailable()) {
+    if (trayAvailable()) {
         store->setHidden(true);
         hide();
     } else if (confirmQuit()) {
@@ -750,7 +754,7 @@ void MainWindow::changeEvent(QEvent *e)
     if (e->type() == QEvent::LanguageChange) {
         form->retranslateForm(this);
     } else if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-               PlatformHooks::systemTrayAvailable()) {
+               trayAvailable()) {
         // Without a tray the window stays minimised on the task bar: hidden,
         // there would be no way to bring it back.
         store->setHidden(true);
@@ -759,11 +763,16 @@ void MainWindow::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
 }
 
+bool MainWindow::trayAvailable() const
+{
+    return trayCheck ? trayCheck() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 // Runs after the click has toggled the action: the tick is the user's choice.
 void MainWindow::set_autostart()
 {
-    LogonStart::setRegistered(form->actionAutostart->isChecked(),
-                              QCoreApplication::applicationFilePath());
+    system->setStartAtLogOn(form->actionAutostart->isChecked(),
+                            QCoreApplication::applicationFilePath());
 }
 
 void MainWindow::set_pause()

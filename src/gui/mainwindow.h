@@ -1,9 +1,12 @@
 #pragma once
 
+#include "heartbeat.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 class ControlClient;
@@ -13,6 +16,7 @@ class MainWindowForm;
 class Monitor;
 class MonitorPublishing;
 class MonitorSettings;
+class Platform;
 class QAction;
 class QMessageBox;
 class QTimer;
@@ -29,9 +33,21 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
-    // The front end of this owner, which it takes; nullptr: feeds the board.
-    explicit MainWindow(RemoteOwner *owner, QWidget *parent = nullptr);
+    // What the window is built on; the defaults are the running system's.
+    struct Options {
+        // The front end of this owner, which the window takes; nullptr: the
+        // window feeds the board.
+        RemoteOwner *owner = nullptr;
+        // What differs by system: the ports listed, log-on start, sleep. It
+        // outlives the window; nullptr: this system's.
+        const Platform *platform = nullptr;
+        // Whether there is a tray to hide in; empty: the desktop says.
+        std::function<bool()> trayAvailable;
+        // The time between heartbeats. The board expects 3 s.
+        int tickMs = Heartbeat::intervalMs;
+    };
+
+    explicit MainWindow(const Options &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // nullptr while the window is another program's front end.
@@ -112,7 +128,10 @@ private:
     void useMetricsFolder(const QString &folder);
     // The endpoint's clients told, the board's last requests, MQTT's goodbye.
     void endInOrder();
+    bool trayAvailable() const;
 
+    const Platform *system;
+    std::function<bool()> trayCheck;
     MonitorSettings *store = nullptr;
     Monitor *core = nullptr;
     MonitorPublishing *publishing = nullptr;

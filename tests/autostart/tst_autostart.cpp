@@ -1,8 +1,8 @@
 #include "autostartentry.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -198,6 +198,8 @@ class TestAutostart : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void init();
@@ -217,7 +219,7 @@ private slots:
 void TestAutostart::initTestCase()
 {
     // The scan sees no ports, so the machine's own are never opened.
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         qInfo("desktop-file-validate not installed: entries are not validated");
 }
@@ -386,7 +388,7 @@ void TestAutostart::windowTickFollowsEntryAndClicks()
     if (!entry.isNull())
         writeFile(entryPath(), entry);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QAction *action = MainWindowAccess::form(w).actionAutostart;
     QVERIFY(action->isVisible());
     QVERIFY(action->isEnabled());

@@ -9,9 +9,9 @@
 #include "controlserver.h"
 #include "eventlogdialog.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "remoteowner.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +47,8 @@ class TestFrontEnd : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void init();
     void cleanup();
@@ -67,7 +69,7 @@ private:
 
 void TestFrontEnd::init()
 {
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
     folder = std::make_unique<QTemporaryDir>();
     endpoint = folder->filePath(QStringLiteral("control"));
     qputenv("TARVELLE_CONTROL_ENDPOINTS", endpoint.toLocal8Bit());
@@ -98,7 +100,8 @@ MainWindow *TestFrontEnd::frontEnd()
         delete client;
         return nullptr;
     }
-    window = std::make_unique<MainWindow>(new RemoteOwner(client));
+    window = std::make_unique<MainWindow>(
+        TestWindow::options(platform, Heartbeat::intervalMs, new RemoteOwner(client)));
     return window.get();
 }
 

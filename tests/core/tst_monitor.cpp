@@ -15,7 +15,15 @@ namespace
 // A monitor on a board played on a pseudo-terminal, with its own journal and
 // no sleep watching (no system bus here).
 struct Fed {
-    explicit Fed(PtyBoard &board) : monitor(new EventJournal(dir.path()))
+    static Monitor::Options ticking(int tickMs)
+    {
+        Monitor::Options options;
+        options.tickMs = tickMs;
+        return options;
+    }
+
+    explicit Fed(PtyBoard &board, int tickMs = Heartbeat::intervalMs)
+        : monitor(ticking(tickMs), new EventJournal(dir.path()))
     {
         monitor.setSleepWatcher(nullptr);
         monitor.setPort(board.portName());
@@ -62,16 +70,20 @@ private slots:
     {
         PtyBoard board;
         QVERIFY(board.isValid());
-        Fed fed(board);
+        // The interval is the one passed in: a tick is never early, and the
+        // next one follows.
+        const int tickMs = 200;
+        Fed fed(board, tickMs);
         fed.monitor.setPeriod(7);
         fed.monitor.start();
 
         QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().value(0), QByteArray("~W7"), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().count("~U") >= 2, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().count("~U") >= 2, 5000);
         const auto requests = board.requests();
         QCOMPARE(requests.at(1).bytes, QByteArray("~U"));
         const qint64 firstTick = requests.at(1).atMs - requests.at(0).atMs;
-        QVERIFY2(firstTick > 2700 && firstTick < 3600, qPrintable(QString::number(firstTick)));
+        QVERIFY2(firstTick > tickMs - 50 && firstTick < tickMs + 1500,
+                 qPrintable(QString::number(firstTick)));
         QVERIFY(fed.monitor.isHeartbeatRunning());
         QCOMPARE(
             messages(fed.journal()).filter(QRegularExpression(QStringLiteral("^Started "))).size(),

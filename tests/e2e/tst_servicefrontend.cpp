@@ -7,10 +7,10 @@
 #include "controlclient.h"
 #include "e2eprocesses.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "remoteowner.h"
 #include "serviceprocess.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,6 +44,8 @@ class TestServiceFrontEnd : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void trayFrontsTheService();
@@ -54,7 +56,7 @@ void TestServiceFrontEnd::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a tray host: run through run-with-tray.sh");
     // The window scans no real port, even to list it.
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestServiceFrontEnd::trayFrontsTheService()
@@ -91,7 +93,7 @@ void TestServiceFrontEnd::trayFrontsTheService()
     QSignalSpy connected(client, &ControlClient::connected);
     client->connectToOwner();
     QVERIFY(connected.wait(5000));
-    MainWindow w(new RemoteOwner(client));
+    MainWindow w(TestWindow::options(platform, Heartbeat::intervalMs, new RemoteOwner(client)));
     QVERIFY(!w.monitor());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));

@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "platform.h"
 #include "portscanner.h"
 #include "sysfsserialports.h"
 
@@ -136,7 +137,7 @@ void PortScannerTest::findsTheBoardAgainUnderANewSystemName()
     QVERIFY(QFile::link("/dev/ttyUSB1", link));
     const QVector<SerialPortEntry> later =
         scannerOf({uart("ttyS0"), usbPort("ttyUSB0"), usbPort("ttyUSB1")}, byId.path()).scan();
-    const int index = PortScanner::indexOfPort(later, stored);
+    const int index = PortScanner::indexOfPort(later, stored, Platform::system());
     QVERIFY(index >= 0);
     QCOMPARE(later[index].systemName, QString("ttyUSB1"));
 }
@@ -163,7 +164,7 @@ void PortScannerTest::findsAStoredPortInTheList()
     SerialPortEntry board = usbPort("ttyUSB0");
     board.portName = "/dev/serial/by-id/usb-Brumholt-if00";
     const QVector<SerialPortEntry> entries{board, usbPort("ttyACM0"), uart("ttyS0")};
-    QCOMPARE(PortScanner::indexOfPort(entries, stored), expectedIndex);
+    QCOMPARE(PortScanner::indexOfPort(entries, stored, Platform::system()), expectedIndex);
 }
 
 void PortScannerTest::describesEachPort_data()

@@ -1,8 +1,8 @@
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "testwindow.h"
 #include "workerrecorder.h"
 
 #include <QAction>
@@ -28,9 +28,9 @@ bool portIsStored()
 }
 
 // The scan sees exactly these names and never the machine's own ports.
-void listPorts(const QStringList &names)
+void listPorts(TestPlatform &platform, const QStringList &names)
 {
-    PlatformHooks::setSerialPortLister([names] { return FakePorts::usb(names); });
+    platform.ports = ([names] { return FakePorts::usb(names); });
 }
 
 QStringList portList(MainWindow &window)
@@ -59,10 +59,11 @@ void settle(int ms = 200)
 // A window whose scan found both boards, switched to the second one; the
 // heartbeat is stopped and both boards are cleared of what start-up sent.
 // Null when the second board never heard from the window.
-std::unique_ptr<MainWindow> windowOnSecondBoard(PtyBoard &first, PtyBoard &second)
+std::unique_ptr<MainWindow> windowOnSecondBoard(TestPlatform &platform, PtyBoard &first,
+                                                PtyBoard &second)
 {
-    listPorts({first.portName(), second.portName()});
-    auto window = std::make_unique<MainWindow>();
+    listPorts(platform, {first.portName(), second.portName()});
+    auto window = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::form(*window).comboBox->setCurrentIndex(1);
     MainWindowAccess::heartbeatTimer(*window)->stop();
     // The new selection stores the port and restarts the heartbeat: two period requests.
@@ -79,6 +80,8 @@ class TestRequestPath : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void init();
     void menuRequestsLeaveOnTheSelectedPort_data();
@@ -93,7 +96,7 @@ private slots:
 
 void TestRequestPath::init()
 {
-    listPorts({});
+    listPorts(platform, {});
     // With no stored port the window scans on construction.
     QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
     store.clear();
@@ -124,7 +127,7 @@ void TestRequestPath::menuRequestsLeaveOnTheSelectedPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     auto *entry = window->findChild<QAction *>(action);
     QVERIFY(entry);
@@ -141,7 +144,7 @@ void TestRequestPath::periodRequestFollowsTheSlider()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     QSlider *period = MainWindowAccess::form(*window).horizontalSlider;
     QCOMPARE(period->minimum(), 1);
@@ -166,7 +169,7 @@ void TestRequestPath::heartbeatLeavesOnTheSelectedPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
 
     // One tick of the heartbeat timer, without waiting its 3 s interval.
@@ -183,7 +186,7 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     second.setReply([](const QByteArray &) {
         QThread::msleep(300);
@@ -209,11 +212,11 @@ void TestRequestPath::scanPutsUsbFirstAndSelectsIt()
     PtyBoard uart;
     QVERIFY(board.isValid() && uart.isValid());
     // A mainboard UART listed first, the USB board after it.
-    PlatformHooks::setSerialPortLister([&] {
+    platform.ports = ([&] {
         return FakePorts::other({uart.portName(), QStringLiteral("/nonexistent/ttyS1")}) +
                FakePorts::usb({board.portName()});
     });
-    MainWindow window;
+    MainWindow window(TestWindow::options(platform));
 
     // USB first; the only USB port is selected, stored and fed.
     QCOMPARE(portList(window), QStringList({board.portName(), uart.portName(),
@@ -231,8 +234,8 @@ void TestRequestPath::scanWithoutUsbChoosesNothing()
 {
     PtyBoard uart;
     QVERIFY(uart.isValid());
-    PlatformHooks::setSerialPortLister([&] { return FakePorts::other({uart.portName()}); });
-    MainWindow window;
+    platform.ports = ([&] { return FakePorts::other({uart.portName()}); });
+    MainWindow window(TestWindow::options(platform));
     SerialThread &worker = MainWindowAccess::worker(window);
     // Recorded on the test thread: a spy on the worker is written from its thread.
     const WorkerRecorder record(worker);
@@ -264,7 +267,7 @@ void TestRequestPath::rescanKeepsTheChosenPort()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    const auto window = windowOnSecondBoard(first, second);
+    const auto window = windowOnSecondBoard(platform, first, second);
     QVERIFY(window);
     QComboBox *list = MainWindowAccess::form(*window).comboBox;
     QCOMPARE(list->currentData().toString(), second.portName());

@@ -1,9 +1,9 @@
 #include "eventjournal.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,6 +81,8 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void init();
 
@@ -115,11 +117,11 @@ void TestSettings::init()
     // Never the machine's own ports: a scan sees only what a test lists.
     listerCalls = 0;
     listedPorts.clear();
-    PlatformHooks::setSerialPortLister([this] {
+    platform.ports = ([this] {
         ++listerCalls;
         return FakePorts::usb(listedPorts);
     });
-    PlatformHooks::setSystemTrayAvailable(true);
+    platform.trayAvailable = true;
 }
 
 void TestSettings::loadEmptyStore_data()
@@ -139,7 +141,7 @@ void TestSettings::loadEmptyStore()
 {
     QFETCH(QStringList, ports);
     listedPorts = ports;
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
 
     QFETCH(QString, selected);
@@ -184,7 +186,7 @@ void TestSettings::loadEveryKey()
         store(everyKey(board.portName()));
     }
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
     QCOMPARE(listerCalls, 0);
     QCOMPARE(form.comboBox->count(), 1);
@@ -213,7 +215,7 @@ void TestSettings::loadStoredPortVerbatim()
     QFETCH(QString, port);
     listedPorts = QStringList{QStringLiteral("tarvelle-test-listed")};
     store({{QStringLiteral("Port"), port}});
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
     QCOMPARE(listerCalls, 0);
     QCOMPARE(form.comboBox->count(), 1);
@@ -261,7 +263,7 @@ void TestSettings::loadOddSliderValues()
     QFETCH(int, expected);
     QFETCH(QString, problem);
     store({{key, stored}});
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
 
     const bool period = key == QLatin1String("Time");
@@ -313,7 +315,7 @@ void TestSettings::loadPingModeValues()
     QFETCH(QVariant, stored);
     QFETCH(bool, on);
     store({{QStringLiteral("Ping_mode"), stored}});
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QCOMPARE(MainWindowAccess::form(w).actionPing_mode->isChecked(), on);
     QCOMPARE(MainWindowAccess::form(w).tab_2->isEnabled(), on);
 }
@@ -346,7 +348,7 @@ void TestSettings::loadingWritesOnlyAbsentPort()
     struct stat before = {};
     const bool fileBefore = ::stat(QFile::encodeName(confPath()).constData(), &before) == 0;
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     // Let the deferred hide of a hidden start run too.
     QTest::qWait(100);
@@ -403,7 +405,7 @@ void TestSettings::saveSlotKeyAndType()
     QFETCH(int, type);
     QFETCH(QByteArray, line);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     MainWindowForm &form = MainWindowAccess::form(w);
     QSettings *settings = MainWindowAccess::settings(w);
@@ -476,7 +478,7 @@ void TestSettings::loadSubmitsPeriodTwice()
         fixture.insert(QStringLiteral("Time"), time);
     store(fixture);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QCOMPARE(MainWindowAccess::form(w).comboBox->currentData().toString(), board.portName());
     // A scan that finds the only USB port feeds it as if the user had picked it.
     QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
@@ -490,7 +492,7 @@ void TestSettings::periodSliderStoresAndSendsEachStep()
     PtyBoard board;
     QVERIFY(board.isValid());
     store({{QStringLiteral("Port"), board.portName()}, {QStringLiteral("Time"), 5}});
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
     QTRY_COMPARE_WITH_TIMEOUT(periodRequests(board).size(), 2, 5000);
     board.clear();

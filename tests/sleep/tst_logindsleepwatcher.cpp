@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 #include "fakelogind.h"
 #include "logindsleepwatcher.h"
+#include "platform.h"
 
 #include <QElapsedTimer>
 
@@ -219,7 +220,7 @@ void TestLogindSleepWatcher::createdWatcherUsesTheSystemBus()
 {
     QVERIFY(logind->start());
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", logind->address().toLocal8Bit());
-    std::unique_ptr<SleepWatcher> watcher(SleepWatcher::create());
+    std::unique_ptr<SleepWatcher> watcher(Platform::system().createSleepWatcher(nullptr));
     QSignalSpy asleep(watcher.get(), &SleepWatcher::aboutToSleep);
     QVERIFY(waitUntil([&] { return watcher->isAvailable(); }, promptMs));
     QCOMPARE(logind->openLocks(), 1);

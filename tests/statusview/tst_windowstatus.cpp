@@ -1,10 +1,10 @@
 #include "eventjournal.h"
 #include "eventlogdialog.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "statusline.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,19 +19,20 @@
 
 namespace
 {
-constexpr int tickMs = 3000;
+// Nothing here judges the board's 3 s: the window ticks faster.
+constexpr int tickMs = 100;
 // Start-up and reply waits on a busy machine, on top of the ticks.
 constexpr int slackMs = 3000;
 
 const QString organisation = QStringLiteral("Brumholt");
 const QString application = QStringLiteral("Tarvelle Monitor");
 
-std::unique_ptr<MainWindow> windowOn(const QString &port)
+std::unique_ptr<MainWindow> windowOn(const TestPlatform &platform, const QString &port)
 {
     QSettings store(organisation, application);
     store.setValue(QStringLiteral("Port"), port);
     store.sync();
-    return std::make_unique<MainWindow>();
+    return std::make_unique<MainWindow>(TestWindow::options(platform, tickMs));
 }
 
 QString statusText(MainWindow &w)
@@ -53,6 +54,8 @@ class TestWindowStatus : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void init();
@@ -65,7 +68,7 @@ private slots:
 void TestWindowStatus::initTestCase()
 {
     // A scan lists nothing, so the machine's own ports are never opened.
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestWindowStatus::init()
@@ -97,7 +100,7 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
     // sentence must still be about the previous run.
     PtyBoard board;
     QVERIFY(board.isValid());
-    auto window = windowOn(board.portName());
+    auto window = windowOn(platform, board.portName());
     MainWindow &w = *window;
     QList<QPair<QString, LinkState::Level>> notes;
     MainWindowAccess::statusView(w)->setNotificationSink(
@@ -116,7 +119,7 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
 
 void TestWindowStatus::eventLogShowsTheJournalsLastLines()
 {
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     EventJournal *journal = w.monitor()->journal();
     for (int i = 1; i <= 600; ++i)
         QVERIFY(journal->append(QStringLiteral("event %1").arg(i)));
@@ -166,7 +169,7 @@ void TestWindowStatus::periodSliderRefreshesTheToolTip()
 {
     PtyBoard board;
     QVERIFY(board.isValid());
-    auto w = windowOn(board.portName());
+    auto w = windowOn(platform, board.portName());
     QSystemTrayIcon *tray = MainWindowAccess::trayIcon(*w);
     QTRY_VERIFY2(tray->toolTip().contains(board.portName()), qPrintable(tray->toolTip()));
 
@@ -185,7 +188,7 @@ void TestWindowStatus::statusLineFollowsTheBoard()
     QTemporaryDir folder;
     const QString port = folder.filePath(QStringLiteral("board"));
     QVERIFY(QFile::link(board->portName(), port));
-    auto w = windowOn(port);
+    auto w = windowOn(platform, port);
     w->show();
 
     QTRY_VERIFY2_WITH_TIMEOUT(statusText(*w).startsWith("Board answering on " + port),

@@ -2,8 +2,8 @@
 
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
+#include "testwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,11 +33,13 @@ inline void resetSettings(const QVariantMap &values = {})
     store.sync();
 }
 
-inline std::unique_ptr<MainWindow> windowOnPort(const QString &port, QVariantMap values = {})
+inline std::unique_ptr<MainWindow> windowOnPort(const TestPlatform &platform, const QString &port,
+                                                QVariantMap values = {},
+                                                int tickMs = Heartbeat::intervalMs)
 {
     values.insert(QStringLiteral("Port"), port);
     resetSettings(values);
-    return std::make_unique<MainWindow>();
+    return std::make_unique<MainWindow>(TestWindow::options(platform, tickMs));
 }
 
 // The worker performs submissions in order, so once a request submitted now

@@ -31,6 +31,8 @@ class TestCommands : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -52,19 +54,19 @@ private:
 void TestCommands::initTestCase()
 {
     // The port is always stored here; should anything scan, it finds nothing.
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestCommands::cleanupTestCase()
 {
-    PlatformHooks::setSerialPortLister({});
+    platform.ports = {};
 }
 
 void TestCommands::init()
 {
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    w = windowOnPort(board->portName());
+    w = windowOnPort(platform, board->portName());
     QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
 }
 

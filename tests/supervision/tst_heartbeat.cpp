@@ -21,6 +21,8 @@ class TestHeartbeat : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -35,12 +37,12 @@ private:
 void TestHeartbeat::initTestCase()
 {
     // Scans list only the boards played here, never the machine's ports.
-    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb(portsFound); });
+    platform.ports = ([this] { return FakePorts::usb(portsFound); });
 }
 
 void TestHeartbeat::cleanupTestCase()
 {
-    PlatformHooks::setSerialPortLister({});
+    platform.ports = {};
 }
 
 void TestHeartbeat::occasions_data()
@@ -92,7 +94,7 @@ void TestHeartbeat::occasions()
     resetSettings(values);
     portsFound = QStringList{first.portName()};
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
     int remainingBefore = -1;
@@ -157,7 +159,7 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     board.setReply([](const QByteArray &) { return QByteArray(); });
     QStringList statusTexts;
     const qint64 startedAt = board.elapsedMs();
-    auto w = windowOnPort(board.portName());
+    auto w = windowOnPort(platform, board.portName());
     QStatusBar *statusBar = MainWindowAccess::form(*w).statusBar;
     connect(statusBar, &QStatusBar::messageChanged, statusBar,
             [&](const QString &text) { statusTexts.append(text); });

@@ -30,6 +30,8 @@ class TestPingMode : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -67,12 +69,12 @@ void TestPingMode::initTestCase()
     systemLocale = QLocale();
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb({board->portName()}); });
+    platform.ports = ([this] { return FakePorts::usb({board->portName()}); });
 }
 
 void TestPingMode::cleanupTestCase()
 {
-    PlatformHooks::setSerialPortLister({});
+    platform.ports = {};
 }
 
 void TestPingMode::init()
@@ -81,7 +83,7 @@ void TestPingMode::init()
     // every tick here is one the test runs itself.
     resetSettings();
     board->clear();
-    w = std::make_unique<MainWindow>();
+    w = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::heartbeatTimer(*w)->stop();
     QCOMPARE(flush(*w, *board), QByteArrayList({"~W5", "~W5"}));
     stubDir = std::make_unique<QTemporaryDir>();
@@ -381,7 +383,7 @@ void TestPingMode::ruleChoiceStoredAndLoaded()
     QCOMPARE(settings->value(key).toString(), QStringLiteral("all"));
 
     w.reset();
-    w = std::make_unique<MainWindow>();
+    w = std::make_unique<MainWindow>(TestWindow::options(platform));
     QCOMPARE(MainWindowAccess::form(*w).comboBoxPingRule->currentIndex(), 1);
     QCOMPARE(MainWindowAccess::settings(*w)->value(key).toString(), QStringLiteral("all"));
 }

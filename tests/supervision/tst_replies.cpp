@@ -17,6 +17,8 @@ class TestReplies : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -46,12 +48,12 @@ void TestReplies::initTestCase()
         return request == "~I" ? QByteArrayLiteral("~I") + version.toLatin1()
                                : QByteArrayLiteral("--");
     });
-    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb({board->portName()}); });
+    platform.ports = ([this] { return FakePorts::usb({board->portName()}); });
 }
 
 void TestReplies::cleanupTestCase()
 {
-    PlatformHooks::setSerialPortLister({});
+    platform.ports = {};
 }
 
 void TestReplies::init()
@@ -60,7 +62,7 @@ void TestReplies::init()
     // no acknowledgements but the test's own.
     resetSettings();
     board->clear();
-    w = std::make_unique<MainWindow>();
+    w = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::heartbeatTimer(*w)->stop();
     SerialThread &worker = MainWindowAccess::worker(*w);
     // Recorded on the test thread: a spy on the worker is written from its thread.

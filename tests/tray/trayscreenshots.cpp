@@ -6,9 +6,9 @@
 // tool tip shown, plus the window alone.
 
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "statusline.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    PlatformHooks::setSerialPortLister([] { return QStringList(); });
+    TestPlatform platform; // lists no port
 
     auto board = std::make_unique<PtyBoard>();
     // A name that goes with the board: a freed pseudo-terminal number is
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     QFile::link(board->portName(), port);
     QSettings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"))
         .setValue(QStringLiteral("Port"), port);
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     if (!QTest::qWaitForWindowExposed(&w, waitMs) ||
         !QTest::qWaitFor([] { return embeddedIcon() != nullptr; }, waitMs)) {

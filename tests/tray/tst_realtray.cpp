@@ -1,7 +1,7 @@
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,6 +29,8 @@ class TestRealTray : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void iconSitsInTrayAndClicksToggleWindow();
@@ -42,7 +44,7 @@ void TestRealTray::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a tray host: run through run-with-tray.sh");
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
 }
 
 QWidget *TestRealTray::embeddedIcon()
@@ -59,7 +61,7 @@ void TestRealTray::iconSitsInTrayAndClicksToggleWindow()
 {
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));
     QSystemTrayIcon *icon = MainWindowAccess::trayIcon(w);

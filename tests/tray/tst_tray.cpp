@@ -1,7 +1,7 @@
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 
@@ -38,6 +38,8 @@ class TestTray : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void init();
@@ -57,7 +59,7 @@ private slots:
 void TestTray::initTestCase()
 {
     // The scan sees no ports, so the machine's own are never opened.
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestTray::init()
@@ -66,7 +68,7 @@ void TestTray::init()
     settings.clear();
     settings.sync();
     // Offscreen has no tray; these tests play a desktop that has one.
-    PlatformHooks::setSystemTrayAvailable(true);
+    platform.trayAvailable = true;
 }
 
 void TestTray::hiddenStart_data()
@@ -88,7 +90,7 @@ void TestTray::hiddenStart()
     if (stored.isValid())
         storeHidden(stored);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QVERIFY(MainWindowAccess::trayIcon(w)->isVisible());
     w.show();
     // The hide waits for the event loop: the window is shown first.
@@ -118,7 +120,7 @@ void TestTray::trayClickByReason()
 {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, toggles);
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
 
     click(w, reason);
@@ -131,7 +133,7 @@ void TestTray::trayClickByReason()
 void TestTray::twoClicksShowAgainAndNextStartIsShown()
 {
     {
-        MainWindow w;
+        MainWindow w(TestWindow::options(platform));
         w.show();
         click(w, QSystemTrayIcon::Trigger);
         QVERIFY(!w.isVisible());
@@ -140,7 +142,7 @@ void TestTray::twoClicksShowAgainAndNextStartIsShown()
         QVERIFY(!w.isMinimized());
         QCOMPARE(hiddenValue(w), QVariant(0));
     }
-    MainWindow next;
+    MainWindow next(TestWindow::options(platform));
     next.show();
     QTest::qWait(settleMs);
     QVERIFY(next.isVisible());
@@ -148,7 +150,7 @@ void TestTray::twoClicksShowAgainAndNextStartIsShown()
 
 void TestTray::minimiseHidesToTray()
 {
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     w.showMinimized();
     // Stored at once; the hide itself follows a moment later.
@@ -166,8 +168,8 @@ void TestTray::minimiseHidesToTray()
 // Without a tray a hidden window could not be brought back.
 void TestTray::withoutTrayMinimiseKeepsWindow()
 {
-    PlatformHooks::setSystemTrayAvailable(false);
-    MainWindow w;
+    platform.trayAvailable = false;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     w.showMinimized();
     QTest::qWait(settleMs);
@@ -178,9 +180,9 @@ void TestTray::withoutTrayMinimiseKeepsWindow()
 
 void TestTray::withoutTrayStoredHiddenIsShown()
 {
-    PlatformHooks::setSystemTrayAvailable(false);
+    platform.trayAvailable = false;
     storeHidden(1);
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QTest::qWait(settleMs);
     QVERIFY(w.isVisible());
@@ -197,7 +199,7 @@ void TestTray::languageChangeKeepsVisibility_data()
 void TestTray::languageChangeKeepsVisibility()
 {
     QFETCH(bool, hiddenFirst);
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     if (hiddenFirst)
         click(w, QSystemTrayIcon::Trigger);

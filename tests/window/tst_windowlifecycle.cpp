@@ -1,9 +1,9 @@
 #include "eventjournal.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,6 +55,8 @@ class TestWindowLifecycle : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void init();
     void cleanup();
@@ -77,8 +79,8 @@ void TestWindowLifecycle::init()
 {
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
-    PlatformHooks::setSystemTrayAvailable(true);
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
+    platform.trayAvailable = true;
     storeSettings({{QStringLiteral("Port"), board->portName()},
                    {QStringLiteral("Ping_mode"), true},
                    {QStringLiteral("Ping_mode_Addr"), QStringLiteral("127.0.0.1")}});
@@ -86,7 +88,7 @@ void TestWindowLifecycle::init()
 
 void TestWindowLifecycle::cleanup()
 {
-    PlatformHooks::setSystemTrayAvailable(std::nullopt);
+    platform.trayAvailable = std::nullopt;
     board.reset();
 }
 
@@ -105,7 +107,7 @@ void TestWindowLifecycle::destroyedWhileShownWithFocusIn_data()
 void TestWindowLifecycle::destroyedWhileShownWithFocusIn()
 {
     QFETCH(QString, input);
-    auto w = std::make_unique<MainWindow>();
+    auto w = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(*w);
     form.tabWidget->setCurrentWidget(form.tab_2);
     w->show();
@@ -124,7 +126,7 @@ void TestWindowLifecycle::destroyedWhileShownWithFocusIn()
 // The window manager's close button must not stop the heartbeats.
 void TestWindowLifecycle::closeHidesToTheTray()
 {
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.close());
@@ -147,7 +149,7 @@ void TestWindowLifecycle::quitAsksFirst()
 {
     QFETCH(int, answer);
     QFETCH(bool, quits);
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     BoxAnswer user{QMessageBox::StandardButton(answer)};
@@ -165,8 +167,8 @@ void TestWindowLifecycle::quitAsksFirst()
 // Without a tray there is nowhere to hide: a close asks as Quit does.
 void TestWindowLifecycle::closeWithoutTrayAsks()
 {
-    PlatformHooks::setSystemTrayAvailable(false);
-    MainWindow w;
+    platform.trayAvailable = false;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     BoxAnswer user(QMessageBox::Cancel);
@@ -179,11 +181,11 @@ void TestWindowLifecycle::closeWithoutTrayAsks()
 // A window hidden in a tray that disappears would be lost for good.
 void TestWindowLifecycle::shownWhenTheTrayGoes()
 {
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.hide();
-    PlatformHooks::setSystemTrayAvailable(false);
+    platform.trayAvailable = false;
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 10000);
 }
 
@@ -191,7 +193,7 @@ void TestWindowLifecycle::shownWhenTheTrayGoes()
 // once, before the worker stops, instead of leaving the line set.
 void TestWindowLifecycle::pendingReleaseReachesTheBoardAtTheEnd()
 {
-    auto w = std::make_unique<MainWindow>();
+    auto w = std::make_unique<MainWindow>(TestWindow::options(platform));
     MainWindowAccess::heartbeatTimer(*w)->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!board->requestBytes().isEmpty(), 5000);
     QTest::qWait(200);

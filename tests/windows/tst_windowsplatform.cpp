@@ -1,7 +1,7 @@
-#include "mainwindowaccess.h"
 #include "hostprobe.h"
-#include "platformhooks.h"
+#include "mainwindowaccess.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +113,8 @@ class TestWindowsPlatform : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void init();
@@ -131,8 +133,8 @@ void TestWindowsPlatform::initTestCase()
     // These tests write the current user's registry.
     if (!underWine())
         QSKIP("Runs only under Wine with a throw-away prefix: tools/windows/wine-test.sh");
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
-    PlatformHooks::setSystemTrayAvailable(true);
+    platform.ports = ([] { return QVector<SerialPortEntry>(); });
+    platform.trayAvailable = true;
 }
 
 void TestWindowsPlatform::init()
@@ -146,7 +148,7 @@ void TestWindowsPlatform::init()
 void TestWindowsPlatform::savedKeysAndKinds()
 {
     {
-        MainWindow w;
+        MainWindow w(TestWindow::options(platform));
         MainWindowForm &form = MainWindowAccess::form(w);
         w.saveSettingsPort(noPort);
         form.horizontalSlider->setValue(7);
@@ -173,7 +175,7 @@ void TestWindowsPlatform::savedKeysAndKinds()
         QCOMPARE(*stored, value);
     }
 
-    MainWindow again;
+    MainWindow again(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(again);
     QCOMPARE(form.comboBox->currentText(), noPort);
     QCOMPARE(form.horizontalSlider->value(), 7);
@@ -214,7 +216,7 @@ void TestWindowsPlatform::loadEachKind()
     writeValue(settingsKey, QStringLiteral("PingTimeOut"), pingTimeOut);
     writeValue(settingsKey, QStringLiteral("Hidden"), hidden);
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     MainWindowForm &form = MainWindowAccess::form(w);
     QCOMPARE(form.comboBox->count(), 1);
     QCOMPARE(form.comboBox->currentText(), noPort);
@@ -250,7 +252,7 @@ void TestWindowsPlatform::autostartRunValue()
     if (!stored.isNull())
         writeValue(runKey, runValueName, text(stored));
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QAction *action = MainWindowAccess::form(w).actionAutostart;
     QVERIFY(action->isVisible());
     QVERIFY(action->isEnabled());

@@ -1,9 +1,9 @@
 #include "autostartentry.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "ptyboard.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,6 +62,8 @@ class TestWiring : public QObject
 {
     Q_OBJECT
 
+    TestPlatform platform;
+
 private slots:
     void initTestCase();
     void init();
@@ -101,7 +103,7 @@ private:
 void TestWiring::initTestCase()
 {
     // A scan lists only what a test puts here, never the machine's ports.
-    PlatformHooks::setSerialPortLister([this] { return FakePorts::usb(reportedPorts); });
+    platform.ports = ([this] { return FakePorts::usb(reportedPorts); });
 }
 
 void TestWiring::init()
@@ -115,7 +117,7 @@ void TestWiring::init()
 
 void TestWiring::cleanupTestCase()
 {
-    PlatformHooks::setSerialPortLister({});
+    platform.ports = {};
 }
 
 std::unique_ptr<MainWindow> TestWiring::startWithStoredPort(const PtyBoard &board)
@@ -123,7 +125,7 @@ std::unique_ptr<MainWindow> TestWiring::startWithStoredPort(const PtyBoard &boar
     QSettings store(organisation, application);
     store.setValue(QStringLiteral("Port"), board.portName());
     store.sync();
-    return std::make_unique<MainWindow>();
+    return std::make_unique<MainWindow>(TestWindow::options(platform));
 }
 
 void TestWiring::metaObjectIdentity()
@@ -208,7 +210,7 @@ void TestWiring::loadingWithStoredPortReachesNoSlot()
         store.setValue(QStringLiteral("Ping_mode_Addr"), QStringLiteral("127.0.0.1"));
         store.sync();
     }
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     const MainWindowForm &form = MainWindowAccess::form(w);
     QCOMPARE(form.horizontalSlider->value(), 7);
     QCOMPARE(form.horizontalSlider_2->value(), 350);
@@ -238,7 +240,7 @@ void TestWiring::loadingWithScanReachesNoSlot()
     QVERIFY(board.isValid());
     reportedPorts = QStringList() << board.portName();
 
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     // The scan feeds the only USB port it found (one period request as the
     // heartbeat starts), then the loaded period; filling the combo reached no
     // slot (that would store and send two more).
@@ -257,7 +259,7 @@ void TestWiring::portChangeStoresAndRestartsHeartbeat()
     PtyBoard other;
     QVERIFY(board.isValid() && other.isValid());
     reportedPorts = QStringList() << board.portName();
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QVERIFY(settle(board, 2));
     board.clear();
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
@@ -323,7 +325,7 @@ void TestWiring::scanButtonRescans()
     PtyBoard other;
     QVERIFY(board.isValid() && other.isValid());
     reportedPorts = QStringList() << board.portName();
-    MainWindow w;
+    MainWindow w(TestWindow::options(platform));
     QVERIFY(settle(board, 2));
 
     // The first board is gone; another USB port is there now.

@@ -9,7 +9,7 @@
 //                   ping that never answers (responsiveness_hanging)
 #include "fakeports.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,7 +235,8 @@ void countOutcomes(SerialThread &worker, Outcomes &outcomes, const QElapsedTimer
     });
 }
 
-QJsonObject measureBurst(const VirtualBoard &board, int count, double latencyMs)
+QJsonObject measureBurst(const TestPlatform &platform, const VirtualBoard &board, int count,
+                         double latencyMs)
 {
     QJsonObject result;
     QElapsedTimer clock;
@@ -247,7 +248,7 @@ QJsonObject measureBurst(const VirtualBoard &board, int count, double latencyMs)
     {
         // No stored port: the window takes the board from the replaced port
         // list, says the period twice, and starts no heartbeat of its own.
-        MainWindow window;
+        MainWindow window(TestWindow::options(platform));
         window.show();
         QObject context;
         countOutcomes(MainWindowAccess::worker(window), outcomes, clock, &context);
@@ -340,7 +341,8 @@ bool installHangingPing(const QString &dir)
 // check brings back later: the verdict, the heartbeat, the state and the
 // Ping tab's results. The longest gap in each interval is that tick's stall.
 // With pingPath set, that folder comes first on PATH.
-QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks, const QString &pingPath)
+QJsonObject measureResponsiveness(const TestPlatform &platform, const VirtualBoard &board,
+                                  int ticks, const QString &pingPath)
 {
     QSettings settings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
     settings.setValue(QStringLiteral("Port"), board.linkPath);
@@ -362,7 +364,7 @@ QJsonObject measureResponsiveness(const VirtualBoard &board, int ticks, const QS
     int pendingTicks = 0;
     int pingAnswered = 0;
     {
-        MainWindow window;
+        MainWindow window(TestWindow::options(platform));
         window.show();
         QObject context;
         countOutcomes(MainWindowAccess::worker(window), outcomes, clock, &context);
@@ -481,22 +483,25 @@ int main(int argc, char *argv[])
     // Whatever asks for the system's serial ports gets the board alone: the
     // machine's real ports are never listed, let alone opened.
     const QString boardPort = board.linkPath;
-    PlatformHooks::setSerialPortLister([boardPort] { return FakePorts::usb({boardPort}); });
+    TestPlatform platform;
+    platform.ports = ([boardPort] { return FakePorts::usb({boardPort}); });
 
     const QJsonObject latency = measureLatency(board.linkPath, 200);
     QJsonObject result;
     result[QStringLiteral("latency")] = latency;
     result[QStringLiteral("burst")] =
-        measureBurst(board, parser.value(requestsOption).toInt(),
+        measureBurst(platform, board, parser.value(requestsOption).toInt(),
                      latency.value(QStringLiteral("median_ms")).toDouble());
     const int ticks = parser.value(ticksOption).toInt();
-    result[QStringLiteral("responsiveness")] = measureResponsiveness(board, ticks, QString());
+    result[QStringLiteral("responsiveness")] =
+        measureResponsiveness(platform, board, ticks, QString());
     const QString stubDir = work.path() + QStringLiteral("/stub-bin");
     if (!QDir().mkpath(stubDir) || !installHangingPing(stubDir)) {
         std::fprintf(stderr, "the stand-in ping could not be written\n");
         return 1;
     }
-    result[QStringLiteral("responsiveness_hanging")] = measureResponsiveness(board, ticks, stubDir);
+    result[QStringLiteral("responsiveness_hanging")] =
+        measureResponsiveness(platform, board, ticks, stubDir);
 
     QTextStream(stdout) << QJsonDocument(result).toJson(QJsonDocument::Indented);
     return 0;

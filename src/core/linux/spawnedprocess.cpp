@@ -1,6 +1,5 @@
 #include "spawnedprocess.h"
 
-#ifdef Q_OS_LINUX
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,13 +15,8 @@
 #include <vector>
 
 extern char **environ;
-#else
-#include <QProcess>
-#endif
 
 SpawnedProcess::SpawnedProcess(QObject *parent) : QObject(parent) {}
-
-#ifdef Q_OS_LINUX
 
 SpawnedProcess::~SpawnedProcess()
 {
@@ -123,49 +117,3 @@ void SpawnedProcess::reap()
     const bool normal = reaped > 0 && WIFEXITED(status);
     emit finished(normal ? WEXITSTATUS(status) : -1, normal);
 }
-
-#else
-
-SpawnedProcess::~SpawnedProcess()
-{
-    if (process && process->state() != QProcess::NotRunning) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
-    }
-}
-
-bool SpawnedProcess::start(const QString &program, const QStringList &arguments)
-{
-    if (process)
-        return false;
-    process = new QProcess(this);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this](int code, QProcess::ExitStatus status) {
-                emit finished(code, status == QProcess::NormalExit);
-            });
-    // A crash or a kill is followed by finished(); a failed start is not,
-    // and is told the same way, later, as the fork-less start tells it at once.
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            emit finished(-1, false);
-    });
-    process->start(program, arguments);
-    return true;
-}
-
-bool SpawnedProcess::isRunning() const
-{
-    return process && process->state() != QProcess::NotRunning;
-}
-
-void SpawnedProcess::kill()
-{
-    if (isRunning())
-        process->kill();
-}
-
-#endif

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform.h"
+#include "portscanner.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The system as a test plays it: the ports it lists, no stable names, and
+// sleep watched by what the test makes; everything else is the machine's
+// (the test mains keep its settings, state and bus away from the user's).
+// Made by the test and handed to the monitor or the window, it outlives them.
+class TestPlatform : public Platform
+{
+public:
+    // The ports listed; by default none, so no real port is ever chosen.
+    PortScanner::Lister ports = [] { return QVector<SerialPortEntry>(); };
+    // The sleep watcher each monitor gets; empty: the machine's (the test
+    // mains give it a system bus that does not exist).
+    std::function<SleepWatcher *(QObject *parent)> sleepWatcher;
+    // For a window: whether a tray is there; nullopt: the desktop says.
+    std::optional<bool> trayAvailable;
+
+    QVector<SerialPortEntry> serialPorts() const override
+    {
+        return ports ? ports() : QVector<SerialPortEntry>();
+    }
+    QString stableNameFolder() const override { return QString(); }
+    bool namesPort(const QString &stored, const SerialPortEntry &entry) const override
+    {
+        return base().namesPort(stored, entry);
+    }
+    Presence portPresence(const QString &port) const override { return base().portPresence(port); }
+    QString portHolder(const QString &port) const override { return base().portHolder(port); }
+    QString openFailureHint(const QString &reason) const override
+    {
+        return base().openFailureHint(reason);
+    }
+    SleepWatcher *createSleepWatcher(QObject *parent) const override
+    {
+        return sleepWatcher ? sleepWatcher(parent) : base().createSleepWatcher(parent);
+    }
+    bool startsAtLogOn() const override { return base().startsAtLogOn(); }
+    bool setStartAtLogOn(bool on, const QString &executablePath) const override
+    {
+        return base().setStartAtLogOn(on, executablePath);
+    }
+    bool notifyServiceManager(const QByteArray &assignments) const override
+    {
+        return base().notifyServiceManager(assignments);
+    }
+    qint64 serviceWatchdogUsec() const override { return base().serviceWatchdogUsec(); }
+    QString stateFolder() const override { return base().stateFolder(); }
+    QStringList pingArguments(int replyWaitMs, const QString &address) const override
+    {
+        return base().pingArguments(replyWaitMs, address);
+    }
+    QString bootId() const override { return base().bootId(); }
+    qint64 uptimeMs() const override { return base().uptimeMs(); }
+
+private:
+    static const Platform &base() { return Platform::system(); }
+};
