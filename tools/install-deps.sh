@@ -3,7 +3,7 @@
 # only those that are missing; uses sudo when not run as root. With
 # --windows, also those that cross-build the Windows program and run it under
 # Wine (tools/windows/, ctest -L windows). With --sanitize, also those that
-# tools/sanitize.sh tsan needs to build QtCore and QtNetwork with
+# tools/sanitize.sh tsan needs to build QtCore with
 # ThreadSanitizer from Debian's source (tools/sanitize/build-qt-tsan.sh).
 set -euo pipefail
 

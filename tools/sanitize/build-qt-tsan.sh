@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds QtCore and QtNetwork with ThreadSanitizer from Debian's own source of
+# Builds QtCore with ThreadSanitizer from Debian's own source of
 # the installed Qt, once, into a cache folder outside the repository, and
 # prints the folder that holds the libraries (for LD_LIBRARY_PATH).
 #
@@ -10,13 +10,14 @@
 # Every queued slot then looks like a race. Built with -sanitize thread, the
 # same code shows TSan the real ordering, and any race that remains is real.
 #
-# The libraries are configured as Debian configures them (same prefix and
+# The library is configured as Debian configures it (same prefix and
 # folders, glib dispatcher, ICU, system PCRE2/zlib/double-conversion, no
-# relocation), so Debian's QtGui, QtWidgets, QtTest and QtSerialPort load
-# against them and find the system's plugins.
+# relocation), so Debian's QtGui, QtWidgets, QtNetwork, QtTest and
+# QtSerialPort load against it and find the system's plugins.
 #
-# Cost: the first run takes about 40-60 minutes on two shared cores (nice,
-# -j2) and about 3 GB; later runs reuse the result. It needs network access to
+# Cost: the first run takes about 40-60 minutes on two idle cores (nice,
+# -j2; 85 minutes on a busy shared pair) and about 3 GB; later runs reuse the
+# result. It needs network access to
 # deb.debian.org once, and the packages that tools/install-deps.sh --sanitize
 # installs. It touches nothing outside its cache folder: apt runs with a
 # private source list and state.
@@ -97,10 +98,11 @@ start=$SECONDS
     -nomake examples -nomake tests \
     QMAKE_CXXFLAGS+=-fno-omit-frame-pointer >&2 || { rm -f Makefile; exit 1; }
 
+# Only QtCore (and the tools it is built with): it holds the event queue,
+# QThread and QMutex, where every hand-over between our threads happens.
 log "building in $build"
-# Only the two libraries (and the tools they are built with).
 nice -n 10 make -j"$jobs" sub-src-qmake_all >&2
-nice -n 10 make -C src -j"$jobs" sub-corelib sub-network >&2
+nice -n 10 make -C src -j"$jobs" sub-corelib >&2
 log "built in $(((SECONDS - start) / 60)) minutes"
 touch "$stamp"
 echo "$build/lib"
