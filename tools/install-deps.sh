@@ -2,7 +2,9 @@
 # Installs the Debian packages that building, running and testing need,
 # only those that are missing; uses sudo when not run as root. With
 # --windows, also those that cross-build the Windows program and run it under
-# Wine (tools/windows/, ctest -L windows).
+# Wine (tools/windows/, ctest -L windows). With --sanitize, also those that
+# tools/sanitize.sh tsan needs to build QtCore with
+# ThreadSanitizer from Debian's source (tools/sanitize/build-qt-tsan.sh).
 set -euo pipefail
 
 packages=(
@@ -19,6 +21,10 @@ packages=(
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)
+fi
+if [ "${1:-}" = "--sanitize" ]; then
+    packages+=(dpkg-dev debian-archive-keyring libglib2.0-dev libicu-dev libpcre2-dev
+        libdouble-conversion-dev libzstd-dev zlib1g-dev libssl-dev)
 fi
 
 missing=()

@@ -6,35 +6,74 @@
 #   tools/sanitize.sh                   both builds, every test
 #   tools/sanitize.sh tsan              one build only (asan or tsan)
 #   tools/sanitize.sh asan -R tst_serial  further arguments go to ctest
+#   tools/sanitize.sh canary            proves the TSan run sees a race: a
+#                                       build with two seeded races
+#                                       (TARVELLE_SEED_RACES) must be reported
 #   SANITIZE_TARGETS="tst_serialthread tst_pulsescheduler" tools/sanitize.sh ...
 #                                       build only these targets
 #
-# Debian's Qt is not instrumented: reports whose stacks lie inside Qt alone
-# are suppressed in tools/sanitize/*.supp; any report in our own code fails
-# the test that shows it. The end-to-end tests (label e2e) are left out of the
-# TSan run: under TSan they run several times slower than their time bounds.
+# ThreadSanitizer runs against a QtCore built with TSan from
+# Debian's own source (tools/sanitize/build-qt-tsan.sh, LD_LIBRARY_PATH): with
+# Debian's uninstrumented QtCore the hand-over of every queued signal and
+# event is invisible to TSan. The first tsan run builds them once, in about
+# 40-60 minutes; later runs reuse them. The few suppressions left
+# (tools/sanitize/tsan.supp) name code inside Qt or in uninstrumented
+# libraries, never our own files. Every process's report (the tests', and the
+# programs they start: the service, the tray program, the virtual board) is
+# written under build-tsan/tsan-reports; any report fails the run. The
+# end-to-end tests run too, with their waits stretched by
+# TARVELLE_TEST_TIME_SCALE: TSan slows the programs several times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")}
 
 kinds=(asan tsan)
-if [[ $# -gt 0 && ( $1 == asan || $1 == tsan ) ]]; then
+if [[ $# -gt 0 && ( $1 == asan || $1 == tsan || $1 == canary ) ]]; then
     kinds=("$1")
     shift
 fi
 
 build() {
     local dir=$1 flags=$2
+    shift 2
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" "$@"
     local targets=()
     for t in ${SANITIZE_TARGETS:-}; do
         targets+=(--target "$t")
     done
-    cmake --build "$dir" -j2 "${targets[@]}"
+    nice -n 10 cmake --build "$dir" -j2 "${targets[@]}"
+}
+
+# Runs ctest in a TSan build against the instrumented Qt, every process's
+# reports going to files under reports/. Fails when ctest fails.
+run_tsan() {
+    local dir=$1 qtlib=$2
+    shift 2
+    rm -rf "$dir/tsan-reports"
+    mkdir -p "$dir/tsan-reports"
+    (
+        cd "$dir"
+        export LD_LIBRARY_PATH=$qtlib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+        # A run against Debian's QtCore would hide every hand-over again.
+        probe=$(find tests -name 'tst_*' -type f -perm -u+x -print -quit)
+        if ! ldd "$probe" | grep -F "libQt5Core.so.5 => $qtlib/" >/dev/null; then
+            echo "sanitize.sh: $probe does not load the instrumented QtCore" >&2
+            exit 1
+        fi
+        export TSAN_OPTIONS="suppressions=$root/tools/sanitize/tsan.supp:print_suppressions=0:second_deadlock_stack=1:history_size=4:log_path=$PWD/tsan-reports/report"
+        export TARVELLE_TEST_TIME_SCALE=${TARVELLE_TEST_TIME_SCALE:-4}
+        # TSan needs the address space laid out as it expects: no ASLR.
+        QT_QPA_PLATFORM=offscreen setarch "$(uname -m)" -R \
+            ctest --output-on-failure "$@"
+    )
+}
+
+reports_in() {
+    find "$1/tsan-reports" -type f -name 'report.*' | sort
 }
 
 status=0
@@ -52,14 +91,33 @@ for kind in "${kinds[@]}"; do
         ) || status=1
         ;;
     tsan)
-        build build-tsan "-fsanitize=thread"
-        (
-            cd build-tsan
-            export TSAN_OPTIONS="suppressions=$root/tools/sanitize/tsan.supp:print_suppressions=0:second_deadlock_stack=1"
-            # TSan needs the address space laid out as it expects: no ASLR.
-            QT_QPA_PLATFORM=offscreen setarch "$(uname -m)" -R \
-                ctest --output-on-failure -LE e2e "$@"
-        ) || status=1
+        qtlib=$(tools/sanitize/build-qt-tsan.sh)
+        build build-tsan "-fsanitize=thread" -DTARVELLE_SEED_RACES=OFF
+        run_tsan build-tsan "$qtlib" "$@" || status=1
+        mapfile -t found < <(reports_in build-tsan)
+        if [[ ${#found[@]} -gt 0 ]]; then
+            cat "${found[@]}"
+            echo "sanitize.sh: ThreadSanitizer reports in: ${found[*]}" >&2
+            status=1
+        fi
+        ;;
+    canary)
+        # Both seeded races must be reported, each by the test that runs it.
+        qtlib=$(tools/sanitize/build-qt-tsan.sh)
+        SANITIZE_TARGETS="tst_serialthread tst_hostcheck" \
+            build build-tsan-canary "-fsanitize=thread" -DTARVELLE_SEED_RACES=ON
+        run_tsan build-tsan-canary "$qtlib" -R '^tst_(serialthread|hostcheck)$' "$@" || true
+        mapfile -t found < <(reports_in build-tsan-canary)
+        for seeded in 'SerialThread::submit' 'HostCheck::settleTarget'; do
+            if [[ ${#found[@]} -gt 0 ]] &&
+                grep -l 'WARNING: ThreadSanitizer: data race' "${found[@]}" |
+                xargs -r grep -l "$seeded" | grep -q .; then
+                echo "sanitize.sh: the seeded race in $seeded is reported"
+            else
+                echo "sanitize.sh: the seeded race in $seeded is NOT reported" >&2
+                status=1
+            fi
+        done
         ;;
     esac
 done

@@ -1,5 +1,7 @@
 #include "e2eprocesses.h"
 
+#include "testtimescale.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,9 +33,9 @@ void endProcess(QProcess *process)
     if (process->state() == QProcess::NotRunning)
         return;
     process->terminate();
-    if (!process->waitForFinished(stopWaitMs)) {
+    if (!process->waitForFinished(scaledWaitMs(stopWaitMs))) {
         process->kill();
-        process->waitForFinished(stopWaitMs);
+        process->waitForFinished(scaledWaitMs(stopWaitMs));
     }
 }
 } // namespace
@@ -48,7 +50,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() >= timeoutMs)
+        if (clock.elapsed() >= scaledWaitMs(timeoutMs))
             return false;
         QTest::qWait(10);
     }
@@ -72,7 +74,7 @@ BoardProcess::~BoardProcess()
 bool BoardProcess::start()
 {
     process->start(QStringLiteral(BOARD_EXE), arguments);
-    if (!process->waitForStarted(startWaitMs))
+    if (!process->waitForStarted(scaledWaitMs(startWaitMs)))
         return false;
     return waitUntil([this] { return !events(QStringLiteral("START")).isEmpty() || !isRunning(); },
                      startWaitMs) &&
@@ -226,7 +228,7 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     process->setProcessEnvironment(environment);
     startedAt = wallClockMs();
     process->start(QStringLiteral(MONITOR_EXE), QStringList());
-    return process->waitForStarted(startWaitMs);
+    return process->waitForStarted(scaledWaitMs(startWaitMs));
 }
 
 void MonitorProcess::stop()

@@ -1,5 +1,7 @@
 #include "serviceprocess.h"
 
+#include "testtimescale.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -48,7 +50,7 @@ bool ServiceProcess::start(const QString &settingsFile, const QString &allowedFo
         environment.insert(name, additions.value(name));
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(SERVICE_EXE), arguments);
-    if (!process->waitForStarted(startWaitMs))
+    if (!process->waitForStarted(scaledWaitMs(startWaitMs)))
         return false;
     processId = process->processId();
     return true;
@@ -59,9 +61,9 @@ void ServiceProcess::stop()
     if (process->state() == QProcess::NotRunning)
         return;
     process->terminate();
-    if (!process->waitForFinished(stopWaitMs)) {
+    if (!process->waitForFinished(scaledWaitMs(stopWaitMs))) {
         process->kill();
-        process->waitForFinished(stopWaitMs);
+        process->waitForFinished(scaledWaitMs(stopWaitMs));
     }
 }
 
@@ -77,7 +79,8 @@ bool ServiceProcess::sendSignal(int signalNumber)
 
 bool ServiceProcess::waitForExit(int timeoutMs)
 {
-    return process->state() == QProcess::NotRunning || process->waitForFinished(timeoutMs);
+    return process->state() == QProcess::NotRunning ||
+           process->waitForFinished(scaledWaitMs(timeoutMs));
 }
 
 QStringList ServiceProcess::errorLines() const

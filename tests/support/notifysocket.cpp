@@ -1,5 +1,7 @@
 #include "notifysocket.h"
 
+#include "testtimescale.h"
+
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -121,7 +123,7 @@ int NotifySocket::waitForLine(const QByteArray &line, int timeoutMs)
         if (index >= 0)
             loop.quit();
     });
-    deadline.start(timeoutMs);
+    deadline.start(scaledWaitMs(timeoutMs));
     loop.exec();
     return index;
 }
