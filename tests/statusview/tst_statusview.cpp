@@ -121,6 +121,7 @@ private slots:
     void longStateIsElidedWithFullTextAsTip();
     void statesThatFitAreShownWhole();
     void shortMessageAndStateStayApart();
+    void textsSetWhileHiddenAreFittedOnShow();
 };
 
 void TestStatusView::initTestCase()
@@ -365,6 +366,43 @@ void TestStatusView::shortMessageAndStateStayApart()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible() && line->width() > bar->width() / 2, 3000);
+}
+
+// Hidden in the tray, the window's texts are only kept; shown again, the
+// state and a message that came meanwhile are fitted to the bar as if they
+// had come while it showed.
+void TestStatusView::textsSetWhileHiddenAreFittedOnShow()
+{
+    Fixture f;
+    f.window.resize(480, 200);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.answer();
+    StatusLine *line = f.line();
+    QTRY_VERIFY(!line->isElided());
+    f.window.hide();
+
+    f.state()->portSelected(QStringLiteral("/dev/serial/by-id/usb-Brumholt_Tarvelle_0123456789"));
+    f.state()->openFailed(f.state()->port(), QStringLiteral("Permission denied"));
+    const QString full = f.state()->text();
+    QStatusBar *bar = f.window.statusBar();
+    const QString text = QStringLiteral("Can't open %1, error code 13").arg(f.state()->port());
+    bar->showMessage(text, 5000);
+    auto *message = bar->findChild<StatusLine *>(QStringLiteral("statusMessage"));
+    QVERIFY(message);
+    QCOMPARE(line->fullText(), full);
+
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    for (StatusLine *shown : {line, message}) {
+        QTRY_VERIFY(shown->isVisible() && shown->isElided());
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <=
+                shown->contentsRect().width());
+        QCOMPARE(shown->toolTip(), shown->fullText());
+    }
+    QCOMPARE(message->fullText(), text);
+    QVERIFY(message->geometry().right() < line->geometry().left());
 }
 
 TARVELLE_TEST_MAIN(TestStatusView)
