@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -128,4 +129,8 @@ private:
     bool endingInOrder = false;
     bool trayWasAvailable = false;
     QTimer *trayWatch = nullptr;
+    // Drawn once: the LED blinks on every answer.
+    QPixmap ledOnPixmap;
+    QPixmap ledOffPixmap;
+    int ledShown = -1; // 1 lit, 0 dark, -1 before the first
 };
