@@ -377,31 +377,40 @@ void TestStatusView::textsSetWhileHiddenAreFittedOnShow()
     f.window.resize(480, 200);
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.answer();
-    StatusLine *line = f.line();
-    QTRY_VERIFY(!line->isElided());
-    f.window.hide();
-
+    // Elided before and after: the line keeps its width, so no resize
+    // refits it.
     f.state()->portSelected(QStringLiteral("/dev/serial/by-id/usb-Brumholt_Tarvelle_0123456789"));
     f.state()->openFailed(f.state()->port(), QStringLiteral("Permission denied"));
+    StatusLine *line = f.line();
+    QTRY_VERIFY(line->isElided());
+    f.window.hide();
+
+    f.state()->portSelected(QStringLiteral("/dev/ttyACM7-an-other-board-with-a-long-name"));
+    f.state()->openFailed(f.state()->port(), QStringLiteral("No such file or directory"));
     const QString full = f.state()->text();
+    QCOMPARE(line->fullText(), full);
+    const auto fitted = [](StatusLine *shown) {
+        return shown->isVisible() && shown->isElided() &&
+               shown->fullText().startsWith(shown->text().chopped(1)) &&
+               shown->fontMetrics().horizontalAdvance(shown->text()) <=
+                   shown->contentsRect().width() &&
+               shown->toolTip() == shown->fullText();
+    };
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTRY_VERIFY2(fitted(line), qPrintable(line->text()));
+
+    f.window.hide();
     QStatusBar *bar = f.window.statusBar();
-    const QString text = QStringLiteral("Can't open %1, error code 13").arg(f.state()->port());
+    const QString text = QStringLiteral("Can't open %1, error code 2").arg(f.state()->port());
     bar->showMessage(text, 5000);
     auto *message = bar->findChild<StatusLine *>(QStringLiteral("statusMessage"));
     QVERIFY(message);
-    QCOMPARE(line->fullText(), full);
-
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    for (StatusLine *shown : {line, message}) {
-        QTRY_VERIFY(shown->isVisible() && shown->isElided());
-        QVERIFY(shown->text().endsWith(QChar(0x2026)));
-        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <=
-                shown->contentsRect().width());
-        QCOMPARE(shown->toolTip(), shown->fullText());
-    }
+    QTRY_VERIFY2(fitted(message), qPrintable(message->text()));
     QCOMPARE(message->fullText(), text);
+    QTRY_VERIFY(fitted(line));
     QVERIFY(message->geometry().right() < line->geometry().left());
 }
 
