@@ -361,24 +361,30 @@ QString ResetGuard::clockText(const QDateTime &at) const
 
 QString ResetGuard::statusText() const
 {
-    const QString holdOff = tr("Checks count from %1 (%2 after boot)")
-                                .arg(clockText(checksCountFrom()),
-                                     BoardReset::durationText(current.holdOffMinutes * 60));
-    const QVector<ResetLedger::Reset> counted = ledger.resetsWithin(windowMs());
-    const QString since = counted.isEmpty() || !counted.first().at.isValid()
-                              ? QString()
-                              : tr(" since %1").arg(clockText(counted.first().at));
-    const QString spent = tr("Reset budget spent: %1%2").arg(resetsText(counted.size()), since);
+    // Formatted only in the states that say them: a passing check, the
+    // common case, says nothing and is compared on every check.
+    const auto holdOff = [this] {
+        return tr("Checks count from %1 (%2 after boot)")
+            .arg(clockText(checksCountFrom()),
+                 BoardReset::durationText(current.holdOffMinutes * 60));
+    };
+    const auto spent = [this] {
+        const QVector<ResetLedger::Reset> counted = ledger.resetsWithin(windowMs());
+        const QString since = counted.isEmpty() || !counted.first().at.isValid()
+                                  ? QString()
+                                  : tr(" since %1").arg(clockText(counted.first().at));
+        return tr("Reset budget spent: %1%2").arg(resetsText(counted.size()), since);
+    };
     switch (state) {
     case Situation::Idle:
         if (checking && isHoldingOff())
-            return holdOff;
+            return holdOff();
         if (isBudgetSpent())
-            return spent + tr("; re-armed after %1 of passing checks")
-                               .arg(BoardReset::durationText(current.rearmAfterMinutes * 60));
+            return spent() + tr("; re-armed after %1 of passing checks")
+                                 .arg(BoardReset::durationText(current.rearmAfterMinutes * 60));
         return QString();
     case Situation::HoldOff:
-        return holdOff + tr("; heartbeats continue until then: %1").arg(failWhy);
+        return holdOff() + tr("; heartbeats continue until then: %1").arg(failWhy);
     case Situation::Repairing:
         if (repairStep == RepairStep::Running)
             return tr("Running the repair command; heartbeats continue until it ends: %1")
@@ -388,7 +394,7 @@ QString ResetGuard::statusText() const
     case Situation::ReportOnly:
         return tr("Report only: would withhold heartbeats: %1").arg(failWhy);
     case Situation::BudgetSpent:
-        return spent + tr("; heartbeats continue");
+        return spent() + tr("; heartbeats continue");
     case Situation::Withholding:
         return tr("Withholding heartbeats: %1").arg(failWhy);
     }
@@ -398,6 +404,8 @@ QString ResetGuard::statusText() const
 QString ResetGuard::budgetText() const
 {
     const QVector<ResetLedger::Reset> counted = ledger.resetsWithin(windowMs());
+    if (counted.isEmpty() && !budgetOn())
+        return QString();
     const QString since = counted.isEmpty() || !counted.first().at.isValid()
                               ? QString()
                               : tr(" since %1").arg(clockText(counted.first().at));

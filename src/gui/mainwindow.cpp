@@ -866,12 +866,22 @@ void MainWindow::clear_led()
 
 void MainWindow::drawLed(bool on)
 {
-    QPixmap pixmap(10, 10);
-    pixmap.fill(QColor(QStringLiteral("transparent")));
-    {
-        QPainter painter(&pixmap);
-        painter.setBrush(QBrush(on ? Qt::green : Qt::gray, Qt::SolidPattern));
-        painter.drawRect(1, 1, 10, 10);
+    if (ledShown == int(on))
+        return;
+    if (ledOnPixmap.isNull()) {
+        const auto draw = [](Qt::GlobalColor colour) {
+            QPixmap pixmap(10, 10);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter painter(&pixmap);
+                painter.setBrush(QBrush(colour, Qt::SolidPattern));
+                painter.drawRect(1, 1, 10, 10);
+            }
+            return pixmap;
+        };
+        ledOnPixmap = draw(Qt::green);
+        ledOffPixmap = draw(Qt::gray);
     }
-    form->label_4->setPixmap(pixmap);
+    ledShown = int(on);
+    form->label_4->setPixmap(on ? ledOnPixmap : ledOffPixmap);
 }

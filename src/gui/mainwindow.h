@@ -3,6 +3,7 @@
 #include "heartbeat.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -147,4 +148,8 @@ private:
     bool endingInOrder = false;
     bool trayWasAvailable = false;
     QTimer *trayWatch = nullptr;
+    // Drawn once: the LED blinks on every answer.
+    QPixmap ledOnPixmap;
+    QPixmap ledOffPixmap;
+    int ledShown = -1; // 1 lit, 0 dark, -1 before the first
 };

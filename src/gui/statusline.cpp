@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace
 {
@@ -20,6 +21,13 @@ void StatusLine::setFullText(const QString &text)
     if (text == full)
         return;
     full = text;
+    if (!isVisible()) {
+        // Once, so that the layout asks for the new size when it shows.
+        if (!stale)
+            updateGeometry();
+        stale = true;
+        return;
+    }
     elide();
     updateGeometry();
 }
@@ -50,8 +58,18 @@ void StatusLine::resizeEvent(QResizeEvent *event)
     elide();
 }
 
+void StatusLine::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    if (!stale)
+        return;
+    elide();
+    updateGeometry();
+}
+
 void StatusLine::elide()
 {
+    stale = false;
     const int room = contentsRect().width() - 2 * margin() - qMax(indent(), 0);
     const QFontMetrics metrics = fontMetrics();
     // Measured as sizeHint() measures: elidedText() works in fractions of a

@@ -5,7 +5,9 @@
 
 // One line of status text for the status bar: asks for room for the whole
 // text, and where the bar cannot give it, shows as much as fits with an
-// ellipsis and offers the whole text as its tool tip.
+// ellipsis and offers the whole text as its tool tip. While hidden (the
+// window kept in the tray), a new text is only kept: it is fitted when the
+// line shows, so that a text that changes every heartbeat costs nothing there.
 class StatusLine : public QLabel
 {
     Q_OBJECT
@@ -23,10 +25,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void elide();
     int horizontalPadding() const;
 
     QString full;
+    bool stale = false; // full changed while hidden: not yet fitted
 };

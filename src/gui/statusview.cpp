@@ -31,6 +31,9 @@ StatusView::StatusView(QMainWindow *window, QSystemTrayIcon *tray)
     bar->addPermanentWidget(line);
     connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
     window->installEventFilter(this);
+    for (LinkState::Level level :
+         {LinkState::Level::Protected, LinkState::Level::Warning, LinkState::Level::Unprotected})
+        icons[int(level)] = QIcon(iconPath(level));
 }
 
 StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray)
@@ -84,10 +87,7 @@ void StatusView::refresh()
             line->setFullText(remote->status().text);
         if (feeder)
             feeder->setText(remote->feederText());
-        if (tray) {
-            tray->setIcon(QIcon(iconPath(remote->level())));
-            tray->setToolTip(remote->toolTip());
-        }
+        showInTray(remote->level(), remote->toolTip());
         return;
     }
     if (!monitor)
@@ -95,9 +95,20 @@ void StatusView::refresh()
     const LinkState *state = monitor->state();
     if (line)
         line->setFullText(state->text());
-    if (tray) {
-        tray->setIcon(QIcon(iconPath(state->level())));
-        tray->setToolTip(state->toolTip(monitor->period()));
+    showInTray(state->level(), state->toolTip(monitor->period()));
+}
+
+void StatusView::showInTray(LinkState::Level level, const QString &toolTip)
+{
+    if (!tray)
+        return;
+    if (trayLevel != int(level)) {
+        trayLevel = int(level);
+        tray->setIcon(icons[trayLevel]);
+    }
+    if (trayToolTip != toolTip || trayToolTip.isNull()) {
+        trayToolTip = toolTip;
+        tray->setToolTip(toolTip);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "linkstate.h"
 #include "statusline.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,6 +58,9 @@ private:
     void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
     void updateSuppression(bool hiding);
     void statusMessageChanged(const QString &text);
+    // Sets only what differs from what the tray shows: each set reaches
+    // the desktop's tray host, and most ticks change neither.
+    void showInTray(LinkState::Level level, const QString &toolTip);
 
     QPointer<Monitor> monitor;
     QPointer<RemoteOwner> remote;
@@ -67,4 +71,8 @@ private:
     QPointer<StatusLine> line;
     QPointer<StatusLine> message; // the bar's short message, beside the line
     NotificationSink sink;
+    // Decoded once: by level, Protected, Warning, Unprotected.
+    QIcon icons[3];
+    int trayLevel = -1; // index into icons of the icon the tray shows
+    QString trayToolTip;
 };

@@ -121,6 +121,7 @@ private slots:
     void longStateIsElidedWithFullTextAsTip();
     void statesThatFitAreShownWhole();
     void shortMessageAndStateStayApart();
+    void textsSetWhileHiddenAreFittedOnShow();
 };
 
 void TestStatusView::initTestCase()
@@ -365,6 +366,52 @@ void TestStatusView::shortMessageAndStateStayApart()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible() && line->width() > bar->width() / 2, 3000);
+}
+
+// Hidden in the tray, the window's texts are only kept; shown again, the
+// state and a message that came meanwhile are fitted to the bar as if they
+// had come while it showed.
+void TestStatusView::textsSetWhileHiddenAreFittedOnShow()
+{
+    Fixture f;
+    f.window.resize(480, 200);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // Elided before and after: the line keeps its width, so no resize
+    // refits it.
+    f.state()->portSelected(QStringLiteral("/dev/serial/by-id/usb-Brumholt_Tarvelle_0123456789"));
+    f.state()->openFailed(f.state()->port(), QStringLiteral("Permission denied"));
+    StatusLine *line = f.line();
+    QTRY_VERIFY(line->isElided());
+    f.window.hide();
+
+    f.state()->portSelected(QStringLiteral("/dev/ttyACM7-an-other-board-with-a-long-name"));
+    f.state()->openFailed(f.state()->port(), QStringLiteral("No such file or directory"));
+    const QString full = f.state()->text();
+    QCOMPARE(line->fullText(), full);
+    const auto fitted = [](StatusLine *shown) {
+        return shown->isVisible() && shown->isElided() &&
+               shown->fullText().startsWith(shown->text().chopped(1)) &&
+               shown->fontMetrics().horizontalAdvance(shown->text()) <=
+                   shown->contentsRect().width() &&
+               shown->toolTip() == shown->fullText();
+    };
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTRY_VERIFY2(fitted(line), qPrintable(line->text()));
+
+    f.window.hide();
+    QStatusBar *bar = f.window.statusBar();
+    const QString text = QStringLiteral("Can't open %1, error code 2").arg(f.state()->port());
+    bar->showMessage(text, 5000);
+    auto *message = bar->findChild<StatusLine *>(QStringLiteral("statusMessage"));
+    QVERIFY(message);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTRY_VERIFY2(fitted(message), qPrintable(message->text()));
+    QCOMPARE(message->fullText(), text);
+    QTRY_VERIFY(fitted(line));
+    QVERIFY(message->geometry().right() < line->geometry().left());
 }
 
 TARVELLE_TEST_MAIN(TestStatusView)
