@@ -36,6 +36,7 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
     connect(monitor, &Monitor::lastAnswerChanged, this, &ControlOwner::publishStatus);
     connect(monitor, &Monitor::ticked, this, &ControlOwner::publishStatus);
     connect(monitor, &Monitor::journaled, this, &ControlOwner::journalEvent);
+    connect(controlServer, &ControlServer::statusWanted, this, &ControlOwner::refreshStatus);
     connect(monitor, &Monitor::firmwareVersionReceived, controlServer,
             &ControlServer::reportFirmware);
 
@@ -131,8 +132,20 @@ void ControlOwner::reloadFinished()
         controlServer->answerDeferred(token);
 }
 
+// Every tick passes here: while nobody subscribes, the status is built only
+// when a client asks for it.
 void ControlOwner::publishStatus()
 {
+    statusStale = true;
+    if (controlServer->hasSubscribers())
+        refreshStatus();
+}
+
+void ControlOwner::refreshStatus()
+{
+    if (!statusStale)
+        return;
+    statusStale = false;
     const LinkState *state = monitor->state();
     ControlStatus status;
     status.state = LinkState::keyOf(state->kind());

@@ -53,6 +53,7 @@ signals:
 
 private:
     void publishStatus();
+    void refreshStatus();
     void journalEvent(const QString &text);
     void portChanged();
     bool refuseWithoutPort();
@@ -62,5 +63,7 @@ private:
     Monitor *monitor;
     ControlServer *controlServer;
     QString knownPort;
+    // The monitor changed since the server was last given the status.
+    bool statusStale = true;
     QList<int> pendingReloads;
 };

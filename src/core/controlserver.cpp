@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -153,6 +154,12 @@ void ControlServer::setStatus(const ControlStatus &status)
     }
 }
 
+bool ControlServer::hasSubscribers() const
+{
+    return std::any_of(connections.cbegin(), connections.cend(),
+                       [](const ControlConnection *client) { return client->subscribed; });
+}
+
 void ControlServer::addEvent(const QString &line)
 {
     events.append(line.left(maxEventLineChars));
@@ -253,6 +260,7 @@ void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &
         sendOk(client, id, name,
                {{QStringLiteral("mayCommand"), client->peer(commandGroup).mayCommand()}});
     } else if (name == QLatin1String("status")) {
+        emit statusWanted();
         QJsonObject message = statusMessage();
         if (!id.isUndefined())
             message.insert(QStringLiteral("id"), id);
@@ -267,6 +275,7 @@ void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &
             }
         }
         client->subscribed = true;
+        emit statusWanted();
         sendOk(client, id, name);
         if (count > 0)
             sendEvents(client, noId, count);

@@ -59,6 +59,7 @@ public:
     QString endpoint() const { return listeningAt; }
     int clientCount() const { return connections.size(); }
     ControlStatus status() const { return current; }
+    bool hasSubscribers() const;
 
     // Called from a slot of a command signal: the command is answered with
     // this error instead of "ok".
@@ -101,6 +102,9 @@ signals:
     void commandRefused(const QString &command, const QString &peer, const QString &reason);
     // A client dropped because it did not read what it was sent.
     void clientDropped(const QString &reason);
+    // A client asked for the status: an owner that holds it back while nobody
+    // subscribes brings it up to date now, through setStatus().
+    void statusWanted();
 
 private:
     void acceptConnections();

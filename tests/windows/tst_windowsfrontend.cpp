@@ -7,9 +7,9 @@
 
 #include "controlclient.h"
 #include "mainwindowaccess.h"
-#include "platformhooks.h"
 #include "remoteowner.h"
 #include "testmain.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,7 +36,6 @@ void TestWindowsFrontEnd::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_SERVICE_FRONTEND"))
         QSKIP("needs the installed service feeding a board (tools/windows/wine-test.sh service)");
-    PlatformHooks::setSerialPortLister([] { return QVector<SerialPortEntry>(); });
 }
 
 void TestWindowsFrontEnd::windowFrontsTheService()
@@ -48,7 +47,9 @@ void TestWindowsFrontEnd::windowFrontsTheService()
     QVERIFY(connected.wait(10000));
     auto *owner = new RemoteOwner(client);
     QSignalSpy failures(owner, &RemoteOwner::requestFailed);
-    MainWindow w(owner);
+    // The test's platform lists no port.
+    TestPlatform platform;
+    MainWindow w(TestWindow::options(platform, Heartbeat::intervalMs, owner));
     QVERIFY(!w.monitor());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));
