@@ -54,6 +54,17 @@ public:
         return start({QStringLiteral("--control"), QStringLiteral("system")}, environment);
     }
 
+    // A board that answers, fed with period 7: the board once the service
+    // says it answers, nullptr otherwise.
+    BoardProcess *startAnswering()
+    {
+        BoardProcess *board = nullptr;
+        if (writeConfig(portKey() + "Time=7\n") && (board = rig.plugBoard()) && startControlled() &&
+            waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs))
+            return board;
+        return nullptr;
+    }
+
     // tarvelle-monitorctl --endpoint <this service's> arguments; prefix runs
     // it through another program (setpriv).
     CtlRun ctl(const QStringList &arguments, const QStringList &prefix = QStringList(),
@@ -183,11 +194,8 @@ void TestMonitordControl::reloadReturnsOnceTheBoardHasThePeriod()
 {
     ControlledService run(QStringLiteral("reload"));
     QVERIFY(run.isValid());
-    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
-    BoardProcess *board = run.rig.plugBoard();
+    BoardProcess *board = run.startAnswering();
     QVERIFY(board);
-    QVERIFY(run.startControlled());
-    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
 
     for (int minutes : {3, 5}) {
         QVERIFY(run.writeConfig(run.portKey() + "Time=" + QByteArray::number(minutes) + '\n'));
@@ -210,11 +218,8 @@ void TestMonitordControl::frontEndSettingsOutliveARestart()
 {
     ControlledService run(QStringLiteral("overlay"));
     QVERIFY(run.isValid());
-    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
-    BoardProcess *board = run.rig.plugBoard();
+    BoardProcess *board = run.startAnswering();
     QVERIFY(board);
-    QVERIFY(run.startControlled());
-    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
 
     const CtlRun period = run.ctl({QStringLiteral("period"), QStringLiteral("4")});
     QVERIFY2(period.code == 0, qPrintable(describe(period)));
@@ -255,11 +260,8 @@ void TestMonitordControl::commandFromOutsideTheGroupNeverReachesTheBoard()
         QSKIP("setpriv is missing");
     ControlledService run(QStringLiteral("outsider"));
     QVERIFY(run.isValid());
-    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
-    BoardProcess *board = run.rig.plugBoard();
+    BoardProcess *board = run.startAnswering();
     QVERIFY(board);
-    QVERIFY(run.startControlled());
-    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
     // nobody must reach the socket and run the program.
     QCOMPARE(::chmod(QFile::encodeName(run.rig.path(QString())).constData(), 0755), 0);
     const QString copy = run.rig.path(QStringLiteral("tarvelle-monitorctl"));
@@ -294,11 +296,8 @@ void TestMonitordControl::clientThatStopsReadingIsDroppedWhileTicksKeepTime()
 {
     ControlledService run(QStringLiteral("stuck-client"));
     QVERIFY(run.isValid());
-    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
-    BoardProcess *board = run.rig.plugBoard();
+    BoardProcess *board = run.startAnswering();
     QVERIFY(board);
-    QVERIFY(run.startControlled());
-    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
 
     QLocalSocket stuck;
     stuck.setReadBufferSize(1);
