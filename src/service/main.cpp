@@ -77,6 +77,15 @@ int main(int argc, char *argv[])
                                             "collector in this folder (over Metrics_dir)."),
         QStringLiteral("DIR"));
     parser.addOption(metricsOption);
+    const QCommandLineOption intervalOption(
+        QStringLiteral("heartbeat-interval"),
+        QCoreApplication::translate("main", "Send a heartbeat every this many milliseconds, %1 "
+                                            "to %2 (default %2). A shorter interval only feeds "
+                                            "the board more often: for tests and diagnostics.")
+            .arg(MonitorService::minTickMs)
+            .arg(MonitorService::maxTickMs),
+        QStringLiteral("ms"), QString::number(MonitorService::maxTickMs));
+    parser.addOption(intervalOption);
     parser.process(app);
 
     const QString control = parser.value(controlOption);
@@ -90,6 +99,20 @@ int main(int argc, char *argv[])
             MonitorService::Error,
             QCoreApplication::translate("main", "--control takes system, user or none, not %1")
                 .arg(control));
+        return 1;
+    }
+    bool isNumber = false;
+    const QString interval = parser.value(intervalOption);
+    options.tickMs = interval.toInt(&isNumber);
+    if (!isNumber || options.tickMs < MonitorService::minTickMs ||
+        options.tickMs > MonitorService::maxTickMs) {
+        MonitorService::writeLine(
+            MonitorService::Error,
+            QCoreApplication::translate("main",
+                                        "--heartbeat-interval takes %1 to %2 milliseconds, not %3")
+                .arg(MonitorService::minTickMs)
+                .arg(MonitorService::maxTickMs)
+                .arg(interval));
         return 1;
     }
     if (parser.isSet(configOption))

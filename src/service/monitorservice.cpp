@@ -66,6 +66,9 @@ QString pingText(const Monitor::PingSetup &ping)
 }
 } // namespace
 
+static_assert(MonitorService::maxTickMs == Heartbeat::intervalMs,
+              "the service's default interval is the board's");
+
 QString MonitorService::stateDirectory()
 {
     return qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
@@ -81,7 +84,8 @@ QString MonitorService::overlayFile(const Options &options)
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
-    : QObject(parent), options(options), notifier(new SystemdNotifier(this))
+    : QObject(parent), options(options), tickMs(qBound(minTickMs, options.tickMs, maxTickMs)),
+      notifier(new SystemdNotifier(this))
 {
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
@@ -96,7 +100,9 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                                 ? new EventJournal()
                                 : new EventJournal(options.journalFolder);
     store->setOverlay(overlayFile(options));
-    core = new Monitor(journal, this);
+    Monitor::Options monitorOptions;
+    monitorOptions.tickMs = tickMs;
+    core = new Monitor(monitorOptions, journal, this);
     if (options.control != Control::None) {
         owner = new ControlOwner(
             core, QStringLiteral("tarvelle-monitord"),
@@ -163,21 +169,24 @@ void MonitorService::start()
         writeLine(Warning, previousEnding);
 
     const bool idle = core->port().isEmpty();
+    // Said only when shortened: the board's own 3 s goes without saying.
+    const QString interval =
+        tickMs == maxTickMs ? QString() : tr(", a heartbeat every %1 ms").arg(tickMs);
     if (idle) {
         // The one line of a service that has no board yet: it says how to
         // give it one, and the state line would only repeat it.
         writeLine(Info, tr("Started Tarvelle Monitor %1 without a port: idle, nothing is sent. %2 "
-                           "(journal %3)")
+                           "(journal %3%4)")
                             .arg(QStringLiteral(TARVELLE_VERSION), portAdvice(),
-                                 core->journal()->filePath()));
+                                 core->journal()->filePath(), interval));
     } else {
         writeLine(Info,
                   tr("Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 "
-                     "min, %6")
+                     "min, %6%7")
                       .arg(QStringLiteral(TARVELLE_VERSION), store->store()->fileName(),
                            core->journal()->filePath(), core->port())
                       .arg(core->period())
-                      .arg(pingText(core->pingSetup())));
+                      .arg(pingText(core->pingSetup()), interval));
     }
     startPublishing();
     core->start();
@@ -247,6 +256,13 @@ void MonitorService::reportSettingsProblems()
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
+    // A check still under way at the next tick counts as no answer: only a
+    // shortened interval can come below the longest reply wait.
+    if (store->pingMode() && store->pingTimeout() >= tickMs)
+        writeLine(Warning, tr("PingTimeOut=%1 is not shorter than the heartbeat interval of %2 "
+                              "ms: a reply that takes longer than the interval counts as none")
+                               .arg(store->pingTimeout())
+                               .arg(tickMs));
     reportOverrides();
 }
 

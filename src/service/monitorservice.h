@@ -28,6 +28,11 @@ public:
 
     enum class Control { None, System, User };
 
+    // The heartbeat interval's bounds: the board expects one every 3 s, and
+    // a longer interval would starve it.
+    static constexpr int minTickMs = 100;
+    static constexpr int maxTickMs = 3000;
+
     struct Options {
         // An INI file of the tray program's keys; empty: the user's settings.
         QString configFile;
@@ -42,6 +47,9 @@ public:
         bool machineSettings = false;
         // Where tarvelle_monitor.prom goes, over the settings' Metrics_dir.
         QString metricsFolder;
+        // The time between heartbeats, minTickMs..maxTickMs. Shorter only
+        // feeds the board more often: for tests and diagnostics.
+        int tickMs = maxTickMs;
     };
 
     // Where front ends' changes are kept over the configuration file.
@@ -88,6 +96,7 @@ private:
     void reloadDone();
 
     Options options;
+    int tickMs;
     SystemdNotifier *notifier;
     MonitorSettings *store;
     Monitor *core;

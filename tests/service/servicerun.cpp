@@ -45,6 +45,8 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     all.removeAll(QStringLiteral("--no-config"));
     if (withConfig)
         all = QStringList{QStringLiteral("--config"), configFile()} + all;
+    if (heartbeatIntervalMs > 0)
+        all << QStringLiteral("--heartbeat-interval") << QString::number(heartbeatIntervalMs);
     const auto setDefault = [&](const QString &name, const QString &value) {
         if (!environment.contains(name))
             environment.insert(name, value);

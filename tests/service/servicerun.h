@@ -54,13 +54,18 @@ public:
 
     bool isValid() const { return rig.isValid() && manager.isValid(); }
 
+    // The service's heartbeat interval from the next start(); 0: its own, the
+    // board's 3 s. A test that does not judge the tick's timing itself runs on
+    // a short one.
+    int heartbeatIntervalMs = 0;
+
     // Top-level keys, as in the example configuration.
     bool writeConfig(const QByteArray &keys) { return writeFile(configFile(), keys); }
     QByteArray portKey() const { return "Port=" + rig.link().toUtf8() + '\n'; }
 
     // The service as systemd's system unit runs it: --config, a state
     // directory, the watchdog on; "--no-config" among the arguments leaves
-    // --config out.
+    // --config out. With heartbeatIntervalMs, --heartbeat-interval.
     bool start(const QStringList &arguments = QStringList(),
                QProcessEnvironment environment = QProcessEnvironment());
 

@@ -10,6 +10,7 @@
 #include "fakelogind.h"
 #include "notifysocket.h"
 #include "servicerun.h"
+#include "testtimescale.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,14 @@
 
 namespace
 {
+// The board's own interval, where a test judges the ticks' timing.
 constexpr qint64 tickMs = 3000;
 // Ticks seen through another process on a busy two-core machine.
 constexpr qint64 slackMs = 300;
+// Everywhere else a short one: those tests wait for ticks, not for seconds.
+constexpr int shortTickMs = 300;
+// On top of a few short ticks: a busy machine's delays.
+constexpr int busyMs = 2000;
 // Start-up of a board and the service on a busy machine, on top of any wait.
 constexpr int startupMs = 8000;
 
@@ -38,15 +44,23 @@ QStringList requestTexts(const QVector<BoardEvent> &events)
     return texts;
 }
 
-// The first gap between heartbeats that is not one tick, or an empty text.
-QString tickFault(const QVector<BoardEvent> &beats)
+// The first gap between heartbeats that is not one tick, give or take slack,
+// or an empty text.
+QString tickFault(const QVector<BoardEvent> &beats, qint64 tick = tickMs, qint64 slack = slackMs)
 {
     for (int i = 1; i < beats.size(); ++i) {
         const qint64 gap = beats.at(i).wallMs - beats.at(i - 1).wallMs;
-        if (gap < tickMs - slackMs || gap > tickMs + slackMs)
+        if (gap < tick - slack || gap > tick + slack)
             return QStringLiteral("heartbeat %1 came %2 ms after the one before\n").arg(i).arg(gap);
     }
     return QString();
+}
+
+// On the short tick a gap is judged only as one tick, not none or two: a
+// heartbeat withheld or sent twice, never the scheduler's delay.
+QString shortTickFault(const QVector<BoardEvent> &beats)
+{
+    return tickFault(beats, shortTickMs, scaledWaitMs(shortTickMs / 2));
 }
 
 } // namespace
@@ -88,13 +102,25 @@ void TestMonitord::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errorLine"); // on stderr; empty: not judged
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << true
-                             << QStringLiteral("tarvelle-monitord " TARVELLE_VERSION);
+                             << QStringLiteral("tarvelle-monitord " TARVELLE_VERSION) << QString();
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << true
-                          << QStringLiteral("--config <FILE>");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << false << QString();
+                          << QStringLiteral("--config <FILE>") << QString();
+    QTest::newRow("help names the interval")
+        << QStringList{QStringLiteral("--help")} << true
+        << QStringLiteral("--heartbeat-interval <ms>") << QString();
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus")} << false << QString() << QString();
     QTest::newRow("config without a file")
-        << QStringList{QStringLiteral("--config")} << false << QString();
+        << QStringList{QStringLiteral("--config")} << false << QString() << QString();
+    const QString outOfRange =
+        QStringLiteral("<3>--heartbeat-interval takes 100 to 3000 milliseconds, not %1");
+    for (const char *interval : {"99", "3001", "3s"}) {
+        QTest::newRow(qPrintable(QStringLiteral("interval '%1'").arg(QLatin1String(interval))))
+            << QStringList{QStringLiteral("--heartbeat-interval"), QLatin1String(interval)} << false
+            << QString() << outOfRange.arg(QLatin1String(interval));
+    }
 }
 
 void TestMonitord::commandLine()
@@ -102,13 +128,16 @@ void TestMonitord::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(bool, succeeds);
     QFETCH(QString, output);
+    QFETCH(QString, errorLine);
     ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(run.isValid());
     QVERIFY(run.start(QStringList{QStringLiteral("--no-config")} + arguments));
     QVERIFY(run.service.waitForExit(5000));
     QCOMPARE(run.service.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.service.exitCode() == 0, succeeds);
+    QCOMPARE(run.service.exitCode(), succeeds ? 0 : 1);
     QVERIFY(run.service.standardOutput().contains(output));
+    if (!errorLine.isEmpty())
+        QCOMPARE(run.service.errorLines(), QStringList{errorLine});
     // It answered and left: it read no settings and told no manager anything.
     QVERIFY(run.notifyLines().isEmpty());
 }
@@ -116,18 +145,23 @@ void TestMonitord::commandLine()
 void TestMonitord::feedsTheBoardAndTellsTheManager_data()
 {
     QTest::addColumn<bool>("configFile");
-    QTest::newRow("--config, as the system unit") << true;
-    QTest::newRow("the user's settings, as the user unit") << false;
+    QTest::addColumn<int>("intervalMs"); // 0: the service's own
+    QTest::newRow("--config, as the system unit") << true << 0;
+    QTest::newRow("the user's settings, as the user unit, a short interval")
+        << false << shortTickMs;
 }
 
-// The stored period first, then a heartbeat every 3 s; the manager hears
-// READY=1, a watchdog ping from every tick and each change of the state;
-// stderr carries each change with its priority.
+// The stored period first, then a heartbeat every 3 s (or every interval
+// asked for); the manager hears READY=1, a watchdog ping from every tick and
+// each change of the state; stderr carries each change with its priority.
 void TestMonitord::feedsTheBoardAndTellsTheManager()
 {
     QFETCH(bool, configFile);
+    QFETCH(int, intervalMs);
+    const qint64 tick = intervalMs > 0 ? intervalMs : tickMs;
     ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = intervalMs;
     QVERIFY(run.writeConfig(configFile ? run.portKey() + "Time=7\n" : QByteArray("Time=2\n")));
     // The user's settings name the board too; only one of the two files is read.
     QVERIFY(run.rig.writeSettings(run.rig.settingsText(configFile ? "Time=2\n" : "Time=7\n")));
@@ -136,13 +170,14 @@ void TestMonitord::feedsTheBoardAndTellsTheManager()
     QVERIFY(run.start(configFile ? QStringList() : QStringList{QStringLiteral("--no-config")}));
 
     QVERIFY(
-        waitUntil([&] { return board->requests(heartbeat).size() >= 3; }, 3 * tickMs + startupMs));
+        waitUntil([&] { return board->requests(heartbeat).size() >= 3; }, 3 * tick + startupMs));
     const QVector<BoardEvent> requests = board->requests();
     QCOMPARE(requestTexts(requests).mid(0, 4),
              (QStringList{QStringLiteral("~W7"), heartbeat, heartbeat, heartbeat}));
+    const qint64 slack = intervalMs > 0 ? scaledWaitMs(shortTickMs / 2) : slackMs;
     const qint64 firstTick = requests.at(1).wallMs - requests.at(0).wallMs;
-    QVERIFY(qAbs(firstTick - tickMs) <= slackMs);
-    const QString fault = tickFault(board->requests(heartbeat));
+    QVERIFY2(qAbs(firstTick - tick) <= slack, qPrintable(QString::number(firstTick)));
+    const QString fault = tickFault(board->requests(heartbeat), tick, slack);
     QVERIFY2(fault.isEmpty(), qPrintable(fault + run.report()));
 
     // The manager: ready, from the main process; a watchdog ping per tick.
@@ -161,6 +196,9 @@ void TestMonitord::feedsTheBoardAndTellsTheManager()
     // information, each once; nothing at error.
     const ServiceProcess &service = run.service;
     QCOMPARE(service.countErrorLines(QStringLiteral("<6>Started Tarvelle Monitor")), 1);
+    // Only a shortened interval is named.
+    QCOMPARE(service.errorLines().filter(QStringLiteral(", a heartbeat every ")).size(),
+             intervalMs > 0 ? 1 : 0);
     QCOMPARE(service.countErrorLines(QStringLiteral("<4>Waiting for the board's first answer")), 1);
     QCOMPARE(service.countErrorLines(QStringLiteral("<6>Board answering on ") + link), 1);
     QVERIFY(service.countErrorLines(QStringLiteral("<3>")) == 0);
@@ -188,14 +226,15 @@ void TestMonitord::terminateStopsInOrder()
     QFETCH(QString, name);
     ServiceRun run(name);
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey()));
     BoardProcess *board = run.rig.plugBoard();
     QVERIFY(board);
     QVERIFY(run.start());
-    QVERIFY(
-        waitUntil([&] { return board->requests(heartbeat).size() >= 2; }, 2 * tickMs + startupMs));
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= 2; },
+                      2 * shortTickMs + startupMs));
     // Half-way between ticks, or right after one, when a request may still be queued.
-    QTest::qWait(signalNumber == SIGTERM ? int(tickMs / 2) : 0);
+    QTest::qWait(signalNumber == SIGTERM ? shortTickMs / 2 : 0);
 
     QElapsedTimer stopping;
     stopping.start();
@@ -222,6 +261,7 @@ void TestMonitord::reloadAppliesNewSettings()
 {
     ServiceRun run(QStringLiteral("reload"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey() + "Time=5\n"));
     BoardProcess *first = run.rig.plugBoard();
     QVERIFY(first);
@@ -229,15 +269,16 @@ void TestMonitord::reloadAppliesNewSettings()
     auto *second = new BoardProcess(secondLink, QStringList(), &run.rig);
     QVERIFY2(second->start(), qPrintable(second->log()));
     QVERIFY(run.start());
-    QVERIFY(waitUntil([&] { return !first->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(
+        waitUntil([&] { return !first->requests(heartbeat).isEmpty(); }, shortTickMs + startupMs));
     QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
 
     QVERIFY(run.writeConfig("Port=" + secondLink.toUtf8() + "\nTime=12\n"));
     const qint64 reloadedAt = wallClockMs();
     QVERIFY(run.service.sendSignal(SIGHUP));
-    QVERIFY2(
-        waitUntil([&] { return second->requests(heartbeat).size() >= 2; }, 2 * tickMs + startupMs),
-        qPrintable(second->log()));
+    QVERIFY2(waitUntil([&] { return second->requests(heartbeat).size() >= 2; },
+                       2 * shortTickMs + startupMs),
+             qPrintable(second->log()));
     const QVector<BoardEvent> requests = second->requests();
     QCOMPARE(requestTexts(requests).mid(0, 2), (QStringList{QStringLiteral("~W9"), heartbeat}));
     QVERIFY2(requests.first().wallMs - reloadedAt < 1000, qPrintable(second->log()));
@@ -262,11 +303,13 @@ void TestMonitord::reloadBurstDoesNotPileUp()
 {
     ServiceRun run(QStringLiteral("reload-burst"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey() + "Time=5\n"));
     BoardProcess *board = run.rig.plugBoard({QStringLiteral("--silent")});
     QVERIFY(board);
     QVERIFY(run.start());
-    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(
+        waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, shortTickMs + startupMs));
     QVERIFY(run.manager.waitForLine("READY=1", 2000) >= 0);
     const int periodsBefore = board->requests(QStringLiteral("~W5")).size();
 
@@ -282,13 +325,13 @@ void TestMonitord::reloadBurstDoesNotPileUp()
     // a hundred unanswered periods.
     const int beatsBefore = board->requests(heartbeat).size();
     QVERIFY2(waitUntil([&] { return board->requests(heartbeat).size() >= beatsBefore + 2; },
-                       3 * tickMs + slackMs),
+                       3 * shortTickMs + busyMs),
              qPrintable(board->log()));
     QVERIFY(run.service.isRunning());
     const QVector<BoardEvent> beats = board->requests(heartbeat);
     const qint64 gap = beats.at(beatsBefore).wallMs - beats.at(beatsBefore - 1).wallMs;
-    QVERIFY2(gap < tickMs + 1000,
-             qPrintable(QStringLiteral("a heartbeat came %1 ms late\n").arg(gap - tickMs)));
+    QVERIFY2(gap < shortTickMs + 1000,
+             qPrintable(QStringLiteral("a heartbeat came %1 ms late\n").arg(gap - shortTickMs)));
 
     // At most one period in flight at a time, each at least a reply wait
     // long, plus the one owed when the burst ends.
@@ -305,6 +348,7 @@ void TestMonitord::pingModeWithholdsHeartbeatsWhileHostIsDown()
 {
     ServiceRun run(QStringLiteral("ping"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 1));
     QVERIFY(run.writeConfig(run.portKey() +
                             "Ping_mode=true\nPing_mode_Addr=127.0.0.1\nPingTimeOut=200\n"));
@@ -313,9 +357,11 @@ void TestMonitord::pingModeWithholdsHeartbeatsWhileHostIsDown()
     QVERIFY(run.start());
 
     const QString calls = run.rig.path(QStringLiteral("ping-calls"));
-    QVERIFY(waitUntil([&] { return readLines(calls).size() >= 2; }, 2 * tickMs + startupMs));
+    QVERIFY(waitUntil([&] { return readLines(calls).size() >= 2; }, 2 * shortTickMs + startupMs));
     QCOMPARE(requestTexts(board->requests()), QStringList{QStringLiteral("~W5")});
     QCOMPARE(readLines(calls).last(), QStringLiteral("-c 1 -W 0.2 127.0.0.1"));
+    // The reply wait fits in the interval: nothing to say of it.
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>PingTimeOut=")), 0);
     const QString withheld = QStringLiteral("Heartbeats withheld: no answer from 127.0.0.1");
     QVERIFY(run.waitForStatus(withheld, 2000));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheld), 1);
@@ -324,8 +370,8 @@ void TestMonitord::pingModeWithholdsHeartbeatsWhileHostIsDown()
 
     // The host answers: heartbeats from the next tick on.
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
-    QVERIFY(
-        waitUntil([&] { return board->requests(heartbeat).size() >= 2; }, 3 * tickMs + slackMs));
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= 2; },
+                      3 * shortTickMs + busyMs));
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheld), 1);
 }
@@ -337,6 +383,7 @@ void TestMonitord::missingPortIsAStateNotAnExit()
 {
     ServiceRun run(QStringLiteral("missing port"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
     QVERIFY(run.start());
 
@@ -346,14 +393,15 @@ void TestMonitord::missingPortIsAStateNotAnExit()
     // Two more ticks fail the same way: no new line.
     const int pings = run.countNotifyLines("WATCHDOG=1");
     QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= pings + 2; },
-                      2 * tickMs + startupMs));
+                      2 * shortTickMs + startupMs));
     QVERIFY(run.service.isRunning());
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>") + unavailable), 1);
     QCOMPARE(run.statusLines().filter(unavailable).size(), 1);
 
     BoardProcess *board = run.rig.plugBoard();
     QVERIFY(board);
-    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(
+        waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, shortTickMs + startupMs));
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
     // A board plugged in late runs on its own default until told the period.
     QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W7")).isEmpty(); }, 2000));
@@ -366,13 +414,14 @@ void TestMonitord::noPortChosenSendsNothing()
 {
     ServiceRun run(QStringLiteral("no port"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig("Port=\nPingTimeOut=fast\nPing_mode=maybe\n"));
     BoardProcess *board = run.rig.plugBoard();
     QVERIFY(board);
     QVERIFY(run.start());
 
-    QVERIFY(
-        waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 2 * tickMs + startupMs));
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; },
+                      2 * shortTickMs + startupMs));
     QVERIFY(run.service.isRunning());
     const QString advice =
         QStringLiteral("Set Port= in %1, then reload the service").arg(run.configFile());
@@ -383,6 +432,9 @@ void TestMonitord::noPortChosenSendsNothing()
     QVERIFY2(started.first().contains(QStringLiteral("without a port: idle, nothing is sent. ") +
                                       advice),
              qPrintable(started.first()));
+    QVERIFY2(
+        started.first().endsWith(QStringLiteral(", a heartbeat every %1 ms)").arg(shortTickMs)),
+        qPrintable(started.first()));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
     QCOMPARE(run.service.errorLines().filter(QStringLiteral("No port chosen")).size(), 0);
     QCOMPARE(run.service.countErrorLines(QStringLiteral(
@@ -394,7 +446,7 @@ void TestMonitord::noPortChosenSendsNothing()
     // A port taken away by a reload is said at information too.
     QVERIFY(run.writeConfig(run.portKey()));
     QVERIFY(run.service.sendSignal(SIGHUP));
-    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), tickMs + startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), shortTickMs + startupMs));
     QVERIFY(run.writeConfig("Port=\n"));
     QVERIFY(run.service.sendSignal(SIGHUP));
     QVERIFY(run.waitForErrorLine(QStringLiteral("<6>No port chosen. ") + advice, startupMs));
@@ -416,6 +468,7 @@ void TestMonitord::pulseLeftSetInASharedJournalIsReleasedFirst()
     QFETCH(bool, portAtStart);
     ServiceRun run(QStringLiteral("pulse left set"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     // As the tray program wrote it.
     QVERIFY(writeFile(
         run.journalFile(),
@@ -429,15 +482,15 @@ void TestMonitord::pulseLeftSetInASharedJournalIsReleasedFirst()
     QVERIFY(board);
     QVERIFY(run.start());
     if (!portAtStart) {
-        QVERIFY(
-            waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; }, tickMs + startupMs));
+        QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; },
+                          shortTickMs + startupMs));
         QVERIFY(board->requests().isEmpty());
         QVERIFY(run.writeConfig(run.portKey()));
         QVERIFY(run.service.sendSignal(SIGHUP));
     }
     const QString sentence = QStringLiteral(
         "Channel 4 was left set by the previous run's end during a Power pulse; released");
-    QVERIFY(run.waitForErrorLine(QStringLiteral("<4>") + sentence, tickMs + startupMs));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<4>") + sentence, shortTickMs + startupMs));
     QVERIFY(waitUntil([&] { return board->requests().size() >= 2; }, startupMs));
     QCOMPARE(requestTexts(board->requests().mid(0, 2)),
              QStringList({QStringLiteral("~R4"), QStringLiteral("~W5")}));
@@ -450,6 +503,7 @@ void TestMonitord::busyPortIsNamedOnce()
 {
     ServiceRun run(QStringLiteral("busy port"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey()));
     BoardProcess *board = run.rig.plugBoard();
     QVERIFY(board);
@@ -463,12 +517,13 @@ void TestMonitord::busyPortIsNamedOnce()
     QVERIFY(run.waitForStatus(busy, startupMs));
     const int pings = run.countNotifyLines("WATCHDOG=1");
     QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= pings + 2; },
-                      2 * tickMs + startupMs));
+                      2 * shortTickMs + startupMs));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>") + busy), 1);
     QVERIFY(board->requests().isEmpty());
 
     holder.close();
-    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, tickMs + startupMs));
+    QVERIFY(
+        waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, shortTickMs + startupMs));
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2000));
 }
 
@@ -494,6 +549,7 @@ void TestMonitord::sleepWatchThatCannotStartIsAWarning()
 
     ServiceRun run(QStringLiteral("sleep watch"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     FakeLogind logind;
     QString address = QStringLiteral("unix:path=") + run.rig.path(QStringLiteral("no-bus"));
     if (withBus) {
@@ -510,14 +566,14 @@ void TestMonitord::sleepWatchThatCannotStartIsAWarning()
     if (warning.isEmpty()) {
         QVERIFY2(waitUntil([&] { return logind.openLocks() == 1; }, startupMs),
                  qPrintable(logind.log()));
-        QVERIFY(
-            waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; }, tickMs + startupMs));
+        QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 1; },
+                          shortTickMs + startupMs));
         QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Sleep")), 0);
         return;
     }
     QVERIFY(run.waitForErrorLine(QStringLiteral("<4>") + warning, startupMs));
-    QVERIFY(
-        waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; }, 2 * tickMs + startupMs));
+    QVERIFY(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= 2; },
+                      2 * shortTickMs + startupMs));
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Sleep")), 1);
 }
 
@@ -542,12 +598,13 @@ void TestMonitord::resetByTheBoardIsCountedOnce()
 {
     ServiceRun run(QStringLiteral("counted"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 1));
     QVERIFY(run.writeConfig(run.portKey() + failingPing + "Hold_off_min=0\n"));
     QVERIFY(run.rig.plugBoard());
     QVERIFY(run.setBoot("boot-a", 3600));
     QVERIFY(run.start());
-    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + startupMs));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * shortTickMs + startupMs));
     const QString record = run.stateDirectory() + QStringLiteral("/withholding.json");
     QVERIFY(QFile::exists(record));
 
@@ -561,7 +618,7 @@ void TestMonitord::resetByTheBoardIsCountedOnce()
     // reset marked uncertain, which counts all the same.
     const QString found = QStringLiteral("<4>The board may have reset this computer at about ");
     QVERIFY(run.waitForErrorLine(found, startupMs));
-    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * tickMs + startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * shortTickMs + startupMs));
     QVERIFY(run.statusLines().last().contains(QStringLiteral("1 reset counted")));
     QCOMPARE(run.countJournalLines(QStringLiteral("event=board-reset certainty=uncertain")), 1);
     QCOMPARE(run.countJournalLines(QStringLiteral("previous_boot=boot-a")), 1);
@@ -569,21 +626,21 @@ void TestMonitord::resetByTheBoardIsCountedOnce()
 
     // Withholding again, then stopped in order: the record goes with it.
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
-    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + slackMs));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * shortTickMs + busyMs));
     QVERIFY(QFile::exists(record));
     run.service.stop();
     QCOMPARE(run.service.exitCode(), 0);
     QVERIFY(!QFile::exists(record));
     QVERIFY(run.setBoot("boot-c", 600));
     QVERIFY(run.start());
-    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + startupMs));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * shortTickMs + startupMs));
     QCOMPARE(run.service.countErrorLines(found), 1);
     QCOMPARE(run.countJournalLines(QStringLiteral("event=board-reset")), 1);
     QVERIFY(run.statusLines().last().contains(QStringLiteral("1 reset counted")));
 }
 
 // While checks fail, the hold-off after boot, a spent budget, report-only
-// and a repair that mends keep the heartbeats coming every 3 s, and say why.
+// and a repair that mends keep the heartbeats coming every tick, and say why.
 void TestMonitord::heartbeatsGoOnWhileChecksFail_data()
 {
     QTest::addColumn<QByteArray>("keys");
@@ -623,6 +680,7 @@ void TestMonitord::heartbeatsGoOnWhileChecksFail()
 
     ServiceRun run(QStringLiteral("going-on"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 1));
     QVERIFY(run.writeConfig(run.portKey() + failingPing + keys));
     if (!ledger.isEmpty())
@@ -632,9 +690,9 @@ void TestMonitord::heartbeatsGoOnWhileChecksFail()
     QVERIFY(run.setBoot("boot-1", uptimeSeconds));
     QVERIFY(run.start());
 
-    QVERIFY(
-        waitUntil([&] { return board->requests(heartbeat).size() >= 4; }, 5 * tickMs + startupMs));
-    QCOMPARE(tickFault(board->requests(heartbeat)), QString());
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= 4; },
+                      5 * shortTickMs + startupMs));
+    QCOMPARE(shortTickFault(board->requests(heartbeat)), QString());
     const QString status = run.statusLines().last();
     QVERIFY2(status.startsWith(QStringLiteral("Board answering")) && status.contains(notice),
              qPrintable(status));
@@ -671,6 +729,7 @@ void TestMonitord::spentBudgetIsRearmedByPassingChecks()
 
     ServiceRun run(QStringLiteral("rearmed"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 1));
     QVERIFY(run.writeConfig(run.portKey() + failingPing + keys));
     if (!ledger.isEmpty())
@@ -683,22 +742,30 @@ void TestMonitord::spentBudgetIsRearmedByPassingChecks()
             const QStringList statuses = run.statusLines();
             return !statuses.isEmpty() && statuses.last().contains(notice);
         },
-        2 * tickMs + startupMs));
+        2 * shortTickMs + startupMs));
 
     // Checks pass for a while of uptime (the wall clock does not count).
     const QString calls = run.rig.path(QStringLiteral("ping-calls"));
     const int callsBefore = readLines(calls).size();
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
     QVERIFY(waitUntil([&] { return readLines(calls).size() >= callsBefore + 2; },
-                      3 * tickMs + slackMs));
-    QTest::qWait(1000);
+                      3 * shortTickMs + busyMs));
+    // A passing check's verdict is in, at the uptime before: the notice
+    // stays, without the failure.
+    QVERIFY(waitUntil(
+        [&] {
+            const QStringList statuses = run.statusLines();
+            return statuses.last().contains(notice) &&
+                   !statuses.last().contains(QStringLiteral("no answer from"));
+        },
+        2 * shortTickMs + busyMs));
     QVERIFY(run.setUptime(700));
     if (!journaled.isEmpty())
-        QVERIFY(
-            waitUntil([&] { return run.countJournalLines(journaled) == 1; }, 2 * tickMs + slackMs));
+        QVERIFY(waitUntil([&] { return run.countJournalLines(journaled) == 1; },
+                          2 * shortTickMs + busyMs));
 
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
-    QVERIFY(run.waitForStatus(withheldLine, 2 * tickMs + slackMs));
+    QVERIFY(run.waitForStatus(withheldLine, 2 * shortTickMs + busyMs));
     QVERIFY(QFile::exists(run.stateDirectory() + QStringLiteral("/withholding.json")));
 }
 
@@ -708,6 +775,7 @@ void TestMonitord::repairThatMendsRunsOnceAndPreventsWithholding()
 {
     ServiceRun run(QStringLiteral("repair"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 1));
     const QString repair = run.rig.path(QStringLiteral("bin/repair"));
     const QString script =
@@ -722,24 +790,27 @@ void TestMonitord::repairThatMendsRunsOnceAndPreventsWithholding()
     QVERIFY(board);
     QVERIFY(run.start());
 
-    QVERIFY(
-        waitUntil([&] { return board->requests(heartbeat).size() >= 5; }, 6 * tickMs + startupMs));
-    QCOMPARE(tickFault(board->requests(heartbeat)), QString());
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= 5; },
+                      6 * shortTickMs + startupMs));
+    QCOMPARE(shortTickFault(board->requests(heartbeat)), QString());
     QCOMPARE(readLines(run.rig.path(QStringLiteral("repair-calls"))),
              QStringList{QStringLiteral("eth0 $(true)")});
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>") + withheldLine), 0);
     QVERIFY(run.countJournalLines(QStringLiteral("exited with 0")) == 1);
     QVERIFY(run.countJournalLines(QStringLiteral("network restarted")) == 1);
-    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * tickMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), 2 * shortTickMs + busyMs));
 }
 
 // A typo in the period gives the default period, not the shortest; ping mode
-// without a usable target is said at start and at every reload; a control
-// character in a value cannot cut a line in two.
+// without a usable target, or with a reply wait no shorter than the interval,
+// is said at start and at every reload; a control character in a value
+// cannot cut a line in two.
 void TestMonitord::unusableSettingsAreReported()
 {
     ServiceRun run(QStringLiteral("unusable settings"));
     QVERIFY(run.isValid());
+    // As long as the default reply wait.
+    run.heartbeatIntervalMs = 200;
     QVERIFY(run.writeConfig(run.portKey() + "Time=3,4\nPing_mode=true\nPing_mode_Addr=-f\n"
                                             "Ping_mode_Rule=\"a\\0b\x01\x1b[2Jc\"\n"));
     BoardProcess *board = run.rig.plugBoard();
@@ -751,10 +822,14 @@ void TestMonitord::unusableSettingsAreReported()
 
     const QString noTarget = QStringLiteral("<4>Ping mode is on, but Ping_mode_Addr=-f names "
                                             "no usable target: no heartbeat is sent");
+    const QString slowReply =
+        QStringLiteral("<4>PingTimeOut=200 is not shorter than the heartbeat interval of 200 ms: "
+                       "a reply that takes longer than the interval counts as none");
     QCOMPARE(run.service.countErrorLines(
                  QStringLiteral("<4>Time=3,4 is not a whole number; using the default, 5")),
              1);
     QCOMPARE(run.service.countErrorLines(noTarget), 1);
+    QCOMPARE(run.service.countErrorLines(slowReply), 1);
     QCOMPARE(run.service.countErrorLines(
                  QStringLiteral("<4>Ping_mode_Rule=a b  [2Jc is not any or all; using any")),
              1);
@@ -766,6 +841,7 @@ void TestMonitord::unusableSettingsAreReported()
     QVERIFY(run.service.sendSignal(SIGHUP));
     QVERIFY(run.waitForErrorLine(QStringLiteral("<6>Settings reloaded"), startupMs));
     QCOMPARE(run.service.countErrorLines(noTarget), 2);
+    QCOMPARE(run.service.countErrorLines(slowReply), 2);
 }
 
 void TestMonitord::unusableConfigIsReportedAtStart_data()

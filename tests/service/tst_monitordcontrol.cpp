@@ -24,8 +24,11 @@
 
 namespace
 {
+// The board's own interval, where the heartbeats' pace is judged.
 constexpr qint64 tickMs = 3000;
 constexpr qint64 slackMs = 300;
+// Everywhere else a short one: those tests wait for ticks, not for seconds.
+constexpr int shortTickMs = 300;
 constexpr int startupMs = 8000;
 const QString heartbeat = QStringLiteral("~U");
 
@@ -54,13 +57,16 @@ public:
         return start({QStringLiteral("--control"), QStringLiteral("system")}, environment);
     }
 
+    // The interval the service ticks at.
+    qint64 tick() const { return heartbeatIntervalMs > 0 ? heartbeatIntervalMs : tickMs; }
+
     // A board that answers, fed with period 7: the board once the service
     // says it answers, nullptr otherwise.
     BoardProcess *startAnswering()
     {
         BoardProcess *board = nullptr;
         if (writeConfig(portKey() + "Time=7\n") && (board = rig.plugBoard()) && startControlled() &&
-            waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs))
+            waitForState(QStringLiteral("answering"), 3 * tick() + startupMs))
             return board;
         return nullptr;
     }
@@ -127,6 +133,7 @@ void TestMonitordControl::statusAndCheckInEachState()
 {
     ControlledService run(QStringLiteral("states"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
     BoardProcess *silent = run.rig.plugBoard({QStringLiteral("--silent")});
     QVERIFY(silent);
@@ -145,7 +152,7 @@ void TestMonitordControl::statusAndCheckInEachState()
     silent->stop();
     BoardProcess *board = run.rig.plugBoard();
     QVERIFY(board);
-    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * tickMs + startupMs));
+    QVERIFY(run.waitForState(QStringLiteral("answering"), 3 * shortTickMs + startupMs));
     check = run.ctl({QStringLiteral("check")});
     QVERIFY2(check.code == 0, qPrintable(describe(check)));
     QVERIFY2(check.out.startsWith(QStringLiteral("TARVELLE OK - Board answering on ")),
@@ -167,7 +174,7 @@ void TestMonitordControl::statusAndCheckInEachState()
     QVERIFY2(human.out.contains(QStringLiteral("Board answering on ")), qPrintable(human.out));
 
     board->stop();
-    QVERIFY(run.waitForState(QStringLiteral("unavailable"), 3 * tickMs + startupMs));
+    QVERIFY(run.waitForState(QStringLiteral("unavailable"), 3 * shortTickMs + startupMs));
     check = run.ctl({QStringLiteral("check")});
     QVERIFY2(check.code == 2, qPrintable(describe(check)));
     QCOMPARE(run.statusJson().value(QStringLiteral("level")).toString(),
@@ -194,6 +201,7 @@ void TestMonitordControl::reloadReturnsOnceTheBoardHasThePeriod()
 {
     ControlledService run(QStringLiteral("reload"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     BoardProcess *board = run.startAnswering();
     QVERIFY(board);
 
@@ -218,6 +226,7 @@ void TestMonitordControl::frontEndSettingsOutliveARestart()
 {
     ControlledService run(QStringLiteral("overlay"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     BoardProcess *board = run.startAnswering();
     QVERIFY(board);
 
@@ -260,6 +269,7 @@ void TestMonitordControl::commandFromOutsideTheGroupNeverReachesTheBoard()
         QSKIP("setpriv is missing");
     ControlledService run(QStringLiteral("outsider"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     BoardProcess *board = run.startAnswering();
     QVERIFY(board);
     // nobody must reach the socket and run the program.
@@ -285,7 +295,8 @@ void TestMonitordControl::commandFromOutsideTheGroupNeverReachesTheBoard()
         2000));
     // Heartbeats go on; no set, no release.
     const int beats = board->requests(heartbeat).size();
-    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() > beats; }, tickMs + 2000));
+    QVERIFY(
+        waitUntil([&] { return board->requests(heartbeat).size() > beats; }, shortTickMs + 2000));
     QVERIFY(board->requests(QStringLiteral("~S4")).isEmpty());
     QVERIFY(board->requests(QStringLiteral("~R4")).isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "mosquittobroker.h"
 #include "nodeexporter.h"
 #include "servicerun.h"
+#include "testtimescale.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -17,8 +18,11 @@
 
 namespace
 {
-constexpr qint64 tickMs = 3000;
-constexpr qint64 slackMs = 300;
+// What is seen here does not hang on the board's own 3 s: a short tick, so
+// that the tests wait for ticks, not for seconds.
+constexpr int shortTickMs = 300;
+// On top of a few short ticks: a busy machine's delays.
+constexpr int busyMs = 2000;
 constexpr int startupMs = 8000;
 
 QString linkState(const char *key)
@@ -82,6 +86,7 @@ void TestMonitordExports::metricsFollowEachState()
         QSKIP("prometheus-node-exporter is not installed");
     ServiceRun run(QStringLiteral("metrics"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     QVERIFY(installPingStub(run.rig, 0));
     QVERIFY(run.writeConfig(run.portKey() +
                             "Ping_mode=true\nPing_mode_Addr=127.0.0.1\nPingTimeOut=200\n"));
@@ -100,7 +105,7 @@ void TestMonitordExports::metricsFollowEachState()
             s = node.scrapeSeries();
             return s.value(linkState("answering")) == 1.0 && s.value(checkUp) == 1.0;
         },
-        2 * tickMs + startupMs));
+        2 * shortTickMs + startupMs));
     QCOMPARE(s.value(QStringLiteral("node_textfile_scrape_error"), -1), 0.0);
     QVERIFY(
         s.contains(QStringLiteral("node_textfile_mtime_seconds{file=\"%1\"}")
@@ -116,7 +121,7 @@ void TestMonitordExports::metricsFollowEachState()
 
     // The host stops answering: heartbeats withheld, the board still answers.
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "1"));
-    s = scrapeInState(node, "withheld", 2 * tickMs + slackMs + 2000);
+    s = scrapeInState(node, "withheld", 2 * shortTickMs + busyMs);
     QCOMPARE(s.value(linkState("withheld")), 1.0);
     QCOMPARE(s.value(linkState("answering")), 0.0);
     QCOMPARE(s.value(QStringLiteral("tarvelle_heartbeats_withheld")), 1.0);
@@ -130,17 +135,17 @@ void TestMonitordExports::metricsFollowEachState()
 
     // The host answers again, then the board's port goes away.
     QVERIFY(writeFile(run.rig.path(QStringLiteral("ping-exit")), "0"));
-    s = scrapeInState(node, "answering", 2 * tickMs + slackMs + 2000);
+    s = scrapeInState(node, "answering", 2 * shortTickMs + busyMs);
     QCOMPARE(s.value(QStringLiteral("tarvelle_heartbeats_withheld")), 0.0);
     board->stop();
-    s = scrapeInState(node, "unavailable", 2 * tickMs + slackMs + 2000);
+    s = scrapeInState(node, "unavailable", 2 * shortTickMs + busyMs);
     QCOMPARE(s.value(linkState("unavailable")), 1.0);
     QCOMPARE(s.value(QStringLiteral("tarvelle_board_answering")), 0.0);
     QVERIFY(s.value(QStringLiteral("tarvelle_port_open_failures_total")) >= 1);
 
     // A board that never answers on the port.
     QVERIFY(run.rig.plugBoard({QStringLiteral("--silent")}));
-    s = scrapeInState(node, "not-answering", 4 * tickMs + startupMs);
+    s = scrapeInState(node, "not-answering", 4 * shortTickMs + startupMs);
     QCOMPARE(s.value(linkState("not-answering")), 1.0);
     QCOMPARE(s.value(QStringLiteral("tarvelle_board_answering")), 0.0);
     QVERIFY(s.value(QStringLiteral("tarvelle_requests_unanswered_total")) >= 2);
@@ -160,6 +165,7 @@ void TestMonitordExports::mqttLastWillOnKill()
     QVERIFY(broker.start());
     ServiceRun run(QStringLiteral("mqtt kill"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     const QString textfiles = run.rig.path(QStringLiteral("textfiles"));
     QVERIFY(QDir().mkpath(textfiles));
     const QString topic = QStringLiteral("tarvelle/killed");
@@ -167,7 +173,7 @@ void TestMonitordExports::mqttLastWillOnKill()
 
     const QString availability = topic + QStringLiteral("/availability");
     QVERIFY(waitUntil([&] { return retainedState(broker, topic) == QLatin1String("answering"); },
-                      tickMs + startupMs));
+                      shortTickMs + startupMs));
     QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("online"));
     // Discovery: the binary sensor and the two sensors of this machine's device.
     QCOMPARE(broker.retained({QStringLiteral("homeassistant/#")}, 3).size(), 3);
@@ -182,8 +188,9 @@ void TestMonitordExports::mqttLastWillOnKill()
 #endif
 }
 
-// While the broker is down the heartbeats keep their pace; once it is back
-// (empty: it keeps nothing), availability, discovery and state are there again.
+// While the broker is down the heartbeats keep their pace, judged on the
+// short tick to a half tick; once it is back (empty: it keeps nothing),
+// availability, discovery and state are there again.
 void TestMonitordExports::mqttBrokerRestartRepublishes()
 {
 #ifndef TARVELLE_HAVE_MQTT
@@ -195,28 +202,34 @@ void TestMonitordExports::mqttBrokerRestartRepublishes()
     QVERIFY(broker.start());
     ServiceRun run(QStringLiteral("mqtt restart"));
     QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
     const QString topic = QStringLiteral("tarvelle/restarted");
     QVERIFY(startPublishingService(run, broker, topic));
     QVERIFY(waitUntil([&] { return retainedState(broker, topic) == QLatin1String("answering"); },
-                      tickMs + startupMs));
+                      shortTickMs + startupMs));
 
+    // Down for some 4 s: the publisher's attempts 1 s and 3 s after the drop
+    // fall among these heartbeats.
+    constexpr int beatsWhileDown = 14;
     broker.stop();
     BoardProcess *board = run.rig.board();
     const int before = board->requests(QStringLiteral("~U")).size();
-    QVERIFY(waitUntil([&] { return board->requests(QStringLiteral("~U")).size() >= before + 5; },
-                      5 * tickMs + 4000));
+    QVERIFY(waitUntil(
+        [&] { return board->requests(QStringLiteral("~U")).size() >= before + beatsWhileDown; },
+        beatsWhileDown * shortTickMs + 4000));
     const QVector<BoardEvent> beats = board->requests(QStringLiteral("~U")).mid(before);
+    const qint64 slack = scaledWaitMs(shortTickMs / 2);
     for (int i = 1; i < beats.size(); ++i) {
         const qint64 gap = beats.at(i).wallMs - beats.at(i - 1).wallMs;
         QVERIFY2(
-            qAbs(gap - tickMs) <= slackMs + 200,
+            qAbs(gap - shortTickMs) <= slack,
             qPrintable(
                 QStringLiteral("heartbeat %1 came %2 ms after the one before").arg(i).arg(gap)));
     }
 
     QVERIFY(broker.start());
     const QString availability = topic + QStringLiteral("/availability");
-    // The publisher's back-off after some 15 s of failed attempts, and more.
+    // The publisher's next attempt, some 4 s on, and more.
     QVERIFY(waitUntil(
         [&] { return broker.retained({availability}, 1, 2).value(availability) == "online"; },
         60000));
