@@ -13,6 +13,10 @@ namespace
 {
 enum class Occasion { StartUp, PeriodSlider, PortChange, Rescan };
 enum class TimerAfter { Stopped, Kept, Restarted };
+
+// Long enough that a restarted phase stands well apart from one that has
+// aged, short enough not to wait the board's 3 s for it.
+constexpr int occasionTickMs = 1000;
 } // namespace
 Q_DECLARE_METATYPE(Occasion)
 Q_DECLARE_METATYPE(TimerAfter)
@@ -94,14 +98,14 @@ void TestHeartbeat::occasions()
     resetSettings(values);
     portsFound = QStringList{first.portName()};
 
-    MainWindow w(TestWindow::options(platform));
+    MainWindow w(TestWindow::options(platform, occasionTickMs));
     MainWindowForm &form = MainWindowAccess::form(w);
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
     int remainingBefore = -1;
     if (occasion != Occasion::StartUp) {
         QCOMPARE(flush(w, first), QByteArrayList({"~W5", "~W7"}));
         // Let the phase age, so that a restart can be told from a kept phase.
-        QTest::qWait(1000);
+        QTest::qWait(occasionTickMs * 2 / 5);
         remainingBefore = heartbeat->remainingTime();
         first.clear();
         second.clear();
@@ -136,8 +140,9 @@ void TestHeartbeat::occasions()
         break;
     case TimerAfter::Restarted:
         QVERIFY(heartbeat->isActive());
-        QCOMPARE(heartbeat->interval(), 3000);
-        QVERIFY2(remaining >= 2700, qPrintable(QStringLiteral("%1 ms left").arg(remaining)));
+        QCOMPARE(heartbeat->interval(), occasionTickMs);
+        QVERIFY2(remaining >= occasionTickMs - 300,
+                 qPrintable(QStringLiteral("%1 ms left").arg(remaining)));
         break;
     }
 
