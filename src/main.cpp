@@ -29,18 +29,26 @@ RemoteOwner *findOwner()
     auto *client = new ControlClient();
     QEventLoop loop;
     bool answered = false;
+    // An endpoint that is not there, or that nobody listens on, fails inside
+    // connectToOwner() itself: a quit() before exec() would be lost, and the
+    // start would wait the whole bound for nothing.
+    bool decided = false;
     QObject::connect(client, &ControlClient::connected, &loop, [&] {
-        answered = true;
+        answered = decided = true;
         loop.quit();
     });
     QObject::connect(client, &ControlClient::protocolError, &loop, [&] {
-        answered = true;
+        answered = decided = true;
         loop.quit();
     });
-    QObject::connect(client, &ControlClient::noOwner, &loop, &QEventLoop::quit);
+    QObject::connect(client, &ControlClient::noOwner, &loop, [&] {
+        decided = true;
+        loop.quit();
+    });
     QTimer::singleShot(ownerWaitMs, &loop, &QEventLoop::quit);
     client->connectToOwner();
-    loop.exec();
+    if (!decided)
+        loop.exec();
     if (!answered) {
         delete client;
         return nullptr;

@@ -389,6 +389,8 @@ void TestHostCheck::abandon()
     check->setReplyWaitMs(200);
     QSignalSpy spy(check.get(), &HostCheck::finished);
     DebugCapture debug;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     check->start();
     if (targets.contains(QLatin1String("127.0.0.5")))
         QTRY_COMPARE_WITH_TIMEOUT(stubRuns().size(), 2, 3000);
@@ -424,8 +426,9 @@ void TestHostCheck::abandon()
         QCOMPARE(outcomeNames(resultsOf(spy)), QStringList({"no answer", "no answer"}));
         QCOMPARE(debug.messages(), QStringList({dead, dead}));
     }
-    // Past every deadline of the abandoned check: it stayed silent.
-    QTest::qWait(1500);
+    // Past every deadline of the abandoned check (its kill, 1200 ms after its
+    // start): it stayed silent.
+    QTest::qWait(int(qMax<qint64>(0, 1500 - sinceStart.elapsed())));
     QCOMPARE(spy.count(), how == QLatin1String("restart") ? 1 : 0);
 }
 

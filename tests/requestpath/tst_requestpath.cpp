@@ -57,7 +57,8 @@ void settle(int ms = 200)
 }
 
 // A window whose scan found both boards, switched to the second one; the
-// heartbeat is stopped and both boards are cleared of what start-up sent.
+// heartbeat is stopped and both boards are cleared of what start-up sent (the
+// answers to the second board's may still be on their way).
 // Null when the second board never heard from the window.
 std::unique_ptr<MainWindow> windowOnSecondBoard(TestPlatform &platform, PtyBoard &first,
                                                 PtyBoard &second)
@@ -67,9 +68,10 @@ std::unique_ptr<MainWindow> windowOnSecondBoard(TestPlatform &platform, PtyBoard
     MainWindowAccess::form(*window).comboBox->setCurrentIndex(1);
     MainWindowAccess::heartbeatTimer(*window)->stop();
     // The new selection stores the port and restarts the heartbeat: two period requests.
+    // The worker performs requests in order, so once these have arrived, so
+    // has everything start-up sent the first board.
     if (!QTest::qWaitFor([&second] { return second.requestBytes().size() >= 2; }, 5000))
         return nullptr;
-    settle();
     first.clear();
     second.clear();
     return window;
@@ -192,6 +194,8 @@ void TestRequestPath::lateAnswerEndsInReadTimeout()
         QThread::msleep(300);
         return QByteArray("~A");
     });
+    // Start-up's answers come in before the recording starts.
+    settle();
     SerialThread &worker = MainWindowAccess::worker(*window);
     // Recorded on the test thread: a spy on the worker is written from its thread.
     const WorkerRecorder record(worker);

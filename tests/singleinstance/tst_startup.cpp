@@ -216,12 +216,19 @@ void TestStartup::startAfterACrashRuns()
     QCOMPARE(sockets(rig).size(), 1);
 
     // Its socket is still there, with nobody listening: the next start
-    // takes over and feeds the board.
+    // takes over and feeds the board. So is its control endpoint: refused at
+    // once, it is no owner to wait for, and the period goes out well before
+    // the 3 s that a busy owner is given to answer.
     QProcess restarted;
+    const qint64 restartedAt = wallClockMs();
     QVERIFY(startMonitor(restarted, rig));
     QVERIFY2(
         waitUntil([&] { return rig.board()->requests(period).size() > periodsOfFirst; }, startupMs),
         qPrintable(rig.report()));
+    const qint64 periodAfterMs =
+        rig.board()->requests(period).at(periodsOfFirst).wallMs - restartedAt;
+    QVERIFY2(periodAfterMs < 2000,
+             qPrintable(QStringLiteral("period %1 ms after the start").arg(periodAfterMs)));
     QCOMPARE(restarted.state(), QProcess::Running);
     QCOMPARE(sockets(rig).size(), 1);
     stopMonitor(restarted);

@@ -25,7 +25,8 @@ namespace
 // Generous bound for anything that should happen "at once" on a busy machine,
 // and well short of the watcher's own 2 s bound on holding sleep back.
 constexpr int promptMs = 1500;
-constexpr int tickWaitMs = Heartbeat::intervalMs + 3000;
+// Where only the fact of feeding is judged, not the board's 3 s.
+constexpr int shortTickMs = 150;
 const QString noBusReason = QStringLiteral("Sleep not watched: no system bus");
 const QString noLogindReason = QStringLiteral("Sleep not held back: logind gave no inhibitor lock");
 
@@ -41,11 +42,23 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+Monitor::Options ticking(int tickMs)
+{
+    Monitor::Options options;
+    options.tickMs = tickMs;
+    return options;
+}
+
 // A monitor feeding a board with period 7, its journal in a folder of its own.
 struct FedMonitor {
+    explicit FedMonitor(int tickMs = Heartbeat::intervalMs)
+        : monitor(ticking(tickMs), new EventJournal(journalDir.path()))
+    {
+    }
+
     QTemporaryDir journalDir;
     PtyBoard board;
-    Monitor monitor{new EventJournal(journalDir.path())};
+    Monitor monitor;
     QSignalSpy notifications{&monitor, &Monitor::notify};
 
     void startFeeding()
@@ -185,14 +198,14 @@ void TestMonitorSleep::withoutSleepWatchingTheBoardIsStillFed()
     QFETCH(bool, busWithoutLogind);
     QFETCH(QString, reason);
 
-    FedMonitor fed;
+    FedMonitor fed(shortTickMs);
     if (busWithoutLogind) {
         QVERIFY(logind->startBus());
         fed.monitor.setSleepWatcher(new LogindSleepWatcher(logind->clientConnection("monitor")));
     }
     fed.startFeeding();
 
-    QTRY_VERIFY_WITH_TIMEOUT(fed.board.requestBytes().count("~U") >= 1, tickWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fed.board.requestBytes().count("~U") >= 1, shortTickMs + 3000);
     QCOMPARE(fed.board.requestBytes().value(0), QByteArray("~W7"));
     QVERIFY(!MonitorAccess::sleepWatcher(fed.monitor)->isAvailable());
     QCOMPARE(fed.journalLinesContaining(reason), 1);

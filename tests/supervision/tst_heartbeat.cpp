@@ -13,6 +13,14 @@ namespace
 {
 enum class Occasion { StartUp, PeriodSlider, PortChange, Rescan };
 enum class TimerAfter { Stopped, Kept, Restarted };
+
+// Long enough that a restarted phase stands well apart from one that has
+// aged, short enough not to wait the board's 3 s for it.
+constexpr int occasionTickMs = 1000;
+
+// Well above the board's 50 ms to start an answer, so that each failure is
+// over long before the next tick; half the board's 3 s.
+constexpr int silentTickMs = 1500;
 } // namespace
 Q_DECLARE_METATYPE(Occasion)
 Q_DECLARE_METATYPE(TimerAfter)
@@ -94,14 +102,14 @@ void TestHeartbeat::occasions()
     resetSettings(values);
     portsFound = QStringList{first.portName()};
 
-    MainWindow w(TestWindow::options(platform));
+    MainWindow w(TestWindow::options(platform, occasionTickMs));
     MainWindowForm &form = MainWindowAccess::form(w);
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
     int remainingBefore = -1;
     if (occasion != Occasion::StartUp) {
         QCOMPARE(flush(w, first), QByteArrayList({"~W5", "~W7"}));
         // Let the phase age, so that a restart can be told from a kept phase.
-        QTest::qWait(1000);
+        QTest::qWait(occasionTickMs * 2 / 5);
         remainingBefore = heartbeat->remainingTime();
         first.clear();
         second.clear();
@@ -136,8 +144,9 @@ void TestHeartbeat::occasions()
         break;
     case TimerAfter::Restarted:
         QVERIFY(heartbeat->isActive());
-        QCOMPARE(heartbeat->interval(), 3000);
-        QVERIFY2(remaining >= 2700, qPrintable(QStringLiteral("%1 ms left").arg(remaining)));
+        QCOMPARE(heartbeat->interval(), occasionTickMs);
+        QVERIFY2(remaining >= occasionTickMs - 300,
+                 qPrintable(QStringLiteral("%1 ms left").arg(remaining)));
         break;
     }
 
@@ -159,7 +168,7 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     board.setReply([](const QByteArray &) { return QByteArray(); });
     QStringList statusTexts;
     const qint64 startedAt = board.elapsedMs();
-    auto w = windowOnPort(platform, board.portName());
+    auto w = windowOnPort(platform, board.portName(), {}, silentTickMs);
     QStatusBar *statusBar = MainWindowAccess::form(*w).statusBar;
     connect(statusBar, &QStatusBar::messageChanged, statusBar,
             [&](const QString &text) { statusTexts.append(text); });
@@ -183,9 +192,9 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
         return times;
     };
 
-    QVERIFY(QTest::qWaitFor([&] { return tickTimes().size() == 1; }, 6000));
+    QVERIFY(QTest::qWaitFor([&] { return tickTimes().size() == 1; }, silentTickMs + 3000));
     const qint64 firstTick = tickTimes().at(0) - startedAt;
-    QVERIFY2(firstTick >= 2800 && firstTick <= 3800,
+    QVERIFY2(firstTick >= silentTickMs - 200 && firstTick <= silentTickMs + 800,
              qPrintable(QStringLiteral("first tick %1 ms after start-up").arg(firstTick)));
     // Nothing bounced between the worker and the window while waiting.
     QCOMPARE(timeouts.count() + errors.count(), 0);
@@ -200,9 +209,9 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     board.setReply([](const QByteArray &) { return QByteArrayLiteral("~A"); });
     QTRY_VERIFY_WITH_TIMEOUT(statusBar->currentMessage().isEmpty(), 2000);
 
-    QVERIFY(QTest::qWaitFor([&] { return tickTimes().size() == 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return tickTimes().size() == 2; }, silentTickMs + 2000));
     const qint64 interval = tickTimes().at(1) - tickTimes().at(0);
-    QVERIFY2(interval >= 2800 && interval <= 3800,
+    QVERIFY2(interval >= silentTickMs - 200 && interval <= silentTickMs + 800,
              qPrintable(QStringLiteral("ticks %1 ms apart").arg(interval)));
     QCOMPARE(timeouts.count() + errors.count(), 1);
 

@@ -34,14 +34,20 @@ QStringList requestsOf(const PtyBoard &board)
     return list;
 }
 
+// Waits for the requests that should arrive: enough before a test clears the
+// board's record, since one more request would show in what follows.
+bool arrived(const PtyBoard &board, int count)
+{
+    return QTest::qWaitFor([&board, count] { return board.requestBytes().size() >= count; }, 5000);
+}
+
 // Waits for the requests that should arrive, then a little longer so that
 // any request that should not have been sent has time to show up too.
 bool settle(const PtyBoard &board, int count)
 {
-    const bool arrived =
-        QTest::qWaitFor([&board, count] { return board.requestBytes().size() >= count; }, 5000);
+    const bool came = arrived(board, count);
     QTest::qWait(300);
-    return arrived;
+    return came;
 }
 
 QColor indicatorColour(MainWindow &w)
@@ -260,7 +266,7 @@ void TestWiring::portChangeStoresAndRestartsHeartbeat()
     QVERIFY(board.isValid() && other.isValid());
     reportedPorts = QStringList() << board.portName();
     MainWindow w(TestWindow::options(platform));
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     board.clear();
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(w);
     heartbeat->stop();
@@ -285,7 +291,7 @@ void TestWiring::periodSliderStoresAndSends()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     board.clear();
     QTimer *heartbeat = MainWindowAccess::heartbeatTimer(*w);
     QVERIFY(heartbeat->isActive());
@@ -307,7 +313,7 @@ void TestWiring::timeOutSliderOnlyStores()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     MainWindowAccess::heartbeatTimer(*w)->stop();
     board.clear();
 
@@ -326,7 +332,7 @@ void TestWiring::scanButtonRescans()
     QVERIFY(board.isValid() && other.isValid());
     reportedPorts = QStringList() << board.portName();
     MainWindow w(TestWindow::options(platform));
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
 
     // The first board is gone; another USB port is there now.
     reportedPorts = QStringList() << other.portName();
@@ -387,7 +393,7 @@ void TestWiring::actionsSendTheirRequests()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     // Heartbeats would interleave with what the action sends.
     MainWindowAccess::heartbeatTimer(*w)->stop();
     board.clear();
@@ -419,7 +425,7 @@ void TestWiring::aboutActionShowsBox()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     MainWindowAccess::heartbeatTimer(*w)->stop();
     board.clear();
 
@@ -488,7 +494,7 @@ void TestWiring::workerFailuresReachErrorHandler()
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
     MainWindowAccess::heartbeatTimer(*w)->stop();
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     QCOMPARE(board.programOpenCount(), 1);
 
     SerialThread &worker = MainWindowAccess::worker(*w);
@@ -570,7 +576,7 @@ void TestWiring::heartbeatTickSendsHeartbeat()
     PtyBoard board;
     QVERIFY(board.isValid());
     auto w = startWithStoredPort(board);
-    QVERIFY(settle(board, 2));
+    QVERIFY(arrived(board, 2));
     board.clear();
 
     // A short interval only speeds the ticks up; the connection is the same.
