@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QTest>
 
+#include <unistd.h>
+
 bool writeFile(const QString &path, const QByteArray &text)
 {
     QSaveFile file(path);
@@ -19,6 +21,14 @@ QStringList readLines(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QStringList();
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool rewriteInPlace(const QString &path, const QByteArray &text)
+{
+    // Written over, then cut: a reader never finds the file empty.
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::ReadWrite) &&
+           file.write(text) == text.size() && file.resize(text.size()) && file.flush();
 }
 
 bool installPingStub(const Rig &rig, int exitCode)
@@ -58,11 +68,22 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     setDefault(QStringLiteral("PATH"),
                rig.path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     // The boot and its uptime are the test's: a day up, past any hold-off,
-    // unless the test says otherwise.
+    // unless the test says otherwise. The service reads the kernel's files,
+    // in a mount namespace of its own where the rig's are bound over them;
+    // unshare and sh exec it in turn, so its pid is the one started.
     if (!QFile::exists(bootIdFile()))
         setBoot("boot-1", 86400);
-    setDefault(QStringLiteral("TARVELLE_BOOT_ID_FILE"), bootIdFile());
-    setDefault(QStringLiteral("TARVELLE_UPTIME_FILE"), uptimeFile());
+    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount"),
+                        QStringLiteral("--propagation"), QStringLiteral("private")};
+    if (::geteuid() != 0)
+        unshare << QStringLiteral("--user") << QStringLiteral("--map-root-user");
+    service.setLauncher(
+        unshare +
+        QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("mount --bind \"$1\" /proc/sys/kernel/random/boot_id && "
+                                   "mount --bind \"$2\" /proc/uptime && shift 2 && "
+                                   "exec \"$@\""),
+                    QStringLiteral("sh"), bootIdFile(), uptimeFile()});
     const QString settings = withConfig ? configFile() : rig.settingsFile();
     return service.start(settings, rig.path(QString()), all, environment);
 }
