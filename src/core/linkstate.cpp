@@ -19,8 +19,8 @@ QString withLowerFirst(const QString &text)
 // Times are kept in UTC: every answer and heartbeat takes one, and reading
 // the local clock consults the time zone each time. They turn local only
 // when a text shows them.
-LinkState::LinkState(QObject *parent)
-    : QObject(parent), clock([] { return QDateTime::currentDateTimeUtc(); })
+LinkState::LinkState(const Platform &platform, QObject *parent)
+    : QObject(parent), platform(platform), clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     shown = meaning();
 }
@@ -268,7 +268,7 @@ QString LinkState::hint() const
         return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
                   "(systemctl cat tarvelle-monitord)");
     if (current == Kind::PortUnavailable)
-        return Platform::system().openFailureHint(openReason);
+        return platform.openFailureHint(openReason);
     return QString();
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class Platform;
+
 // The one link state the window, the tray and the service show: derived from
 // the serial worker's outcomes and the heartbeat's decisions, fed in through
 // the plain input methods below. changed() fires only when the meaning
@@ -35,7 +37,8 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    explicit LinkState(QObject *parent = nullptr);
+    // The platform advises on ports that do not open; it outlives the state.
+    explicit LinkState(const Platform &platform, QObject *parent = nullptr);
 
     // Inputs, one per outcome or decision.
     void portSelected(const QString &port); // an empty name means noPortChosen()
@@ -124,6 +127,7 @@ private:
     QString timeText(const QDateTime &at) const;
     void forgetLink();
 
+    const Platform &platform;
     Clock clock;
     QString chosenPort;
     Kind current = Kind::NoPort;

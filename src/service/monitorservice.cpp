@@ -8,6 +8,7 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "mqttsettings.h"
+#include "platform.h"
 #include "systemdnotifier.h"
 #ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
@@ -76,12 +77,12 @@ QString MonitorService::overlayFile(const Options &options)
     if (options.control == Control::None || options.configFile.isEmpty())
         return QString();
     const QString folder =
-        options.journalFolder.isEmpty() ? EventJournal::defaultFolder() : options.journalFolder;
+        options.journalFolder.isEmpty() ? Platform::system().stateFolder() : options.journalFolder;
     return folder + QStringLiteral("/settings.ini");
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
-    : QObject(parent), options(options), notifier(new SystemdNotifier(this))
+    : QObject(parent), options(options), notifier(new SystemdNotifier(Platform::system(), this))
 {
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
@@ -92,11 +93,11 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                                     this);
     else
         store = new MonitorSettings(this);
-    EventJournal *journal = options.journalFolder.isEmpty()
-                                ? new EventJournal()
-                                : new EventJournal(options.journalFolder);
+    const Platform &platform = Platform::system();
+    auto *journal = new EventJournal(options.journalFolder.isEmpty() ? platform.stateFolder()
+                                                                     : options.journalFolder);
     store->setOverlay(overlayFile(options));
-    core = new Monitor(journal, this);
+    core = new Monitor(platform, journal, this);
     if (options.control != Control::None) {
         owner = new ControlOwner(
             core, QStringLiteral("tarvelle-monitord"),
@@ -199,7 +200,7 @@ void MonitorService::start()
             writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
     }
 
-    watchdog = SystemdNotifier::watchdogEnabled();
+    watchdog = notifier->watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
     if (owner)
         owner->settingsChanged();

@@ -1,5 +1,6 @@
 #include "coretestmain.h"
 #include "linkstate.h"
+#include "testplatform.h"
 
 #include <QSignalSpy>
 
@@ -56,6 +57,10 @@ private slots:
     void describesState_data();
     void describesState();
     void recordsTimesWithoutChange();
+    void hintIsThePlatforms();
+
+private:
+    TestPlatform platform;
 };
 
 void TestLinkState::followsOutcomes_data()
@@ -120,7 +125,7 @@ void TestLinkState::followsOutcomes()
     QFETCH(LinkState::Kind, kind);
     QFETCH(int, changes);
 
-    LinkState state;
+    LinkState state(platform);
     QSignalSpy changed(&state, &LinkState::changed);
     play(state, script);
     QCOMPARE(state.kind(), kind);
@@ -196,7 +201,7 @@ void TestLinkState::describesState()
     QFETCH(QString, text);
     QFETCH(QString, toolTip);
 
-    LinkState state;
+    LinkState state(platform);
     state.setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0, 3)); });
     play(state, script);
     QCOMPARE(state.level(), level);
@@ -207,7 +212,7 @@ void TestLinkState::describesState()
 
 void TestLinkState::recordsTimesWithoutChange()
 {
-    LinkState state;
+    LinkState state(platform);
     QTime now(12, 0, 3);
     state.setClock([&now] { return QDateTime(QDate(2026, 12, 16), now); });
     play(state, QStringLiteral("sel reply"));
@@ -227,6 +232,18 @@ void TestLinkState::recordsTimesWithoutChange()
     state.heartbeatWritten();
     QCOMPARE(state.lastHeartbeat().time(), now);
     QCOMPARE(changed.count(), 0);
+}
+
+// The advice for a port that does not open is the platform's it was given.
+void TestLinkState::hintIsThePlatforms()
+{
+    TestPlatform other;
+    other.hint = [](const QString &reason) { return QStringLiteral("Mind the %1").arg(reason); };
+    LinkState state(other);
+    play(state, QStringLiteral("sel fail"));
+    QCOMPARE(
+        state.text(),
+        QStringLiteral("Port ttyACM0 unavailable: Permission denied. Mind the Permission denied"));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestLinkState)

@@ -13,6 +13,7 @@
 #include "protectionnotifier.h"
 #include "ptyboard.h"
 #include "sleeppause.h"
+#include "testplatform.h"
 #include "watchdoglink.h"
 
 #include <QElapsedTimer>
@@ -45,7 +46,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 struct FedMonitor {
     QTemporaryDir journalDir;
     PtyBoard board;
-    Monitor monitor{new EventJournal(journalDir.path())};
+    TestPlatform platform;
+    Monitor monitor{platform, new EventJournal(journalDir.path())};
     QSignalSpy notifications{&monitor, &Monitor::notify};
 
     void startFeeding()
