@@ -174,6 +174,7 @@ void Monitor::wireSleepPause()
         if (watcher)
             watcher->allowSleep();
     };
+    hooks.pausedByUser = [this] { return linkState->isPausedByUser(); };
     pauseForSleep = new SleepPause(hooks, this);
     connect(watchdogLink, &WatchdogLink::written, pauseForSleep, &SleepPause::requestWritten);
     connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
@@ -215,13 +216,10 @@ void Monitor::pausedForSleep()
 
 void Monitor::resumedAfterSleep()
 {
-    if (pauseForSleep->isPausedByUser()) {
-        eventJournal->append(tr("Computer woke up: board timer stays paused from the menu"));
-        linkState->timerPaused(LinkState::PauseCause::Menu);
-        return;
-    }
-    eventJournal->append(tr("Computer woke up: board timer resumed"));
-    linkState->timerResumed();
+    eventJournal->append(linkState->isPausedByUser()
+                             ? tr("Computer woke up: board timer stays paused from the menu")
+                             : tr("Computer woke up: board timer resumed"));
+    linkState->timerResumed(LinkState::PauseCause::Sleep);
 }
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
@@ -461,15 +459,13 @@ void Monitor::selfTestPower()
 void Monitor::pauseTimer()
 {
     command(BoardRequest::pause());
-    pauseForSleep->setPausedByUser(true);
-    linkState->timerPaused();
+    linkState->timerPaused(LinkState::PauseCause::Menu);
 }
 
 void Monitor::resumeTimer()
 {
     command(BoardRequest::resume());
-    pauseForSleep->setPausedByUser(false);
-    linkState->timerResumed();
+    linkState->timerResumed(LinkState::PauseCause::Menu);
 }
 
 void Monitor::queryFirmware()

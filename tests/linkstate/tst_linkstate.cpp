@@ -9,7 +9,8 @@ namespace
 const QString boardPort = QStringLiteral("ttyACM0");
 
 // Plays a script of inputs: "sel[:port] none reply miss fail[:port] busy
-// refused withheld[:why] submit pause sleep resume".
+// refused withheld[:why] submit pause sleep wake resume" (pause and resume
+// are the user's, sleep and wake the computer's).
 void play(LinkState &state, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -39,8 +40,10 @@ void play(LinkState &state, const QString &script)
             state.timerPaused(LinkState::PauseCause::Menu);
         else if (name == QLatin1String("sleep"))
             state.timerPaused(LinkState::PauseCause::Sleep);
+        else if (name == QLatin1String("wake"))
+            state.timerResumed(LinkState::PauseCause::Sleep);
         else if (name == QLatin1String("resume"))
-            state.timerResumed();
+            state.timerResumed(LinkState::PauseCause::Menu);
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -57,6 +60,8 @@ private slots:
     void describesState_data();
     void describesState();
     void recordsTimesWithoutChange();
+    void pausedByUser_data();
+    void pausedByUser();
     void hintIsThePlatforms();
 
 private:
@@ -106,6 +111,11 @@ void TestLinkState::followsOutcomes_data()
         << "sel reply pause reply reply" << K::TimerPaused << 3;
     QTest::newRow("resumed") << "sel reply pause resume" << K::Answering << 4;
     QTest::newRow("menu pause then sleep") << "sel reply pause sleep" << K::TimerPaused << 4;
+    QTest::newRow("menu pause outlasts the sleep")
+        << "sel reply pause sleep wake" << K::TimerPaused << 5;
+    QTest::newRow("waking resumes") << "sel reply sleep wake" << K::Answering << 4;
+    QTest::newRow("resumed by hand while asleep")
+        << "sel reply pause sleep resume" << K::TimerPaused << 4;
     QTest::newRow("paused board stops answering")
         << "sel reply pause miss miss" << K::NotAnswering << 4;
     QTest::newRow("unavailable outranks withheld")
@@ -191,6 +201,9 @@ void TestLinkState::describesState_data()
                               << "Board timer paused: computer sleeping"
                               << "Tarvelle Monitor: board timer paused: computer sleeping, "
                                  "period 5 min";
+    QTest::newRow("paused by hand, after a sleep")
+        << "sel reply pause sleep wake" << L::Warning << false << "Board timer paused"
+        << "Tarvelle Monitor: board timer paused, period 5 min";
 }
 
 void TestLinkState::describesState()
@@ -232,6 +245,28 @@ void TestLinkState::recordsTimesWithoutChange()
     state.heartbeatWritten();
     QCOMPARE(state.lastHeartbeat().time(), now);
     QCOMPARE(changed.count(), 0);
+}
+
+// What the pause around sleep asks on waking: only the user's own pause
+// and resume count.
+void TestLinkState::pausedByUser_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("never") << "sel reply" << false;
+    QTest::newRow("paused") << "sel pause" << true;
+    QTest::newRow("through a sleep") << "sel pause sleep wake" << true;
+    QTest::newRow("resumed") << "sel pause resume" << false;
+    QTest::newRow("only asleep") << "sel sleep" << false;
+    QTest::newRow("kept across ports") << "sel pause sel:ttyUSB1 none" << true;
+}
+
+void TestLinkState::pausedByUser()
+{
+    QFETCH(QString, script);
+    LinkState state(platform);
+    play(state, script);
+    QTEST(state.isPausedByUser(), "paused");
 }
 
 // The advice for a port that does not open is the platform's it was given.
