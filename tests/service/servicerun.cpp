@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTest>
-
-#include <unistd.h>
 
 bool writeFile(const QString &path, const QByteArray &text)
 {
@@ -29,6 +28,28 @@ bool rewriteInPlace(const QString &path, const QByteArray &text)
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::ReadWrite) &&
            file.write(text) == text.size() && file.resize(text.size()) && file.flush();
+}
+
+// The first way of making a mount namespace of one's own that works here:
+// as root, or as a user who is root in a user namespace of its own.
+static QStringList privateMountNamespace(const QString &someFile)
+{
+    const QStringList mountOnly{QStringLiteral("unshare"), QStringLiteral("--mount"),
+                                QStringLiteral("--propagation"), QStringLiteral("private")};
+    const QStringList probe{QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --bind \"$1\" /proc/uptime"),
+                            QStringLiteral("sh"), someFile};
+    for (const QStringList &way :
+         {mountOnly,
+          mountOnly + QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user")}}) {
+        QProcess tried;
+        tried.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tried.start(way.first(), way.mid(1) + probe);
+        if (tried.waitForFinished(10000) && tried.exitStatus() == QProcess::NormalExit &&
+            tried.exitCode() == 0)
+            return way;
+    }
+    return QStringList();
 }
 
 bool installPingStub(const Rig &rig, int exitCode)
@@ -73,10 +94,11 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     // unshare and sh exec it in turn, so its pid is the one started.
     if (!QFile::exists(bootIdFile()))
         setBoot("boot-1", 86400);
-    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount"),
-                        QStringLiteral("--propagation"), QStringLiteral("private")};
-    if (::geteuid() != 0)
-        unshare << QStringLiteral("--user") << QStringLiteral("--map-root-user");
+    const QStringList unshare = privateMountNamespace(uptimeFile());
+    if (unshare.isEmpty()) {
+        qWarning("No private mount namespace can be made here (unshare --mount)");
+        return false;
+    }
     service.setLauncher(
         unshare +
         QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
