@@ -15,7 +15,7 @@ packages=(
     xvfb xauth trayer x11-utils xdotool desktop-file-utils
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
-    dbus util-linux
+    dbus util-linux mount # unshare and mount: the service tests' private boot
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
 )

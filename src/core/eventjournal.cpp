@@ -2,7 +2,6 @@
 
 #include "boardrequest.h"
 #include "linkstate.h"
-#include "platform.h"
 #include "pulsescheduler.h"
 
 #include <QDir>
@@ -162,16 +161,9 @@ QString pastActivity(const QJsonObject &link)
 }
 } // namespace
 
-EventJournal::EventJournal(QObject *parent) : EventJournal(defaultFolder(), parent) {}
-
 EventJournal::EventJournal(const QString &folder, QObject *parent)
     : QObject(parent), folder(folder), clock([] { return QDateTime::currentDateTime(); })
 {
-}
-
-QString EventJournal::defaultFolder()
-{
-    return Platform::system().stateFolder();
 }
 
 QString EventJournal::filePath() const

@@ -32,14 +32,9 @@ public:
     static constexpr int viewerLines = 500;
     using Clock = std::function<QDateTime()>;
 
-    // In defaultFolder(), or in the given folder (the service passes
-    // $STATE_DIRECTORY). The folder is made on the first write.
-    explicit EventJournal(QObject *parent = nullptr);
+    // In the given folder: the platform's state folder, or the service's
+    // $STATE_DIRECTORY. The folder is made on the first write.
     explicit EventJournal(const QString &folder, QObject *parent = nullptr);
-
-    // $XDG_STATE_HOME/tarvelle-monitor (~/.local/state/tarvelle-monitor by
-    // default); on Windows the application's local data folder.
-    static QString defaultFolder();
     QString filePath() const;
     QString olderFilePath() const;
 

@@ -4,8 +4,8 @@
 
 #include <QTimer>
 
-Heartbeat::Heartbeat(WatchdogLink *link, QObject *parent)
-    : QObject(parent), link(link), tickTimer(new QTimer(this))
+Heartbeat::Heartbeat(WatchdogLink *link, const Platform &platform, QObject *parent)
+    : QObject(parent), link(link), platform(platform), tickTimer(new QTimer(this))
 {
     // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
     // board should see its heartbeat every interval, to the millisecond.
@@ -31,7 +31,7 @@ bool Heartbeat::isChecking() const
 HostCheck *Heartbeat::check()
 {
     if (!hostCheck) {
-        hostCheck = new HostCheck(this);
+        hostCheck = new HostCheck(platform, this);
         connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
     }
     return hostCheck;

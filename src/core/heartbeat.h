@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+class Platform;
 class QTimer;
 class WatchdogLink;
 
@@ -21,7 +22,8 @@ class Heartbeat : public QObject
 public:
     static constexpr int intervalMs = 3000;
 
-    explicit Heartbeat(WatchdogLink *link, QObject *parent = nullptr);
+    // The platform runs ping mode's checks; it outlives the heartbeat.
+    Heartbeat(WatchdogLink *link, const Platform &platform, QObject *parent = nullptr);
 
     // The time between ticks; takes effect at the next start.
     void setInterval(int ms) { tickMs = ms; }
@@ -80,6 +82,7 @@ private:
     void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
 
     WatchdogLink *link;
+    const Platform &platform;
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;
     int periodMinutes = 5;

@@ -56,7 +56,8 @@ HostCheck::Target HostCheck::parseEntry(const QString &entry)
     return target;
 }
 
-HostCheck::HostCheck(QObject *parent) : QObject(parent), runner(new HostProbeRunner)
+HostCheck::HostCheck(const Platform &platform, QObject *parent)
+    : QObject(parent), runner(new HostProbeRunner(platform))
 {
     qRegisterMetaType<HostCheck::TargetResult>();
     qRegisterMetaType<QVector<HostCheck::TargetResult>>();

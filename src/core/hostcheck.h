@@ -41,7 +41,8 @@ public:
     // program and its descriptors per entry on every tick.
     static constexpr int maxTargets = 16;
 
-    explicit HostCheck(QObject *parent = nullptr);
+    // The platform says how ping is run; it outlives the check.
+    explicit HostCheck(const Platform &platform, QObject *parent = nullptr);
     ~HostCheck() override;
 
     // Comma-separated entries, each trimmed, the first maxTargets of them (a

@@ -6,8 +6,10 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
-HostProbe::HostProbe(Kind kind, const QString &host, quint16 port, int replyWaitMs, QObject *parent)
-    : QObject(parent), kind(kind), host(host), port(port), replyWaitMs(replyWaitMs)
+HostProbe::HostProbe(const Platform &platform, Kind kind, const QString &host, quint16 port,
+                     int replyWaitMs, QObject *parent)
+    : QObject(parent), platform(platform), kind(kind), host(host), port(port),
+      replyWaitMs(replyWaitMs)
 {
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, [this] { settle(false); });
@@ -18,11 +20,6 @@ HostProbe::~HostProbe()
 {
     if (process)
         process->disconnect(this);
-}
-
-QStringList HostProbe::pingArguments(int replyWaitMs, const QString &address)
-{
-    return Platform::system().pingArguments(replyWaitMs, address);
 }
 
 void HostProbe::launch()
@@ -42,7 +39,7 @@ void HostProbe::launchPing()
         releaseWhenGone(); // also after a kill, when settle() came first
     });
     deadline.start(replyWaitMs + pingGraceMs);
-    if (!process->start(QStringLiteral("ping"), pingArguments(replyWaitMs, host)))
+    if (!process->start(QStringLiteral("ping"), platform.pingArguments(replyWaitMs, host)))
         settle(false);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class Platform;
 class QTcpSocket;
 class SpawnedProcess;
 
@@ -21,8 +22,9 @@ public:
     // Time ping may take beyond its own reply wait (start-up, name lookup).
     static constexpr int pingGraceMs = 1000;
 
-    HostProbe(Kind kind, const QString &host, quint16 port, int replyWaitMs,
-              QObject *parent = nullptr);
+    // The platform spells the ping's arguments; it outlives the probe.
+    HostProbe(const Platform &platform, Kind kind, const QString &host, quint16 port,
+              int replyWaitMs, QObject *parent = nullptr);
     // Only at teardown: a ping still running is killed and reaped here.
     ~HostProbe() override;
 
@@ -34,10 +36,6 @@ public:
     // deletes itself once the program has gone.
     void dismiss();
 
-    // One echo request with the given reply wait; the address goes last, as
-    // a single argument, trimmed.
-    static QStringList pingArguments(int replyWaitMs, const QString &address);
-
 signals:
     void settled(bool answered, qint64 elapsedMs);
 
@@ -47,6 +45,7 @@ private:
     void settle(bool answered);
     void releaseWhenGone();
 
+    const Platform &platform;
     Kind kind;
     QString host;
     quint16 port;

@@ -15,8 +15,8 @@ void HostProbeRunner::startWaiting()
         const Waiting next = waiting.takeFirst();
         const quint64 check = next.check;
         const int index = next.spec.index;
-        auto *probe =
-            new HostProbe(next.spec.kind, next.spec.host, next.spec.port, next.replyWaitMs, this);
+        auto *probe = new HostProbe(platform, next.spec.kind, next.spec.host, next.spec.port,
+                                    next.replyWaitMs, this);
         probes.insert(check, probe);
         connect(probe, &HostProbe::settled, this, [this, check, index](bool answered, qint64 ms) {
             emit settled(check, index, answered, ms);

@@ -27,7 +27,11 @@ public:
 
     static constexpr int maxRunning = 4;
 
-    using QObject::QObject;
+    // The platform outlives the runner; it is asked from the runner's thread.
+    explicit HostProbeRunner(const Platform &platform, QObject *parent = nullptr)
+        : QObject(parent), platform(platform)
+    {
+    }
 
     void launch(quint64 check, const QVector<Spec> &specs, int replyWaitMs);
     // Ends the probes of a check without their reports: pings are killed.
@@ -44,6 +48,7 @@ private:
     };
     void startWaiting();
 
+    const Platform &platform;
     QMultiMap<quint64, HostProbe *> probes; // running or dying, by check
     QVector<Waiting> waiting;               // not started yet, in order
 };

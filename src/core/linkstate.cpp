@@ -19,8 +19,8 @@ QString withLowerFirst(const QString &text)
 // Times are kept in UTC: every answer and heartbeat takes one, and reading
 // the local clock consults the time zone each time. They turn local only
 // when a text shows them.
-LinkState::LinkState(QObject *parent)
-    : QObject(parent), clock([] { return QDateTime::currentDateTimeUtc(); })
+LinkState::LinkState(const Platform &platform, QObject *parent)
+    : QObject(parent), platform(platform), clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     shown = meaning();
 }
@@ -132,14 +132,13 @@ void LinkState::heartbeatWritten()
 
 void LinkState::timerPaused(PauseCause cause)
 {
-    paused = true;
-    pauseCause = cause;
+    (cause == PauseCause::Sleep ? pausedForSleep : pausedByUser) = true;
     update();
 }
 
-void LinkState::timerResumed()
+void LinkState::timerResumed(PauseCause cause)
 {
-    paused = false;
+    (cause == PauseCause::Sleep ? pausedForSleep : pausedByUser) = false;
     update();
 }
 
@@ -171,13 +170,19 @@ LinkState::Kind LinkState::derivedKind() const
         return Kind::PortUnavailable;
     if (missedInARow >= missesForNotAnswering)
         return Kind::NotAnswering;
-    if (paused)
+    if (pausedByUser || pausedForSleep)
         return Kind::TimerPaused;
     if (withheld)
         return Kind::HeartbeatsWithheld;
     if (answered)
         return Kind::Answering;
     return Kind::AwaitingAnswer;
+}
+
+// Sleep says more than a pause by hand: the computer is away.
+LinkState::PauseCause LinkState::shownPauseCause() const
+{
+    return pausedForSleep ? PauseCause::Sleep : PauseCause::Menu;
 }
 
 LinkState::Meaning LinkState::meaning() const
@@ -194,7 +199,7 @@ LinkState::Meaning LinkState::meaning() const
         m.detail = withheldWhy;
         break;
     case Kind::TimerPaused:
-        m.detail = keyOf(m.kind) + QString::number(int(pauseCause));
+        m.detail = keyOf(m.kind) + QString::number(int(shownPauseCause()));
         break;
     default:
         break;
@@ -255,7 +260,7 @@ QString LinkState::headline() const
             return tr("Heartbeats withheld");
         return tr("Heartbeats withheld: %1").arg(withheldWhy);
     case Kind::TimerPaused:
-        if (pauseCause == PauseCause::Sleep)
+        if (shownPauseCause() == PauseCause::Sleep)
             return tr("Board timer paused: computer sleeping");
         return tr("Board timer paused");
     }
@@ -268,7 +273,7 @@ QString LinkState::hint() const
         return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
                   "(systemctl cat tarvelle-monitord)");
     if (current == Kind::PortUnavailable)
-        return Platform::system().openFailureHint(openReason);
+        return platform.openFailureHint(openReason);
     return QString();
 }
 

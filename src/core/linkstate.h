@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class Platform;
+
 // The one link state the window, the tray and the service show: derived from
 // the serial worker's outcomes and the heartbeat's decisions, fed in through
 // the plain input methods below. changed() fires only when the meaning
@@ -35,7 +37,8 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    explicit LinkState(QObject *parent = nullptr);
+    // The platform advises on ports that do not open; it outlives the state.
+    explicit LinkState(const Platform &platform, QObject *parent = nullptr);
 
     // Inputs, one per outcome or decision.
     void portSelected(const QString &port); // an empty name means noPortChosen()
@@ -57,8 +60,12 @@ public:
     void heartbeatSubmitted();
     // The heartbeat's bytes have left for the board.
     void heartbeatWritten();
+    // The board's timer paused, and resumed, for one cause: by the user from
+    // a menu or a front end, or around the computer's sleep. It stays paused
+    // while either cause holds; a timer the user paused stays paused after
+    // the computer wakes.
     void timerPaused(PauseCause cause = PauseCause::Menu);
-    void timerResumed();
+    void timerResumed(PauseCause cause = PauseCause::Menu);
     // What the reset guard says while checks fail but heartbeats continue
     // ("Reset budget spent: ..."), at the warning level when warning; and the
     // resets counted and budget left, for the tooltip. Empty texts: nothing.
@@ -73,6 +80,9 @@ public:
     // "last heartbeat written at" line before a loss. In UTC, like lastAnswer().
     QDateTime lastHeartbeat() const { return lastHeartbeatAt; }
     bool isLossOfProtection() const { return isLossOfProtection(current); }
+    // The user paused the board's timer and has not resumed it: what the
+    // pause around sleep asks before it resumes the board on waking.
+    bool isPausedByUser() const { return pausedByUser; }
     // The resets counted and budget left, from guardNotice(); empty while
     // there is nothing to count.
     QString budget() const { return budgetText; }
@@ -118,12 +128,14 @@ private:
                          bool refused);
     void update();
     Kind derivedKind() const;
+    PauseCause shownPauseCause() const;
     Meaning meaning() const;
     QString headline() const;
     QString hint() const;
     QString timeText(const QDateTime &at) const;
     void forgetLink();
 
+    const Platform &platform;
     Clock clock;
     QString chosenPort;
     Kind current = Kind::NoPort;
@@ -138,8 +150,8 @@ private:
     bool refusedByPolicy = false;
     bool withheld = false;
     QString withheldWhy;
-    bool paused = false;
-    PauseCause pauseCause = PauseCause::Menu;
+    bool pausedByUser = false;
+    bool pausedForSleep = false;
     QDateTime lastAnswerAt;
     QDateTime lastHeartbeatAt;
     QString guardText;

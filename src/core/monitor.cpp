@@ -22,17 +22,32 @@ namespace
 // How long the orderly stop waits for the worker beyond its own budget: a
 // few transactions, well inside a service manager's stop timeout.
 constexpr int drainBoundMs = 5000;
+
+// Boots and ages are the platform's; the times people read, the monitor's clock.
+ResetGuard::Sources guardSources(const Platform &platform, const Monitor::Options &options)
+{
+    ResetGuard::Sources sources = ResetGuard::Sources::of(platform);
+    if (options.clock)
+        sources.now = options.clock;
+    return sources;
+}
 } // namespace
 
-Monitor::Monitor(EventJournal *journal, QObject *parent) : Monitor(Options(), journal, parent) {}
+Monitor::Monitor(const Platform &platform, EventJournal *journal, QObject *parent)
+    : Monitor(platform, Options(), journal, parent)
+{
+}
 
-Monitor::Monitor(const Options &options, EventJournal *journal, QObject *parent)
-    : QObject(parent), system(options.platform ? options.platform : &Platform::system()),
-      eventJournal(journal ? journal : new EventJournal()), watchdogLink(new WatchdogLink(this)),
-      feeder(new Heartbeat(watchdogLink, this)), linkState(new LinkState(this)),
+Monitor::Monitor(const Platform &platform, const Options &options, EventJournal *journal,
+                 QObject *parent)
+    : QObject(parent), system(&platform),
+      eventJournal(journal ? journal : new EventJournal(platform.stateFolder())),
+      watchdogLink(new WatchdogLink(platform, this)),
+      feeder(new Heartbeat(watchdogLink, platform, this)), linkState(new LinkState(platform, this)),
       protectionNotifier(new ProtectionNotifier(linkState, this)),
       channelPulses(new PulseScheduler(this)),
-      guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(), this)),
+      guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
+                           guardSources(platform, options), this)),
       collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
@@ -41,9 +56,6 @@ Monitor::Monitor(const Options &options, EventJournal *journal, QObject *parent)
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
         collector->setClock(options.clock);
-        ResetGuard::Sources sources = ResetGuard::Sources::system();
-        sources.now = options.clock;
-        guard->setSources(sources);
     }
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
@@ -162,6 +174,7 @@ void Monitor::wireSleepPause()
         if (watcher)
             watcher->allowSleep();
     };
+    hooks.pausedByUser = [this] { return linkState->isPausedByUser(); };
     pauseForSleep = new SleepPause(hooks, this);
     connect(watchdogLink, &WatchdogLink::written, pauseForSleep, &SleepPause::requestWritten);
     connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
@@ -203,13 +216,10 @@ void Monitor::pausedForSleep()
 
 void Monitor::resumedAfterSleep()
 {
-    if (pauseForSleep->isPausedByUser()) {
-        eventJournal->append(tr("Computer woke up: board timer stays paused from the menu"));
-        linkState->timerPaused(LinkState::PauseCause::Menu);
-        return;
-    }
-    eventJournal->append(tr("Computer woke up: board timer resumed"));
-    linkState->timerResumed();
+    eventJournal->append(linkState->isPausedByUser()
+                             ? tr("Computer woke up: board timer stays paused from the menu")
+                             : tr("Computer woke up: board timer resumed"));
+    linkState->timerResumed(LinkState::PauseCause::Sleep);
 }
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
@@ -449,15 +459,13 @@ void Monitor::selfTestPower()
 void Monitor::pauseTimer()
 {
     command(BoardRequest::pause());
-    pauseForSleep->setPausedByUser(true);
-    linkState->timerPaused();
+    linkState->timerPaused(LinkState::PauseCause::Menu);
 }
 
 void Monitor::resumeTimer()
 {
     command(BoardRequest::resume());
-    pauseForSleep->setPausedByUser(false);
-    linkState->timerResumed();
+    linkState->timerResumed(LinkState::PauseCause::Menu);
 }
 
 void Monitor::queryFirmware()

@@ -48,11 +48,8 @@ class Monitor : public QObject
 public:
     using PingSetup = Heartbeat::PingSetup;
 
-    // What the monitor is built on; the defaults are the running system's.
+    // How the monitor keeps time; the defaults are the running system's.
     struct Options {
-        // What differs by system: ports, who holds one, sleep. It outlives
-        // the monitor; nullptr: this system's.
-        const Platform *platform = nullptr;
         // The wall clock the state, the journal and the metrics tell times
         // by; empty: the system's.
         std::function<QDateTime()> clock;
@@ -60,13 +57,16 @@ public:
         int tickMs = Heartbeat::intervalMs;
     };
 
-    // Takes ownership of the journal through Qt's parent; without one, a
-    // journal in the user's state folder. Nothing is watched or journaled
-    // before start(), and nothing sent but what a front end asks for and the
-    // release of a pulse an earlier run left set.
-    explicit Monitor(EventJournal *journal = nullptr, QObject *parent = nullptr);
-    explicit Monitor(const Options &options, EventJournal *journal = nullptr,
+    // Built on what differs by system (ports, who holds one, sleep, the
+    // boot, ping, the state folder): the front end's choice, which outlives
+    // the monitor. Takes ownership of the journal through Qt's parent;
+    // without one, a journal in the platform's state folder. Nothing is
+    // watched or journaled before start(), and nothing sent but what a front
+    // end asks for and the release of a pulse an earlier run left set.
+    explicit Monitor(const Platform &platform, EventJournal *journal = nullptr,
                      QObject *parent = nullptr);
+    Monitor(const Platform &platform, const Options &options, EventJournal *journal = nullptr,
+            QObject *parent = nullptr);
     ~Monitor() override;
 
     // --- Settings, pushed in whenever they change -------------------------

@@ -1,6 +1,6 @@
 #include "resetguard.h"
 
-#include "bootclock.h"
+#include "platform.h"
 #include "repaircommand.h"
 
 #include <climits>
@@ -30,14 +30,15 @@ ResetGuard::Settings ResetGuard::Settings::off()
     return settings;
 }
 
-ResetGuard::Sources ResetGuard::Sources::system()
+ResetGuard::Sources ResetGuard::Sources::of(const Platform &platform)
 {
-    return {&BootClock::bootId, &BootClock::uptimeMs, [] { return QDateTime::currentDateTime(); }};
+    const Platform *system = &platform;
+    return {[system] { return system->bootId(); }, [system] { return system->uptimeMs(); },
+            [] { return QDateTime::currentDateTime(); }};
 }
 
-ResetGuard::ResetGuard(const QString &stateFolder, QObject *parent)
-    : QObject(parent), folder(stateFolder), sources(Sources::system()),
-      repair(new RepairCommand(this))
+ResetGuard::ResetGuard(const QString &stateFolder, const Sources &sources, QObject *parent)
+    : QObject(parent), folder(stateFolder), sources(sources), repair(new RepairCommand(this))
 {
     qRegisterMetaType<BoardReset>();
     fallbackClock.start();
@@ -47,11 +48,6 @@ ResetGuard::ResetGuard(const QString &stateFolder, QObject *parent)
 }
 
 ResetGuard::~ResetGuard() = default;
-
-void ResetGuard::setSources(const Sources &replacement)
-{
-    sources = replacement;
-}
 
 void ResetGuard::setSettings(const Settings &settings)
 {

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class Platform;
 class RepairCommand;
 
 // Decides, for every failed check, whether heartbeats are withheld, so that
@@ -56,12 +57,14 @@ public:
         static Settings off();
     };
 
-    // Where time and the boot come from; tests replace them.
+    // Where time and the boot come from, asked afresh at every check.
     struct Sources {
         std::function<QString()> bootId;
         std::function<qint64()> uptimeMs; // -1 when unknown
         std::function<QDateTime()> now;   // for people only
-        static Sources system();          // BootClock and the wall clock
+        // The platform's boot and uptime (it outlives the guard), and the
+        // wall clock.
+        static Sources of(const Platform &platform);
     };
 
     enum class Verdict { Feed, Withhold };
@@ -78,10 +81,9 @@ public:
     Q_ENUM(Situation)
 
     // stateFolder: the journal's folder (the service's $STATE_DIRECTORY).
-    explicit ResetGuard(const QString &stateFolder, QObject *parent = nullptr);
+    ResetGuard(const QString &stateFolder, const Sources &sources, QObject *parent = nullptr);
     ~ResetGuard() override;
 
-    void setSources(const Sources &sources);
     // Applies from the next check. A repair command parse() refuses is
     // left out (MonitorSettings::problems() tells the user).
     void setSettings(const Settings &settings);

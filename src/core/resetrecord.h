@@ -12,8 +12,8 @@
 class ResetRecord
 {
 public:
-    QString bootId;      // BootClock::bootId() when written
-    qint64 uptimeMs = 0; // BootClock::uptimeMs() when withholding began
+    QString bootId;      // Platform::bootId() when written
+    qint64 uptimeMs = 0; // Platform::uptimeMs() when withholding began
     QDateTime since;     // the wall clock then: for people, never for ages
     int periodMinutes = 0;
     QString why; // which targets failed: "no answer from 192.0.2.1"

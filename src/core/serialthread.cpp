@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
-SerialThread::SerialThread(QObject *parent) : QThread(parent) {}
+SerialThread::SerialThread(const Platform &platform, QObject *parent)
+    : QThread(parent), platform(platform)
+{
+}
 
 SerialThread::~SerialThread()
 {
@@ -129,9 +132,9 @@ void SerialThread::run()
     }
 }
 
-static SerialThread::Presence devicePresence(const QString &portName)
+SerialThread::Presence SerialThread::devicePresence(const QString &portName) const
 {
-    switch (Platform::system().portPresence(portName)) {
+    switch (platform.portPresence(portName)) {
     case Platform::Presence::Missing:
         return SerialThread::Missing;
     case Platform::Presence::RefusedByPolicy:

@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 
+class Platform;
 class QSerialPort;
 
 // Performs serial transactions with the watchdog board on a thread of its own,
@@ -21,7 +22,9 @@ class SerialThread : public QThread
     Q_OBJECT
 
 public:
-    explicit SerialThread(QObject *parent = nullptr);
+    // The platform tells whether a port's device is there before an open; it
+    // outlives the worker, and is asked from the worker's thread.
+    explicit SerialThread(const Platform &platform, QObject *parent = nullptr);
     // Without finishQueued() first: ends the transaction in flight and drops
     // the rest. After it: waits for the orderly end, which its budget bounds.
     ~SerialThread() override;
@@ -100,6 +103,9 @@ private:
     qint64 budgetLeftMs() const;
     int withinBudget(int ms) const;
     void dropPort(QSerialPort &port, QString &currentPort);
+    Presence devicePresence(const QString &portName) const;
+
+    const Platform &platform;
 
     std::mutex lock;
     std::condition_variable wakeUp;

@@ -4,11 +4,6 @@
 
 SleepPause::SleepPause(Hooks hooks, QObject *parent) : QObject(parent), hooks(std::move(hooks)) {}
 
-void SleepPause::setPausedByUser(bool paused)
-{
-    pausedByUser = paused;
-}
-
 void SleepPause::prepareForSleep()
 {
     if (asleep)
@@ -32,7 +27,7 @@ void SleepPause::resumeAfterSleep()
     waitingForPause = false;
     // The period and a heartbeat go out even while paused by hand: a board
     // that lost power in sleep wakes counting, on its own default period.
-    if (!pausedByUser)
+    if (!hooks.pausedByUser())
         hooks.submit(BoardRequest::resume());
     hooks.submit(BoardRequest::period(hooks.period()));
     hooks.submit(BoardRequest::heartbeat());

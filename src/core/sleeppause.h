@@ -30,14 +30,12 @@ public:
         std::function<int()> period;
         // Lets the computer sleep (SleepWatcher::allowSleep).
         std::function<void()> allowSleep;
+        // Whether the user paused the board's timer by hand; such a pause
+        // outlasts the sleep. The link state keeps it (LinkState::isPausedByUser).
+        std::function<bool()> pausedByUser;
     };
 
     explicit SleepPause(Hooks hooks, QObject *parent = nullptr);
-
-    // The user paused (or resumed) the board's timer from the menu. A timer
-    // paused by hand stays paused after waking.
-    void setPausedByUser(bool paused);
-    bool isPausedByUser() const { return pausedByUser; }
 
     // Between prepareForSleep() and resumeAfterSleep().
     bool isAsleep() const { return asleep; }
@@ -61,7 +59,6 @@ private:
     void allowSleepOnce();
 
     Hooks hooks;
-    bool pausedByUser = false;
     bool asleep = false;
     bool waitingForPause = false;
     Ticket pauseTicket = 0;

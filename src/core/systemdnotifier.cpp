@@ -2,11 +2,14 @@
 
 #include "platform.h"
 
-SystemdNotifier::SystemdNotifier(QObject *parent) : QObject(parent) {}
+SystemdNotifier::SystemdNotifier(const Platform &platform, QObject *parent)
+    : QObject(parent), platform(platform)
+{
+}
 
 bool SystemdNotifier::notify(const QByteArray &assignments)
 {
-    return Platform::system().notifyServiceManager(assignments);
+    return platform.notifyServiceManager(assignments);
 }
 
 bool SystemdNotifier::notifyReady()
@@ -39,7 +42,7 @@ bool SystemdNotifier::notifyStopping()
     return notify(QByteArrayLiteral("STOPPING=1"));
 }
 
-qint64 SystemdNotifier::watchdogUsec()
+qint64 SystemdNotifier::watchdogUsec() const
 {
-    return Platform::system().serviceWatchdogUsec();
+    return platform.serviceWatchdogUsec();
 }

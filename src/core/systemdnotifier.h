@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class Platform;
+
 // Tells the service manager how the service is doing, through the notify
 // protocol on the socket named by $NOTIFY_SOCKET: ready, alive, a status
 // line, reloading, stopping. Outside systemd (no NOTIFY_SOCKET) every call
@@ -13,7 +15,8 @@ class SystemdNotifier : public QObject
     Q_OBJECT
 
 public:
-    explicit SystemdNotifier(QObject *parent = nullptr);
+    // The platform speaks to the service manager; it outlives the notifier.
+    explicit SystemdNotifier(const Platform &platform, QObject *parent = nullptr);
 
     // Each returns true when the message was handed to the socket.
     bool notifyReady();
@@ -29,6 +32,9 @@ public:
     // The watchdog timeout the service manager set for this process
     // (WatchdogSec=), in microseconds; 0 when off or meant for another
     // process (WATCHDOG_PID).
-    static qint64 watchdogUsec();
-    static bool watchdogEnabled() { return watchdogUsec() > 0; }
+    qint64 watchdogUsec() const;
+    bool watchdogEnabled() const { return watchdogUsec() > 0; }
+
+private:
+    const Platform &platform;
 };

@@ -1,6 +1,7 @@
 #include "watchdoglink.h"
 
-WatchdogLink::WatchdogLink(QObject *parent) : QObject(parent)
+WatchdogLink::WatchdogLink(const Platform &platform, QObject *parent)
+    : QObject(parent), serialThread(platform)
 {
     // The worker reports a transaction's start before its outcomes, all in
     // order through queued signals, so each outcome is tied to its port.

@@ -17,7 +17,8 @@ public:
     // first byte of its reply.
     static constexpr int replyWaitMs = 50;
 
-    explicit WatchdogLink(QObject *parent = nullptr);
+    // The platform outlives the link; its worker asks it about ports.
+    explicit WatchdogLink(const Platform &platform, QObject *parent = nullptr);
 
     // The port requests go to from now on; empty: none.
     void setPort(const QString &port);

@@ -64,9 +64,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         remote->setParent(this);
     else {
         Monitor::Options monitorOptions;
-        monitorOptions.platform = system;
         monitorOptions.tickMs = options.tickMs;
-        core = new Monitor(monitorOptions, nullptr, this);
+        core = new Monitor(*system, monitorOptions, nullptr, this);
     }
 
     trayIcon = new QSystemTrayIcon(this);

@@ -8,6 +8,7 @@
 #include "monitor.h"
 #include "monitorsettings.h"
 #include "mqttsettings.h"
+#include "platform.h"
 #include "systemdnotifier.h"
 #ifndef Q_OS_WIN
 #include "unixsignalwatcher.h"
@@ -79,13 +80,13 @@ QString MonitorService::overlayFile(const Options &options)
     if (options.control == Control::None || options.configFile.isEmpty())
         return QString();
     const QString folder =
-        options.journalFolder.isEmpty() ? EventJournal::defaultFolder() : options.journalFolder;
+        options.journalFolder.isEmpty() ? Platform::system().stateFolder() : options.journalFolder;
     return folder + QStringLiteral("/settings.ini");
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), tickMs(qBound(minTickMs, options.tickMs, maxTickMs)),
-      notifier(new SystemdNotifier(this))
+      notifier(new SystemdNotifier(Platform::system(), this))
 {
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
@@ -96,13 +97,13 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                                     this);
     else
         store = new MonitorSettings(this);
-    EventJournal *journal = options.journalFolder.isEmpty()
-                                ? new EventJournal()
-                                : new EventJournal(options.journalFolder);
+    const Platform &platform = Platform::system();
+    auto *journal = new EventJournal(options.journalFolder.isEmpty() ? platform.stateFolder()
+                                                                     : options.journalFolder);
     store->setOverlay(overlayFile(options));
     Monitor::Options monitorOptions;
     monitorOptions.tickMs = tickMs;
-    core = new Monitor(monitorOptions, journal, this);
+    core = new Monitor(platform, monitorOptions, journal, this);
     if (options.control != Control::None) {
         owner = new ControlOwner(
             core, QStringLiteral("tarvelle-monitord"),
@@ -208,7 +209,7 @@ void MonitorService::start()
             writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
     }
 
-    watchdog = SystemdNotifier::watchdogEnabled();
+    watchdog = notifier->watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
     if (owner)
         owner->settingsChanged();

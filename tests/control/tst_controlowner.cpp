@@ -11,6 +11,7 @@
 #include "eventjournal.h"
 #include "monitor.h"
 #include "ptyboard.h"
+#include "testplatform.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ namespace
 // owner serving an endpoint in a private folder.
 struct Owned {
     explicit Owned(const QString &port)
-        : monitor(new EventJournal(dir.path())),
+        : monitor(platform, new EventJournal(dir.path())),
           owner(&monitor, QStringLiteral("tarvelle-monitor"), QStringLiteral("tray program"))
     {
         monitor.setSleepWatcher(nullptr);
@@ -44,6 +45,7 @@ struct Owned {
     QStringList journal() const { return monitor.journal()->lastLines(100); }
 
     QTemporaryDir dir;
+    TestPlatform platform;
     Monitor monitor;
     ControlOwner owner;
     QString endpoint;

@@ -3,6 +3,8 @@
 #include "monitor.h"
 #include "monitoraccess.h"
 #include "ptyboard.h"
+#include "resetrecord.h"
+#include "testplatform.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -23,7 +25,7 @@ struct Fed {
     }
 
     explicit Fed(PtyBoard &board, int tickMs = Heartbeat::intervalMs)
-        : monitor(ticking(tickMs), new EventJournal(dir.path()))
+        : monitor(platform, ticking(tickMs), new EventJournal(dir.path()))
     {
         monitor.setSleepWatcher(nullptr);
         monitor.setPort(board.portName());
@@ -31,6 +33,7 @@ struct Fed {
     QStringList journal() const { return monitor.journal()->lastLines(100); }
 
     QTemporaryDir dir;
+    TestPlatform platform;
     Monitor monitor;
 };
 
@@ -96,7 +99,7 @@ private slots:
     void lastHeartbeatIsTheLastOneWritten()
     {
         QTemporaryDir dir;
-        Monitor monitor(new EventJournal(dir.path()));
+        Monitor monitor(platform, new EventJournal(dir.path()));
         monitor.setPort(dir.filePath(QStringLiteral("gone")));
         QSignalSpy ended(&monitor, &Monitor::requestEnded);
         monitor.tick();
@@ -392,7 +395,7 @@ private slots:
         };
         const auto runOnce = [&] {
             Run run;
-            Monitor monitor(new EventJournal(dir.path()));
+            Monitor monitor(platform, new EventJournal(dir.path()));
             QSignalSpy released(&monitor, &Monitor::leftSetPulseReleased);
             monitor.setSleepWatcher(nullptr);
             monitor.setPort(board.portName());
@@ -429,7 +432,7 @@ private slots:
         PtyBoard board;
         QVERIFY(board.isValid());
         const QString link = dir.filePath(QStringLiteral("board"));
-        Monitor monitor(new EventJournal(dir.path()));
+        Monitor monitor(platform, new EventJournal(dir.path()));
         monitor.setSleepWatcher(nullptr);
         QSignalSpy released(&monitor, &Monitor::leftSetPulseReleased);
         QSignalSpy ended(&monitor, &Monitor::requestEnded);
@@ -444,6 +447,30 @@ private slots:
         QCOMPARE(untilMarker(monitor, board), (QList<QByteArray>{"~U", "~R4", "~W5"}));
     }
 
+    // The reset guard goes by the boot of the monitor's platform: a
+    // withholding left in this boot is the program restarting, one left in
+    // another boot a reset by the board.
+    void resetsAreToldByThePlatformsBoot()
+    {
+        QTemporaryDir dir;
+        ResetRecord left;
+        left.bootId = QStringLiteral("boot-a");
+        left.uptimeMs = 60 * 1000;
+        left.since = QDateTime::currentDateTime().addSecs(-3600);
+        left.periodMinutes = 5;
+        left.why = QStringLiteral("no answer from 192.0.2.1");
+        QVERIFY(left.save(dir.path()));
+        for (const QString &boot : {QStringLiteral("boot-a"), QStringLiteral("boot-b")}) {
+            TestPlatform booted;
+            booted.boot = boot;
+            Monitor monitor(booted, new EventJournal(dir.path()));
+            monitor.setSleepWatcher(nullptr);
+            QSignalSpy found(&monitor, &Monitor::boardResetFound);
+            monitor.start();
+            QCOMPARE(found.size(), boot == QLatin1String("boot-b") ? 1 : 0);
+        }
+    }
+
     // Two monitors in one process do not share anything.
     void independentInstances()
     {
@@ -456,6 +483,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(first.requestBytes(), QList<QByteArray>{"~T1"}, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(second.requestBytes(), QList<QByteArray>{"~T2"}, 2000);
     }
+
+private:
+    TestPlatform platform;
 };
 
 TARVELLE_CORE_TEST_MAIN(TestMonitor)

@@ -2,6 +2,7 @@
 #include "debugcapture.h"
 #include "heartbeat.h"
 #include "ptyboard.h"
+#include "testplatform.h"
 #include "watchdoglink.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ private:
     QList<QByteArray> flush();
 
     QByteArray systemPath;
+    TestPlatform platform;
     std::unique_ptr<QTemporaryDir> stubDir;
     std::unique_ptr<PtyBoard> board;
     std::unique_ptr<WatchdogLink> link;
@@ -69,9 +71,9 @@ void TestHeartbeatPing::init()
     qputenv("PATH", stubDir->path().toLocal8Bit() + ':' + systemPath);
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    link = std::make_unique<WatchdogLink>();
+    link = std::make_unique<WatchdogLink>(platform);
     link->setPort(board->portName());
-    heartbeat = std::make_unique<Heartbeat>(link.get());
+    heartbeat = std::make_unique<Heartbeat>(link.get(), platform);
 }
 
 void TestHeartbeatPing::cleanup()

@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 #include "debugcapture.h"
 #include "hostcheck.h"
+#include "testplatform.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,6 +78,7 @@ private slots:
     void abandon();
     void pingArguments_data();
     void pingArguments();
+    void pingArgumentsAreThePlatforms();
     void describeAndSummary();
     void stallWhileHanging();
     void longListIsBounded();
@@ -96,6 +98,7 @@ private:
     QByteArray systemPath;
     QLocale systemLocale;
     std::unique_ptr<QTemporaryDir> stubDir;
+    TestPlatform platform;
 };
 
 void TestHostCheck::initTestCase()
@@ -242,7 +245,7 @@ void TestHostCheck::checks()
     if (!pingInstalled)
         qputenv("PATH", emptyDir.path().toLocal8Bit());
 
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(targets);
     check.setRule(rule);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -304,7 +307,7 @@ void TestHostCheck::tcpTargets()
     entry.replace(QLatin1String("%6"), QString::number(server6.serverPort()));
     entry.replace(QLatin1String("%c"), QString::number(closedPort));
 
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(entry);
     check.setReplyWaitMs(1000);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -335,7 +338,7 @@ void TestHostCheck::slowPing()
     QFETCH(QString, outcome);
     QFETCH(int, minMs);
 
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(address);
     check.setReplyWaitMs(200);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -384,7 +387,7 @@ void TestHostCheck::abandon()
     QFETCH(QString, targets);
     QFETCH(QString, how);
 
-    auto check = std::make_unique<HostCheck>();
+    auto check = std::make_unique<HostCheck>(platform);
     check->setTargets(targets);
     check->setReplyWaitMs(200);
     QSignalSpy spy(check.get(), &HostCheck::finished);
@@ -460,7 +463,7 @@ void TestHostCheck::pingArguments()
 
     if (!locale.isEmpty())
         QLocale::setDefault(QLocale(locale));
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(address);
     check.setReplyWaitMs(waitMs);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -468,6 +471,24 @@ void TestHostCheck::pingArguments()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
     const QList<QStringList> runs = stubRuns().values();
     QCOMPARE(runs, QList<QStringList>{args});
+}
+
+// Ping is run as the platform the check was given spells it.
+void TestHostCheck::pingArgumentsAreThePlatforms()
+{
+    TestPlatform other;
+    other.ping = [](int replyWaitMs, const QString &address) {
+        return QStringList{QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
+                           QString::number(replyWaitMs), address.trimmed()};
+    };
+    HostCheck check(other);
+    check.setTargets(QStringLiteral(" 127.0.0.1"));
+    check.setReplyWaitMs(300);
+    QSignalSpy spy(&check, &HostCheck::finished);
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QCOMPARE(stubRuns().values(),
+             QList<QStringList>{QStringList({"-n", "1", "-w", "300", "127.0.0.1"})});
 }
 
 void TestHostCheck::describeAndSummary()
@@ -498,7 +519,7 @@ void TestHostCheck::describeAndSummary()
 // other processes running.
 void TestHostCheck::stallWhileHanging()
 {
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(QStringLiteral("127.0.0.5,127.0.0.6,127.0.0.5"));
     check.setReplyWaitMs(200);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -607,7 +628,7 @@ void TestHostCheck::longListIsBounded()
     for (int i = 0; i < 1000; ++i)
         targets << QStringLiteral("127.0.0.8");
     QTest::ignoreMessage(QtWarningMsg, "1000 ping targets given; only the first 16 are checked");
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(targets.join(QLatin1Char(',')));
     check.setReplyWaitMs(200);
     QSignalSpy spy(&check, &HostCheck::finished);
@@ -644,7 +665,7 @@ void TestHostCheck::realPingToLoopback()
         probe.exitCode() != 0)
         QSKIP("ping to 127.0.0.1 is not permitted here");
 
-    HostCheck check;
+    HostCheck check(platform);
     check.setTargets(QStringLiteral("127.0.0.1"));
     check.setReplyWaitMs(1000);
     QSignalSpy spy(&check, &HostCheck::finished);

@@ -2,7 +2,9 @@
 #include "coretestmain.h"
 #include "eventjournal.h"
 #include "linkstate.h"
+#include "platform.h"
 #include "pulsescheduler.h"
+#include "testplatform.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -102,7 +104,8 @@ struct Fixture {
     QTemporaryDir dir;
     QDateTime now = at(16, 3, 0);
     EventJournal journal;
-    LinkState link;
+    TestPlatform platform;
+    LinkState link{platform};
 };
 } // namespace
 
@@ -165,7 +168,7 @@ void TestEventJournal::stampsLocalTimeWithOffset()
 void TestEventJournal::findsItsFolder()
 {
 #ifdef Q_OS_WIN
-    QCOMPARE(EventJournal().filePath(),
+    QCOMPARE(EventJournal(Platform::system().stateFolder()).filePath(),
              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
                  QStringLiteral("/events.log"));
     return;
@@ -174,10 +177,11 @@ void TestEventJournal::findsItsFolder()
     const auto restore = qScopeGuard([&saved] { qputenv("XDG_STATE_HOME", saved); });
 
     qputenv("XDG_STATE_HOME", "/srv/state");
-    QCOMPARE(EventJournal().filePath(), QStringLiteral("/srv/state/tarvelle-monitor/events.log"));
+    QCOMPARE(EventJournal(Platform::system().stateFolder()).filePath(),
+             QStringLiteral("/srv/state/tarvelle-monitor/events.log"));
     for (const QByteArray &ignored : {QByteArray(), QByteArray("relative/state")}) {
         qputenv("XDG_STATE_HOME", ignored);
-        QCOMPARE(EventJournal().filePath(),
+        QCOMPARE(EventJournal(Platform::system().stateFolder()).filePath(),
                  QDir::homePath() + QStringLiteral("/.local/state/tarvelle-monitor/events.log"));
     }
 }

@@ -1,5 +1,6 @@
 #include "coretestmain.h"
 #include "linkstate.h"
+#include "testplatform.h"
 
 #include <QSignalSpy>
 
@@ -8,7 +9,8 @@ namespace
 const QString boardPort = QStringLiteral("ttyACM0");
 
 // Plays a script of inputs: "sel[:port] none reply miss fail[:port] busy
-// refused withheld[:why] submit pause sleep resume".
+// refused withheld[:why] submit pause sleep wake resume" (pause and resume
+// are the user's, sleep and wake the computer's).
 void play(LinkState &state, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -38,8 +40,10 @@ void play(LinkState &state, const QString &script)
             state.timerPaused(LinkState::PauseCause::Menu);
         else if (name == QLatin1String("sleep"))
             state.timerPaused(LinkState::PauseCause::Sleep);
+        else if (name == QLatin1String("wake"))
+            state.timerResumed(LinkState::PauseCause::Sleep);
         else if (name == QLatin1String("resume"))
-            state.timerResumed();
+            state.timerResumed(LinkState::PauseCause::Menu);
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -56,6 +60,12 @@ private slots:
     void describesState_data();
     void describesState();
     void recordsTimesWithoutChange();
+    void pausedByUser_data();
+    void pausedByUser();
+    void hintIsThePlatforms();
+
+private:
+    TestPlatform platform;
 };
 
 void TestLinkState::followsOutcomes_data()
@@ -101,6 +111,11 @@ void TestLinkState::followsOutcomes_data()
         << "sel reply pause reply reply" << K::TimerPaused << 3;
     QTest::newRow("resumed") << "sel reply pause resume" << K::Answering << 4;
     QTest::newRow("menu pause then sleep") << "sel reply pause sleep" << K::TimerPaused << 4;
+    QTest::newRow("menu pause outlasts the sleep")
+        << "sel reply pause sleep wake" << K::TimerPaused << 5;
+    QTest::newRow("waking resumes") << "sel reply sleep wake" << K::Answering << 4;
+    QTest::newRow("resumed by hand while asleep")
+        << "sel reply pause sleep resume" << K::TimerPaused << 4;
     QTest::newRow("paused board stops answering")
         << "sel reply pause miss miss" << K::NotAnswering << 4;
     QTest::newRow("unavailable outranks withheld")
@@ -120,7 +135,7 @@ void TestLinkState::followsOutcomes()
     QFETCH(LinkState::Kind, kind);
     QFETCH(int, changes);
 
-    LinkState state;
+    LinkState state(platform);
     QSignalSpy changed(&state, &LinkState::changed);
     play(state, script);
     QCOMPARE(state.kind(), kind);
@@ -186,6 +201,9 @@ void TestLinkState::describesState_data()
                               << "Board timer paused: computer sleeping"
                               << "Tarvelle Monitor: board timer paused: computer sleeping, "
                                  "period 5 min";
+    QTest::newRow("paused by hand, after a sleep")
+        << "sel reply pause sleep wake" << L::Warning << false << "Board timer paused"
+        << "Tarvelle Monitor: board timer paused, period 5 min";
 }
 
 void TestLinkState::describesState()
@@ -196,7 +214,7 @@ void TestLinkState::describesState()
     QFETCH(QString, text);
     QFETCH(QString, toolTip);
 
-    LinkState state;
+    LinkState state(platform);
     state.setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0, 3)); });
     play(state, script);
     QCOMPARE(state.level(), level);
@@ -207,7 +225,7 @@ void TestLinkState::describesState()
 
 void TestLinkState::recordsTimesWithoutChange()
 {
-    LinkState state;
+    LinkState state(platform);
     QTime now(12, 0, 3);
     state.setClock([&now] { return QDateTime(QDate(2026, 12, 16), now); });
     play(state, QStringLiteral("sel reply"));
@@ -227,6 +245,40 @@ void TestLinkState::recordsTimesWithoutChange()
     state.heartbeatWritten();
     QCOMPARE(state.lastHeartbeat().time(), now);
     QCOMPARE(changed.count(), 0);
+}
+
+// What the pause around sleep asks on waking: only the user's own pause
+// and resume count.
+void TestLinkState::pausedByUser_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("never") << "sel reply" << false;
+    QTest::newRow("paused") << "sel pause" << true;
+    QTest::newRow("through a sleep") << "sel pause sleep wake" << true;
+    QTest::newRow("resumed") << "sel pause resume" << false;
+    QTest::newRow("only asleep") << "sel sleep" << false;
+    QTest::newRow("kept across ports") << "sel pause sel:ttyUSB1 none" << true;
+}
+
+void TestLinkState::pausedByUser()
+{
+    QFETCH(QString, script);
+    LinkState state(platform);
+    play(state, script);
+    QTEST(state.isPausedByUser(), "paused");
+}
+
+// The advice for a port that does not open is the platform's it was given.
+void TestLinkState::hintIsThePlatforms()
+{
+    TestPlatform other;
+    other.hint = [](const QString &reason) { return QStringLiteral("Mind the %1").arg(reason); };
+    LinkState state(other);
+    play(state, QStringLiteral("sel fail"));
+    QCOMPARE(
+        state.text(),
+        QStringLiteral("Port ttyACM0 unavailable: Permission denied. Mind the Permission denied"));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestLinkState)

@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 #include "linkstate.h"
 #include "protectionnotifier.h"
+#include "testplatform.h"
 
 #include <QSignalSpy>
 
@@ -26,7 +27,8 @@ struct Fixture {
     void regain() { state.replyReceived(state.port()); }
     QString title(int i) const { return notes.at(i).at(0).toString(); }
 
-    LinkState state;
+    TestPlatform platform;
+    LinkState state{platform};
     ProtectionNotifier notifier;
     QSignalSpy notes;
 };

@@ -1,10 +1,14 @@
 #include "boardreset.h"
 #include "bootclock.h"
 #include "coretestmain.h"
+#include "platform.h"
+#include "resetguard.h"
 #include "resetrecord.h"
+#include "testplatform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 // Which boot this is and how long it has been up, the withholding record in
@@ -37,12 +41,6 @@ private:
     }
 
 private slots:
-    void cleanup()
-    {
-        qunsetenv("TARVELLE_BOOT_ID_FILE");
-        qunsetenv("TARVELLE_UPTIME_FILE");
-    }
-
     void uptimeFormat_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -61,41 +59,50 @@ private slots:
         QTEST(BootClock::parseUptimeMs(contents), "ms");
     }
 
-    // The overrides are read at every call, so a test moves time or starts a
-    // new boot by rewriting a file; a file that is gone reads as unknown.
-    void overridesReadAfresh()
-    {
-        QTemporaryDir dir;
-        const QString bootFile = dir.filePath(QStringLiteral("boot_id"));
-        const QString uptimeFile = dir.filePath(QStringLiteral("uptime"));
-        QVERIFY(writeFile(bootFile, "first-boot\n"));
-        QVERIFY(writeFile(uptimeFile, "12.5 3.0\n"));
-        qputenv("TARVELLE_BOOT_ID_FILE", bootFile.toLocal8Bit());
-        qputenv("TARVELLE_UPTIME_FILE", uptimeFile.toLocal8Bit());
-        QCOMPARE(BootClock::bootId(), QStringLiteral("first-boot"));
-        QCOMPARE(BootClock::uptimeMs(), qint64(12500));
-
-        QVERIFY(writeFile(bootFile, "second-boot\n"));
-        QVERIFY(writeFile(uptimeFile, "3.25 1.0\n"));
-        QCOMPARE(BootClock::bootId(), QStringLiteral("second-boot"));
-        QCOMPARE(BootClock::uptimeMs(), qint64(3250));
-
-        QVERIFY(QFile::remove(bootFile));
-        QVERIFY(QFile::remove(uptimeFile));
-        QCOMPARE(BootClock::bootId(), QString());
-        QCOMPARE(BootClock::uptimeMs(), qint64(-1));
-    }
-
-    // Without overrides the system's own values: a boot id and an uptime
-    // that grows.
+    // The machine's own values: a boot id and an uptime that grows.
     void systemValues()
     {
-        QVERIFY(!BootClock::bootId().isEmpty());
-        QCOMPARE(BootClock::bootId(), BootClock::bootId());
-        QVERIFY(BootClock::sameBoot(BootClock::bootId(), BootClock::bootId()));
-        const qint64 first = BootClock::uptimeMs();
+        const Platform &system = Platform::system();
+        QVERIFY(!system.bootId().isEmpty());
+        QVERIFY(BootClock::sameBoot(system.bootId(), system.bootId()));
+        const qint64 first = system.uptimeMs();
         QVERIFY(first > 0);
-        QVERIFY(BootClock::uptimeMs() >= first);
+        QVERIFY(system.uptimeMs() >= first);
+    }
+
+    // The guard asks the platform it was given, afresh at every check: its
+    // uptime ends the hold-off, and its boot id tells the record of a
+    // withholding from another boot.
+    void guardAsksThePlatform()
+    {
+        QTemporaryDir dir;
+        TestPlatform platform;
+        platform.boot = QStringLiteral("boot-a");
+        platform.uptime = 60 * 1000;
+        ResetGuard::Settings settings = ResetGuard::Settings::off();
+        settings.holdOffMinutes = 5;
+        const QString why = QStringLiteral("no answer from 192.0.2.1");
+        {
+            ResetGuard guard(dir.path(), ResetGuard::Sources::of(platform));
+            guard.setSettings(settings);
+            QVERIFY(!guard.start());
+            QCOMPARE(guard.checkFailed(why), ResetGuard::Verdict::Feed);
+            platform.uptime = 6 * 60 * 1000;
+            QCOMPARE(guard.checkFailed(why), ResetGuard::Verdict::Withhold);
+        } // ended while withholding, as by a reset: the record stays
+        ResetRecord record;
+        QVERIFY(ResetRecord::load(dir.path(), &record));
+        QCOMPARE(record.bootId, QStringLiteral("boot-a"));
+        QCOMPARE(record.uptimeMs, qint64(6 * 60 * 1000));
+
+        platform.boot = QStringLiteral("boot-b");
+        platform.uptime = 10 * 60 * 1000;
+        ResetGuard next(dir.path(), ResetGuard::Sources::of(platform));
+        QSignalSpy found(&next, &ResetGuard::boardResetFound);
+        next.setSettings(settings);
+        QVERIFY(next.start());
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).at(0).value<BoardReset>().previousBootId, QStringLiteral("boot-a"));
     }
 
     void sameBoot_data()

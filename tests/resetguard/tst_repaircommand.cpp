@@ -49,9 +49,10 @@ private:
     static std::unique_ptr<ResetGuard> guardWith(const QString &folder, const QStringList &command,
                                                  int timeoutSeconds = 60)
     {
-        auto guard = std::make_unique<ResetGuard>(folder);
-        guard->setSources({[] { return QStringLiteral("boot-1"); }, [] { return 7 * 60 * 1000LL; },
-                           [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); }});
+        auto guard = std::make_unique<ResetGuard>(
+            folder, ResetGuard::Sources{
+                        [] { return QStringLiteral("boot-1"); }, [] { return 7 * 60 * 1000LL; },
+                        [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); }});
         ResetGuard::Settings settings;
         settings.repairCommand = command;
         settings.repairTimeoutSeconds = timeoutSeconds;
@@ -257,8 +258,8 @@ private slots:
         const QString runs = dir.filePath(QStringLiteral("none-runs"));
         const QStringList command = shell("echo run >> '" + runs + "'");
 
-        ResetGuard holdOff(dir.filePath(QStringLiteral("none-holdoff")));
-        holdOff.setSources({[] { return QStringLiteral("boot-1"); }, [] { return 60 * 1000LL; },
+        ResetGuard holdOff(dir.filePath(QStringLiteral("none-holdoff")),
+                           {[] { return QStringLiteral("boot-1"); }, [] { return 60 * 1000LL; },
                             [] { return QDateTime::currentDateTime(); }});
         ResetGuard::Settings settings;
         settings.repairCommand = command;

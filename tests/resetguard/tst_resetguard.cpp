@@ -74,8 +74,7 @@ private:
         journal.reset();
         resetsFound.reset();
         spentNotices.reset();
-        guard = std::make_unique<ResetGuard>(folder);
-        guard->setSources(computer.sources());
+        guard = std::make_unique<ResetGuard>(folder, computer.sources());
         guard->setSettings(settings);
         guard->setPeriod(5);
         journal = std::make_unique<QSignalSpy>(guard.get(), &ResetGuard::journalEvent);

@@ -2,6 +2,7 @@
 #include "ptyboard.h"
 #include "pulsescheduler.h"
 #include "serialthread.h"
+#include "testplatform.h"
 #include "workerrecorder.h"
 
 #include <QElapsedTimer>
@@ -89,7 +90,8 @@ struct PulseRig {
     }
 
     QString port;
-    SerialThread worker;
+    TestPlatform platform;
+    SerialThread worker{platform};
     WorkerRecorder record{worker};
     PulseScheduler pulses;
 };
@@ -187,7 +189,8 @@ void TestPulseScheduler::unwrittenSetIsReleasedAtOnce()
     QList<int> released;
     connect(&pulses, &PulseScheduler::releaseDue, &pulses,
             [&released](int channel) { released.append(channel); });
-    SerialThread worker;
+    TestPlatform platform;
+    SerialThread worker(platform);
     connect(&worker, &SerialThread::written, &pulses, &PulseScheduler::onWritten);
     connect(&worker, &SerialThread::ended, &pulses, &PulseScheduler::onEnded);
 

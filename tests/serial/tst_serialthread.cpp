@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 #include "ptyboard.h"
 #include "serialthread.h"
+#include "testplatform.h"
 #include "workerrecorder.h"
 
 #include <QElapsedTimer>
@@ -111,6 +112,8 @@ private slots:
     void tricklingReplyIsCutAtTheTimeBound();
     void failuresAreReportedWithTheirText_data();
     void failuresAreReportedWithTheirText();
+    void platformSaysWhetherThePortIsThere_data();
+    void platformSaysWhetherThePortIsThere();
     void repeatedNameKeepsThePortOpen();
     void newNameClosesTheOldPortBeforeOpening();
     void failedOpenIsTriedAgainWithTheSameName();
@@ -126,6 +129,9 @@ private slots:
     void finishPerformsTheQueueThenStops();
     void finishGivesUpWhenTheBudgetEnds_data();
     void finishGivesUpWhenTheBudgetEnds();
+
+private:
+    TestPlatform platform;
 };
 
 void TestSerialThread::requestBytesAreWrittenExactly_data()
@@ -145,7 +151,7 @@ void TestSerialThread::requestBytesAreWrittenExactly()
     QFETCH(QByteArray, bytes);
     PtyBoard board;
     QVERIFY(board.isValid());
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes(request.toLatin1()));
@@ -183,7 +189,7 @@ void TestSerialThread::replyIsCutAndDecoded()
     PtyBoard board;
     QVERIFY(board.isValid());
     board.setReply([reply](const QByteArray &) { return reply; });
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -207,7 +213,7 @@ void TestSerialThread::staleInputIsNoAnswer()
     const QByteArray half(2 * SerialThread::maxReplyBytes, 'v');
     board.setReply(
         [half](const QByteArray &request) { return request == "~I" ? half : QByteArray(); });
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~I"));
@@ -249,7 +255,7 @@ void TestSerialThread::replyPiecesJoinUntilTheLineIsQuiet()
             board.send(pieces.at(i));
         }
     });
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -267,7 +273,7 @@ void TestSerialThread::floodingReplyIsCutAtTheByteBound()
     // Sent in one burst, far faster than the time bound could end it.
     const QByteArray flood(2 * SerialThread::maxReplyBytes + 512, 'x');
     board.setReply([flood](const QByteArray &) { return flood; });
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -303,7 +309,7 @@ void TestSerialThread::tricklingReplyIsCutAtTheTimeBound()
             }
         });
     });
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -372,7 +378,7 @@ void TestSerialThread::failuresAreReportedWithTheirText()
     port = resolve(port);
     before = resolve(before);
 
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
     if (!before.isEmpty()) {
         worker.submit(before, relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -404,6 +410,46 @@ void TestSerialThread::failuresAreReportedWithTheirText()
     QVERIFY(worker.isRunning());
 }
 
+// The worker asks the platform it was given, not the machine, whether the
+// device is there: a board that is plugged in but said to be missing, or
+// refused by the unit's device policy, is never opened.
+void TestSerialThread::platformSaysWhetherThePortIsThere_data()
+{
+    QTest::addColumn<int>("presence"); // a Platform::Presence
+    QTest::addColumn<int>("code");
+    QTest::newRow("missing") << int(Platform::Presence::Missing)
+                             << int(QSerialPort::DeviceNotFoundError);
+    QTest::newRow("refused by policy")
+        << int(Platform::Presence::RefusedByPolicy) << int(SerialThread::RefusedByPolicyError);
+}
+
+void TestSerialThread::platformSaysWhetherThePortIsThere()
+{
+    QFETCH(int, presence);
+    QFETCH(int, code);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    std::atomic<bool> hidden{true};
+    TestPlatform saying;
+    saying.presence = [&board, &hidden, presence](const QString &port) {
+        return hidden && port == board.portName() ? Platform::Presence(presence)
+                                                  : Platform::Presence::Present;
+    };
+    SerialThread worker(saying);
+    QSignalSpy failed(&worker, &SerialThread::openFailed);
+    QSignalSpy arrived(&board, &PtyBoard::requestReceived);
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+    QCOMPARE(failed.at(0).at(0).toString(), board.portName());
+    QCOMPARE(failed.at(0).at(1).toInt(), code);
+
+    // Once the platform sees it, the same name opens and the board is fed.
+    hidden = false;
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    QVERIFY(arrived.wait(5000));
+    QCOMPARE(arrived.size(), 1);
+}
+
 void TestSerialThread::repeatedNameKeepsThePortOpen()
 {
     PtyBoard first;
@@ -411,7 +457,7 @@ void TestSerialThread::repeatedNameKeepsThePortOpen()
     QVERIFY(first.isValid() && second.isValid());
     PortAlias alias;
     QVERIFY(alias.pointAt(first));
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -434,7 +480,7 @@ void TestSerialThread::newNameClosesTheOldPortBeforeOpening()
     PtyBoard first;
     PtyBoard second;
     QVERIFY(first.isValid() && second.isValid());
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(first.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -467,7 +513,7 @@ void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
     PtyBoard board;
     QVERIFY(board.isValid());
     PortAlias alias;
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(alias.path(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -494,7 +540,7 @@ void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()
         requests.append(request);
         expected.append(request.toLatin1());
     }
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     // Back to back, without letting the worker finish anything in between.
@@ -510,7 +556,7 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
 {
     PtyBoard board;
     QVERIFY(board.isValid());
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
@@ -536,7 +582,7 @@ void TestSerialThread::emptySubmissionClosesThePortSilently()
 // close, that must not produce another failure.
 void TestSerialThread::emptySubmissionOnIdleWorkerIsSilent()
 {
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
     connect(&worker, &SerialThread::timeout, &worker,
             [&worker] { worker.submit(QString(), 0, BoardRequest()); });
@@ -562,7 +608,7 @@ void TestSerialThread::destructionReturnsPromptly()
     QFETCH(QString, state);
     PtyBoard board;
     QVERIFY(board.isValid());
-    auto worker = std::make_unique<SerialThread>();
+    auto worker = std::make_unique<SerialThread>(platform);
     WorkerRecorder record(*worker);
 
     int outcomes = 0;
@@ -594,7 +640,7 @@ void TestSerialThread::destructionDuringTransactionFinishesItOnly()
     PtyBoard board;
     QVERIFY(board.isValid());
     board.setReply([](const QByteArray &) { return QByteArray(); });
-    auto worker = std::make_unique<SerialThread>();
+    auto worker = std::make_unique<SerialThread>(platform);
     WorkerRecorder record(*worker);
     QSignalSpy arrived(&board, &PtyBoard::requestReceived);
 
@@ -630,7 +676,7 @@ void TestSerialThread::eachTicketReportsWrittenAndEnded()
     PtyBoard other;
     QVERIFY(board.isValid() && other.isValid());
     const QString missing = QStringLiteral("/nonexistent/tarvelle-tty");
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
 
     const QList<quint64> tickets{
@@ -680,7 +726,7 @@ void TestSerialThread::urgentGoesAheadOfTheQueue()
     QFETCH(QStringList, order);
     PtyBoard board;
     QVERIFY(board.isValid());
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
     occupyWorker(worker, board, 300);
 
@@ -693,7 +739,7 @@ void TestSerialThread::finishPerformsTheQueueThenStops()
 {
     PtyBoard board;
     QVERIFY(board.isValid());
-    SerialThread worker;
+    SerialThread worker(platform);
     WorkerRecorder record(worker);
     occupyWorker(worker, board, 300);
     submitAll(worker, board.portName(), relaxedWaitMs, {"~W5", "~U", "!~R3"});
@@ -713,7 +759,7 @@ void TestSerialThread::finishPerformsTheQueueThenStops()
     QCOMPARE(record.ended.size(), 5);
 
     // A worker that never started finishes at once.
-    SerialThread idle;
+    SerialThread idle(platform);
     idle.finishQueued();
     QCOMPARE(idle.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U")),
              quint64(0));
@@ -744,7 +790,7 @@ void TestSerialThread::finishGivesUpWhenTheBudgetEnds()
     QFETCH(QStringList, performed);
     PtyBoard board;
     QVERIFY(board.isValid());
-    auto worker = std::make_unique<SerialThread>();
+    auto worker = std::make_unique<SerialThread>(platform);
     WorkerRecorder record(*worker);
     const int waitMs = 800;
     // Busy, so that the queue is still whole when the finish begins.

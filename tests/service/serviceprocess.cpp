@@ -49,7 +49,11 @@ bool ServiceProcess::start(const QString &settingsFile, const QString &allowedFo
     for (const QString &name : names)
         environment.insert(name, additions.value(name));
     process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(SERVICE_EXE), arguments);
+    if (launcher.isEmpty())
+        process->start(QStringLiteral(SERVICE_EXE), arguments);
+    else
+        process->start(launcher.first(),
+                       launcher.mid(1) + QStringList(QStringLiteral(SERVICE_EXE)) + arguments);
     if (!process->waitForStarted(scaledWaitMs(startWaitMs)))
         return false;
     processId = process->processId();

@@ -21,6 +21,10 @@ public:
     // are: bytes go nowhere else.
     bool start(const QString &settingsFile, const QString &allowedFolder,
                const QStringList &arguments, const QProcessEnvironment &additions);
+    // A command the service is started through, followed by the service and
+    // its arguments; it must end by exec'ing them, so that pid() is the
+    // service's. Empty: the service is started directly.
+    void setLauncher(const QStringList &command) { launcher = command; }
     // SIGTERM, then SIGKILL if it has not ended within 5 s.
     void stop();
     bool isRunning() const;
@@ -38,6 +42,7 @@ public:
 
 private:
     QProcess *process;
+    QStringList launcher;
     qint64 processId = 0;
     QByteArray outputText;
     QByteArray errorText;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTest>
 
@@ -19,6 +20,36 @@ QStringList readLines(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QStringList();
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool rewriteInPlace(const QString &path, const QByteArray &text)
+{
+    // Written over, then cut: a reader never finds the file empty.
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::ReadWrite) &&
+           file.write(text) == text.size() && file.resize(text.size()) && file.flush();
+}
+
+// The first way of making a mount namespace of one's own that works here:
+// as root, or as a user who is root in a user namespace of its own.
+static QStringList privateMountNamespace(const QString &someFile)
+{
+    const QStringList mountOnly{QStringLiteral("unshare"), QStringLiteral("--mount"),
+                                QStringLiteral("--propagation"), QStringLiteral("private")};
+    const QStringList probe{QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --bind \"$1\" /proc/uptime"),
+                            QStringLiteral("sh"), someFile};
+    for (const QStringList &way :
+         {mountOnly,
+          mountOnly + QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user")}}) {
+        QProcess tried;
+        tried.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tried.start(way.first(), way.mid(1) + probe);
+        if (tried.waitForFinished(10000) && tried.exitStatus() == QProcess::NormalExit &&
+            tried.exitCode() == 0)
+            return way;
+    }
+    return QStringList();
 }
 
 bool installPingStub(const Rig &rig, int exitCode)
@@ -60,11 +91,23 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     setDefault(QStringLiteral("PATH"),
                rig.path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     // The boot and its uptime are the test's: a day up, past any hold-off,
-    // unless the test says otherwise.
+    // unless the test says otherwise. The service reads the kernel's files,
+    // in a mount namespace of its own where the rig's are bound over them;
+    // unshare and sh exec it in turn, so its pid is the one started.
     if (!QFile::exists(bootIdFile()))
         setBoot("boot-1", 86400);
-    setDefault(QStringLiteral("TARVELLE_BOOT_ID_FILE"), bootIdFile());
-    setDefault(QStringLiteral("TARVELLE_UPTIME_FILE"), uptimeFile());
+    const QStringList unshare = privateMountNamespace(uptimeFile());
+    if (unshare.isEmpty()) {
+        qWarning("No private mount namespace can be made here (unshare --mount)");
+        return false;
+    }
+    service.setLauncher(
+        unshare +
+        QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("mount --bind \"$1\" /proc/sys/kernel/random/boot_id && "
+                                   "mount --bind \"$2\" /proc/uptime && shift 2 && "
+                                   "exec \"$@\""),
+                    QStringLiteral("sh"), bootIdFile(), uptimeFile()});
     const QString settings = withConfig ? configFile() : rig.settingsFile();
     return service.start(settings, rig.path(QString()), all, environment);
 }

@@ -14,6 +14,9 @@
 
 // Replaces path with text, making its folder.
 bool writeFile(const QString &path, const QByteArray &text);
+// Rewrites the file at path, the same file: what is bound over another file
+// in the service's mount namespace stays bound.
+bool rewriteInPlace(const QString &path, const QByteArray &text);
 QStringList readLines(const QString &path);
 // A stand-in for ping, first on the service's PATH: logs its arguments to
 // "ping-calls" and exits with the code in "ping-exit" (both in the rig).
@@ -35,15 +38,16 @@ public:
     QString configFile() const { return rig.path(QStringLiteral("tarvelle-monitor.conf")); }
     QString stateDirectory() const { return rig.path(QStringLiteral("state")); }
     QString journalFile() const { return stateDirectory() + QStringLiteral("/events.log"); }
+    // What the service sees as the kernel's boot id and /proc/uptime.
     QString bootIdFile() const { return rig.path(QStringLiteral("boot_id")); }
     QString uptimeFile() const { return rig.path(QStringLiteral("uptime")); }
     bool setBoot(const QByteArray &id, int uptimeSeconds)
     {
-        return writeFile(bootIdFile(), id + '\n') && setUptime(uptimeSeconds);
+        return rewriteInPlace(bootIdFile(), id + '\n') && setUptime(uptimeSeconds);
     }
     bool setUptime(int seconds)
     {
-        return writeFile(uptimeFile(), QByteArray::number(seconds) + ".00 10.00\n");
+        return rewriteInPlace(uptimeFile(), QByteArray::number(seconds) + ".00 10.00\n");
     }
     int countJournalLines(const QString &part) const
     {

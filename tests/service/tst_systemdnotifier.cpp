@@ -1,5 +1,6 @@
 #include "coretestmain.h"
 #include "notifysocket.h"
+#include "platform.h"
 #include "systemdnotifier.h"
 
 #include <functional>
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(manager.isValid());
         qputenv("NOTIFY_SOCKET", manager.address());
 
-        SystemdNotifier notifier;
+        SystemdNotifier notifier(Platform::system());
         QVERIFY(send(notifier));
         QVERIFY(manager.waitForLine(expected, 5000) >= 0);
         const QList<NotifySocket::Message> messages = manager.messages();
@@ -82,7 +83,7 @@ private slots:
         QFETCH(QByteArray, notifySocket);
         if (!notifySocket.isEmpty())
             qputenv("NOTIFY_SOCKET", notifySocket);
-        SystemdNotifier notifier;
+        SystemdNotifier notifier(Platform::system());
         QVERIFY(!notifier.notifyReady());
         QVERIFY(!notifier.notifyStatus(QStringLiteral("x")));
     }
@@ -112,8 +113,9 @@ private slots:
             qputenv("WATCHDOG_USEC", usec);
         if (!pid.isEmpty())
             qputenv("WATCHDOG_PID", pid);
-        QCOMPARE(SystemdNotifier::watchdogUsec(), expected);
-        QCOMPARE(SystemdNotifier::watchdogEnabled(), expected > 0);
+        const SystemdNotifier notifier(Platform::system());
+        QCOMPARE(notifier.watchdogUsec(), expected);
+        QCOMPARE(notifier.watchdogEnabled(), expected > 0);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "protectionnotifier.h"
 #include "ptyboard.h"
 #include "sleeppause.h"
+#include "testplatform.h"
 #include "watchdoglink.h"
 
 #include <QElapsedTimer>
@@ -52,12 +53,13 @@ Monitor::Options ticking(int tickMs)
 // A monitor feeding a board with period 7, its journal in a folder of its own.
 struct FedMonitor {
     explicit FedMonitor(int tickMs = Heartbeat::intervalMs)
-        : monitor(ticking(tickMs), new EventJournal(journalDir.path()))
+        : monitor(platform, ticking(tickMs), new EventJournal(journalDir.path()))
     {
     }
 
     QTemporaryDir journalDir;
     PtyBoard board;
+    TestPlatform platform;
     Monitor monitor;
     QSignalSpy notifications{&monitor, &Monitor::notify};
 

@@ -12,6 +12,8 @@ struct FakeHeartbeat {
     bool portChosen = true;
     quint64 lastTicket = 0;
     int period = 7;
+    // What the link state says of the user's own pause.
+    bool pausedByUser = false;
 
     std::unique_ptr<SleepPause> makePause()
     {
@@ -26,6 +28,7 @@ struct FakeHeartbeat {
         hooks.startTicks = [this] { log << QStringLiteral("start ticks"); };
         hooks.period = [this] { return period; };
         hooks.allowSleep = [this] { log << QStringLiteral("allow sleep"); };
+        hooks.pausedByUser = [this] { return pausedByUser; };
         return std::make_unique<SleepPause>(hooks);
     }
 };
@@ -104,9 +107,10 @@ void TestSleepPause::wakingTakesUpTheHeartbeat()
     FakeHeartbeat board;
     auto pause = board.makePause();
     QSignalSpy resumed(pause.get(), &SleepPause::resumedAfterSleep);
-    pause->setPausedByUser(pausedByUser);
 
     pause->prepareForSleep();
+    // Asked on waking, not remembered: the pause is the link state's.
+    board.pausedByUser = pausedByUser;
     const quint64 pauseTicket = board.lastTicket;
     if (sleepAllowed)
         pause->requestWritten(pauseTicket);

@@ -7,6 +7,7 @@
 #include "statusline.h"
 #include "statusview.h"
 #include "testmain.h"
+#include "testplatform.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -77,7 +78,7 @@ void pauseTimer(LinkState &s)
 // through its inputs with a fixed clock; nothing opens a port.
 struct Fixture {
     Fixture()
-        : monitor(new Monitor(nullptr, &window)), tray(new QSystemTrayIcon(&window)),
+        : monitor(new Monitor(platform, nullptr, &window)), tray(new QSystemTrayIcon(&window)),
           view(new StatusView(monitor, &window, tray))
     {
         state()->setClock([this] { return now; });
@@ -94,6 +95,7 @@ struct Fixture {
     void lose() { state()->openFailed(port, QStringLiteral("No such file or directory")); }
 
     QDateTime now{QDate(2024, 5, 6), QTime(12, 0, 3)};
+    TestPlatform platform;
     QMainWindow window;
     Monitor *monitor;
     QSystemTrayIcon *tray;

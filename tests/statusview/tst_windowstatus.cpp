@@ -76,7 +76,7 @@ void TestWindowStatus::init()
     QSettings store(organisation, application);
     store.clear();
     store.sync();
-    EventJournal journal;
+    EventJournal journal(platform.stateFolder());
     QFile::remove(journal.filePath());
     QFile::remove(journal.olderFilePath());
 }
@@ -87,9 +87,9 @@ void TestWindowStatus::previousUnexpectedEndGoesThroughTheSink()
     // orderly end.
     {
         const QDateTime lastSign(QDate::currentDate().addDays(-1), QTime(3, 12));
-        EventJournal previous;
+        EventJournal previous(platform.stateFolder());
         previous.setClock([lastSign] { return lastSign; });
-        LinkState state;
+        LinkState state(platform);
         state.portSelected(QStringLiteral("ttyACM0"));
         state.replyReceived(state.port());
         previous.started(QStringLiteral("0.9"), QStringLiteral("ttyACM0"));

@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
-// The system as a test plays it: the ports it lists, no stable names, and
-// sleep watched by what the test makes; everything else is the machine's
-// (the test mains keep its settings, state and bus away from the user's).
-// Made by the test and handed to the monitor or the window, it outlives them.
+// The system as a test plays it: the ports it lists, no stable names, sleep
+// watched by what the test makes, and a boot of its own, a day old; what a
+// test leaves unset is the machine's (the test mains keep its settings,
+// state and bus away from the user's). Made by the test and handed to the
+// monitor or the window, it outlives them. The functions are set before a
+// worker may ask them; boot and uptime are read on the monitor's thread.
 class TestPlatform : public Platform
 {
 public:
@@ -22,6 +24,13 @@ public:
     std::function<SleepWatcher *(QObject *parent)> sleepWatcher;
     // For a window: whether a tray is there; nullopt: the desktop says.
     std::optional<bool> trayAvailable;
+    // Read afresh at every call: a test moves time or starts a new boot.
+    QString boot = QStringLiteral("test-boot");
+    qint64 uptime = 24 * 3600 * 1000LL; // -1: unknown
+    // Empty: the machine's.
+    std::function<Presence(const QString &port)> presence;
+    std::function<QString(const QString &reason)> hint;
+    std::function<QStringList(int replyWaitMs, const QString &address)> ping;
 
     QVector<SerialPortEntry> serialPorts() const override
     {
@@ -32,11 +41,14 @@ public:
     {
         return base().namesPort(stored, entry);
     }
-    Presence portPresence(const QString &port) const override { return base().portPresence(port); }
+    Presence portPresence(const QString &port) const override
+    {
+        return presence ? presence(port) : base().portPresence(port);
+    }
     QString portHolder(const QString &port) const override { return base().portHolder(port); }
     QString openFailureHint(const QString &reason) const override
     {
-        return base().openFailureHint(reason);
+        return hint ? hint(reason) : base().openFailureHint(reason);
     }
     SleepWatcher *createSleepWatcher(QObject *parent) const override
     {
@@ -55,10 +67,10 @@ public:
     QString stateFolder() const override { return base().stateFolder(); }
     QStringList pingArguments(int replyWaitMs, const QString &address) const override
     {
-        return base().pingArguments(replyWaitMs, address);
+        return ping ? ping(replyWaitMs, address) : base().pingArguments(replyWaitMs, address);
     }
-    QString bootId() const override { return base().bootId(); }
-    qint64 uptimeMs() const override { return base().uptimeMs(); }
+    QString bootId() const override { return boot; }
+    qint64 uptimeMs() const override { return uptime; }
 
 private:
     static const Platform &base() { return Platform::system(); }

@@ -1,5 +1,5 @@
-#include "hostprobe.h"
 #include "mainwindowaccess.h"
+#include "platform.h"
 #include "testmain.h"
 #include "testwindow.h"
 
@@ -295,7 +295,7 @@ void TestWindowsPlatform::pingArguments()
     QFETCH(int, timeoutMs);
     QFETCH(QString, address);
     QFETCH(QStringList, expected);
-    QCOMPARE(HostProbe::pingArguments(timeoutMs, address), expected);
+    QCOMPARE(Platform::system().pingArguments(timeoutMs, address), expected);
 }
 
 TARVELLE_TEST_MAIN(TestWindowsPlatform)

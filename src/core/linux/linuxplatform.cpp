@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(TARVELLE_HAVE_LIBSYSTEMD)
@@ -189,9 +190,19 @@ QString LinuxPlatform::bootId() const
 
 qint64 LinuxPlatform::uptimeMs() const
 {
-    // The clock /proc/uptime shows, without opening a file on every check.
+    // The file rather than the clock behind it (CLOCK_BOOTTIME), like the
+    // boot id: whatever a mount namespace shows there, both agree. Read with
+    // one open and one read, as it is read at every check.
+    const int fd = ::open("/proc/uptime", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[64];
+        const ssize_t length = ::read(fd, text, sizeof text);
+        ::close(fd);
+        if (length > 0)
+            return BootClock::parseUptimeMs(QByteArray::fromRawData(text, int(length)));
+    }
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return BootClock::parseUptimeMs(readSmallFile(QStringLiteral("/proc/uptime")));
+        return -1;
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
