@@ -1069,7 +1069,7 @@ def table(r):
             "",
         ),
         (
-            "Burst: requests at the board, in order",
+            "Burst: requests at the board, queued ones in order",
             "%d of %d, %s"
             % (b["delivered"], b["submitted"], "in order" if b["in_order"] else "OUT OF ORDER"),
             "%d of %d, in order" % (b["submitted"], b["submitted"]),

@@ -276,13 +276,24 @@ QJsonObject measureBurst(const TestPlatform &platform, const VirtualBoard &board
         }
     }
     // In order: what arrived is the submitted sequence with nothing added,
-    // swapped or repeated (lost requests are counted apart).
+    // swapped or repeated (lost requests are counted apart). A release goes
+    // ahead of what is queued, so that a pulse is not lengthened: the order
+    // is judged among the queued requests.
+    const auto queued = [](const QStringList &requests) {
+        QStringList kept;
+        for (const QString &request : requests) {
+            if (!::BoardRequest::fromBytes(request.toLatin1()).isUrgent())
+                kept.append(request);
+        }
+        return kept;
+    };
+    const QStringList queuedSent = queued(sequence);
     int next = 0;
     bool inOrder = true;
-    for (const QString &request : received) {
-        while (next < sequence.size() && sequence.at(next) != request)
+    for (const QString &request : queued(received)) {
+        while (next < queuedSent.size() && queuedSent.at(next) != request)
             ++next;
-        if (next == sequence.size()) {
+        if (next == queuedSent.size()) {
             inOrder = false;
             break;
         }
