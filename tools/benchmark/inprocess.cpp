@@ -314,7 +314,12 @@ QJsonObject measureBurst(const TestPlatform &platform, const VirtualBoard &board
     result[QStringLiteral("timeouts")] = outcomes.timeouts;
     result[QStringLiteral("delivered")] = received.size();
     result[QStringLiteral("in_order")] = inOrder;
-    result[QStringLiteral("complete")] = received == sequence;
+    // Complete: every request arrived, none added, whatever went ahead.
+    QStringList sentSorted = sequence;
+    QStringList receivedSorted = received;
+    sentSorted.sort();
+    receivedSorted.sort();
+    result[QStringLiteral("complete")] = receivedSorted == sentSorted;
     result[QStringLiteral("elapsed_ms")] = elapsedMs;
     result[QStringLiteral("per_transaction_ms")] =
         outcomes.total() > 0 ? elapsedMs / outcomes.total() : 0;
