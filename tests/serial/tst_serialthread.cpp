@@ -436,12 +436,21 @@ void TestSerialThread::platformSaysWhetherThePortIsThere()
                                                   : Platform::Presence::Present;
     };
     SerialThread worker(saying);
-    QSignalSpy failed(&worker, &SerialThread::openFailed);
+    // Recorded on the test's thread, as WorkerRecorder does: a spy would be
+    // appended to on the worker's.
+    QList<QPair<QString, int>> failed;
+    QObject onTestThread;
+    connect(
+        &worker, &SerialThread::openFailed, &onTestThread,
+        [&failed](const QString &port, int failure, const QString &) {
+            failed.append({port, failure});
+        },
+        Qt::QueuedConnection);
     QSignalSpy arrived(&board, &PtyBoard::requestReceived);
     worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
-    QCOMPARE(failed.at(0).at(0).toString(), board.portName());
-    QCOMPARE(failed.at(0).at(1).toInt(), code);
+    QCOMPARE(failed.at(0).first, board.portName());
+    QCOMPARE(failed.at(0).second, code);
 
     // Once the platform sees it, the same name opens and the board is fed.
     hidden = false;
