@@ -57,7 +57,8 @@ public:
         static Settings off();
     };
 
-    // Where time and the boot come from, asked afresh at every check.
+    // Where time and the boot come from: the boot asked at the start, the
+    // uptime and the wall clock at every check.
     struct Sources {
         std::function<QString()> bootId;
         std::function<qint64()> uptimeMs; // -1 when unknown

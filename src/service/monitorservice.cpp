@@ -75,13 +75,17 @@ QString MonitorService::stateDirectory()
     return qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
 }
 
+QString MonitorService::journalFolder(const Options &options)
+{
+    return options.journalFolder.isEmpty() ? Platform::system().stateFolder()
+                                           : options.journalFolder;
+}
+
 QString MonitorService::overlayFile(const Options &options)
 {
     if (options.control == Control::None || options.configFile.isEmpty())
         return QString();
-    const QString folder =
-        options.journalFolder.isEmpty() ? Platform::system().stateFolder() : options.journalFolder;
-    return folder + QStringLiteral("/settings.ini");
+    return journalFolder(options) + QStringLiteral("/settings.ini");
 }
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
@@ -97,13 +101,11 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                                     this);
     else
         store = new MonitorSettings(this);
-    const Platform &platform = Platform::system();
-    auto *journal = new EventJournal(options.journalFolder.isEmpty() ? platform.stateFolder()
-                                                                     : options.journalFolder);
     store->setOverlay(overlayFile(options));
     Monitor::Options monitorOptions;
     monitorOptions.tickMs = tickMs;
-    core = new Monitor(platform, monitorOptions, journal, this);
+    core = new Monitor(Platform::system(), monitorOptions, new EventJournal(journalFolder(options)),
+                       this);
     if (options.control != Control::None) {
         owner = new ControlOwner(
             core, QStringLiteral("tarvelle-monitord"),

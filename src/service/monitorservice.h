@@ -52,6 +52,9 @@ public:
         int tickMs = maxTickMs;
     };
 
+    // The journal's folder, also the state folder: the given one, or the
+    // platform's.
+    static QString journalFolder(const Options &options);
     // Where front ends' changes are kept over the configuration file.
     static QString overlayFile(const Options &options);
 

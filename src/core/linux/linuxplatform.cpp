@@ -27,13 +27,17 @@
 
 namespace
 {
-QByteArray readSmallFile(const QString &path)
+// One open and one read: the uptime is read at every check. /proc files
+// report no size, so a bounded amount is read.
+QByteArray readSmallFile(const char *path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QByteArray();
-    // /proc files report no size: read a bounded amount.
-    return file.read(256);
+    char text[256];
+    const ssize_t length = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return length > 0 ? QByteArray(text, int(length)) : QByteArray();
 }
 
 #if !defined(TARVELLE_HAVE_LIBSYSTEMD)
@@ -185,22 +189,16 @@ QStringList LinuxPlatform::pingArguments(int replyWaitMs, const QString &address
 
 QString LinuxPlatform::bootId() const
 {
-    return BootClock::parseBootId(readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")));
+    return BootClock::parseBootId(readSmallFile("/proc/sys/kernel/random/boot_id"));
 }
 
 qint64 LinuxPlatform::uptimeMs() const
 {
     // The file rather than the clock behind it (CLOCK_BOOTTIME), like the
-    // boot id: whatever a mount namespace shows there, both agree. Read with
-    // one open and one read, as it is read at every check.
-    const int fd = ::open("/proc/uptime", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char text[64];
-        const ssize_t length = ::read(fd, text, sizeof text);
-        ::close(fd);
-        if (length > 0)
-            return BootClock::parseUptimeMs(QByteArray::fromRawData(text, int(length)));
-    }
+    // boot id: whatever a mount namespace shows there, both agree.
+    const QByteArray text = readSmallFile("/proc/uptime");
+    if (!text.isEmpty())
+        return BootClock::parseUptimeMs(text);
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         return -1;
