@@ -1,14 +1,14 @@
-#include "monitor.h"
+#include "core/monitor.h"
 
-#include "boardrequest.h"
-#include "eventjournal.h"
-#include "metricscollector.h"
-#include "platform.h"
-#include "protectionnotifier.h"
-#include "pulsescheduler.h"
-#include "sleeppause.h"
-#include "sleepwatcher.h"
-#include "watchdoglink.h"
+#include "core/board/boardrequest.h"
+#include "core/board/pulsescheduler.h"
+#include "core/board/watchdoglink.h"
+#include "core/exports/metricscollector.h"
+#include "core/journal/eventjournal.h"
+#include "core/platform/platform.h"
+#include "core/sleep/sleeppause.h"
+#include "core/sleep/sleepwatcher.h"
+#include "core/state/protectionnotifier.h"
 
 #include <QFileInfo>
 #include <QSerialPort>

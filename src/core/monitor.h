@@ -1,11 +1,11 @@
 #pragma once
 
-#include "boardreset.h"
-#include "eventjournal.h"
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "replyscanner.h"
-#include "resetguard.h"
+#include "core/board/boardreset.h"
+#include "core/board/replyscanner.h"
+#include "core/heartbeat/heartbeat.h"
+#include "core/journal/eventjournal.h"
+#include "core/resetguard/resetguard.h"
+#include "core/state/linkstate.h"
 
 #include <QDateTime>
 #include <QObject>

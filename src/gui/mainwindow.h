@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heartbeat.h"
+#include "core/heartbeat/heartbeat.h"
 
 #include <QMainWindow>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "commandrecorder.h"
 
-#include "controlserver.h"
+#include "control/controlserver.h"
 
 CommandRecorder::CommandRecorder(ControlServer *server) : QObject(server)
 {

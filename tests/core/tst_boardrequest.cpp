@@ -1,4 +1,4 @@
-#include "boardrequest.h"
+#include "core/board/boardrequest.h"
 #include "coretestmain.h"
 
 Q_DECLARE_METATYPE(BoardRequest)

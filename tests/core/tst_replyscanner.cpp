@@ -1,5 +1,5 @@
+#include "core/board/replyscanner.h"
 #include "coretestmain.h"
-#include "replyscanner.h"
 
 Q_DECLARE_METATYPE(ReplyScanner::Event::Kind)
 

@@ -1,9 +1,9 @@
+#include "core/board/watchdoglink.h"
+#include "core/heartbeat/heartbeat.h"
 #include "coretestmain.h"
 #include "debugcapture.h"
-#include "heartbeat.h"
 #include "ptyboard.h"
 #include "testplatform.h"
-#include "watchdoglink.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
+#include "core/checks/hostcheck.h"
 #include "coretestmain.h"
 #include "debugcapture.h"
-#include "hostcheck.h"
 #include "testplatform.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "boardrequest.h"
+#include "core/board/boardrequest.h"
+#include "core/board/pulsescheduler.h"
+#include "core/journal/eventjournal.h"
+#include "core/platform/platform.h"
+#include "core/state/linkstate.h"
 #include "coretestmain.h"
-#include "eventjournal.h"
-#include "linkstate.h"
-#include "platform.h"
-#include "pulsescheduler.h"
 #include "testplatform.h"
 
 #include <QFile>

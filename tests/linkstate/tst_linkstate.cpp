@@ -1,5 +1,5 @@
+#include "core/state/linkstate.h"
 #include "coretestmain.h"
-#include "linkstate.h"
 #include "testplatform.h"
 
 #include <QSignalSpy>

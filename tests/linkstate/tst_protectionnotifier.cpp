@@ -1,6 +1,6 @@
+#include "core/state/linkstate.h"
+#include "core/state/protectionnotifier.h"
 #include "coretestmain.h"
-#include "linkstate.h"
-#include "protectionnotifier.h"
 #include "testplatform.h"
 
 #include <QSignalSpy>

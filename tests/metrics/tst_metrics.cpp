@@ -1,6 +1,6 @@
+#include "core/exports/metricscollector.h"
+#include "core/exports/metricstextfile.h"
 #include "coretestmain.h"
-#include "metricscollector.h"
-#include "metricstextfile.h"
 #include "nodeexporter.h"
 
 #include <QDir>

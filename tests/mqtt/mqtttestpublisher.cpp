@@ -3,7 +3,7 @@
 // "connected" once it is connected.
 //   tarvelle-mqtt-test-publisher HOST PORT USER PASSWORD_FILE TOPIC
 
-#include "mqttpublisher.h"
+#include "core/mqtt/mqttpublisher.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

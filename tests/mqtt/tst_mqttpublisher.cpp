@@ -1,6 +1,6 @@
+#include "core/mqtt/mqttpublisher.h"
 #include "coretestmain.h"
 #include "mosquittobroker.h"
-#include "mqttpublisher.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
+#include "core/exports/mqttsettings.h"
 #include "coretestmain.h"
-#include "mqttsettings.h"
 
 #include <QSettings>
 #include <QSysInfo>

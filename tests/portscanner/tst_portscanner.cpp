@@ -1,7 +1,7 @@
+#include "core/board/portscanner.h"
+#include "core/platform/linux/sysfsserialports.h"
+#include "core/platform/platform.h"
 #include "coretestmain.h"
-#include "platform.h"
-#include "portscanner.h"
-#include "sysfsserialports.h"
 
 #include <QDir>
 #include <QFile>

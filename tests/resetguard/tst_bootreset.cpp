@@ -1,9 +1,9 @@
-#include "boardreset.h"
-#include "bootclock.h"
+#include "core/board/boardreset.h"
+#include "core/platform/platform.h"
+#include "core/resetguard/bootclock.h"
+#include "core/resetguard/resetguard.h"
+#include "core/resetguard/resetrecord.h"
 #include "coretestmain.h"
-#include "platform.h"
-#include "resetguard.h"
-#include "resetrecord.h"
 #include "testplatform.h"
 
 #include <QDir>

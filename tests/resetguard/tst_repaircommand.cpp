@@ -1,7 +1,7 @@
+#include "core/resetguard/repaircommand.h"
+#include "core/resetguard/resetguard.h"
+#include "core/resetguard/resetrecord.h"
 #include "coretestmain.h"
-#include "repaircommand.h"
-#include "resetguard.h"
-#include "resetrecord.h"
 
 #include <QElapsedTimer>
 #include <QFile>

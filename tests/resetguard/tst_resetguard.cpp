@@ -1,6 +1,6 @@
+#include "core/resetguard/resetguard.h"
+#include "core/resetguard/resetrecord.h"
 #include "coretestmain.h"
-#include "resetguard.h"
-#include "resetrecord.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
+#include "core/resetguard/resetledger.h"
 #include "coretestmain.h"
-#include "resetledger.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
+#include "core/board/pulsescheduler.h"
+#include "core/board/serialthread.h"
 #include "coretestmain.h"
 #include "ptyboard.h"
-#include "pulsescheduler.h"
-#include "serialthread.h"
 #include "testplatform.h"
 #include "workerrecorder.h"
 

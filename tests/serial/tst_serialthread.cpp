@@ -1,6 +1,6 @@
+#include "core/board/serialthread.h"
 #include "coretestmain.h"
 #include "ptyboard.h"
-#include "serialthread.h"
 #include "testplatform.h"
 #include "workerrecorder.h"
 

@@ -1,7 +1,7 @@
 // SingleInstance in-process: two objects on one test-unique name play the
 // first and a later start.
 
-#include "singleinstance.h"
+#include "gui/singleinstance.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
+#include "core/platform/linux/logindsleepwatcher.h"
+#include "core/platform/platform.h"
 #include "coretestmain.h"
 #include "fakelogind.h"
-#include "logindsleepwatcher.h"
-#include "platform.h"
 
 #include <QElapsedTimer>
 

@@ -1,20 +1,20 @@
 // The monitor around the computer's sleep, in-process: a board on a
 // pseudo-terminal and logind faked on a private bus.
 
+#include "core/board/watchdoglink.h"
+#include "core/heartbeat/heartbeat.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/monitorsettings.h"
+#include "core/platform/linux/logindsleepwatcher.h"
+#include "core/sleep/sleeppause.h"
+#include "core/state/linkstate.h"
+#include "core/state/protectionnotifier.h"
 #include "coretestmain.h"
-#include "eventjournal.h"
 #include "fakelogind.h"
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "logindsleepwatcher.h"
-#include "monitor.h"
 #include "monitoraccess.h"
-#include "monitorsettings.h"
-#include "protectionnotifier.h"
 #include "ptyboard.h"
-#include "sleeppause.h"
 #include "testplatform.h"
-#include "watchdoglink.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

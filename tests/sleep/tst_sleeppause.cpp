@@ -1,5 +1,5 @@
+#include "core/sleep/sleeppause.h"
 #include "coretestmain.h"
-#include "sleeppause.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "eventjournal.h"
-#include "eventlogdialog.h"
+#include "core/journal/eventjournal.h"
+#include "gui/eventlogdialog.h"
+#include "gui/statusline.h"
 #include "mainwindowaccess.h"
 #include "ptyboard.h"
-#include "statusline.h"
 #include "testmain.h"
 #include "testwindow.h"
 

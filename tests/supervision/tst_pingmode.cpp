@@ -2,9 +2,9 @@
 #include "supervision.h"
 #include "testmain.h"
 
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "monitor.h"
+#include "core/heartbeat/heartbeat.h"
+#include "core/monitor.h"
+#include "core/state/linkstate.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "monitor.h"
-#include "protectionnotifier.h"
-#include "sleeppause.h"
-#include "sleepwatcher.h"
-#include "watchdoglink.h"
+#include "core/board/watchdoglink.h"
+#include "core/heartbeat/heartbeat.h"
+#include "core/monitor.h"
+#include "core/sleep/sleeppause.h"
+#include "core/sleep/sleepwatcher.h"
+#include "core/state/linkstate.h"
+#include "core/state/protectionnotifier.h"
 
 // The monitor's parts for tests that play a part's inputs or read what only
 // a part knows; everything else goes through the monitor's own interface.

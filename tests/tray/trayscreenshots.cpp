@@ -5,9 +5,9 @@
 // gone (unprotected). Each picture is the whole screen with the tray icon's
 // tool tip shown, plus the window alone.
 
+#include "gui/statusline.h"
 #include "mainwindowaccess.h"
 #include "ptyboard.h"
-#include "statusline.h"
 #include "testwindow.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "eventjournal.h"
+#include "core/journal/eventjournal.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "ptyboard.h"

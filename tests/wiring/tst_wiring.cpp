@@ -1,4 +1,4 @@
-#include "autostartentry.h"
+#include "core/platform/linux/autostartentry.h"
 #include "fakeports.h"
 #include "mainwindowaccess.h"
 #include "ptyboard.h"
