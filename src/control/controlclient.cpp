@@ -275,7 +275,7 @@ int ControlClient::reload()
     return send({{QStringLiteral("request"), QStringLiteral("reload")}});
 }
 
-int ControlClient::changeSettings(const ControlSettings &change)
+int ControlClient::changeSettings(const SettingsChange &change)
 {
     QJsonObject request = change.toJson();
     request.insert(QStringLiteral("request"), QStringLiteral("settings"));

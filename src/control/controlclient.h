@@ -2,8 +2,8 @@
 
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
-#include "control/controlsettings.h"
 #include "control/controlstatus.h"
+#include "control/settingschange.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -52,7 +52,7 @@ public:
     int pause(bool pause);
     int askFirmware();
     int reload();
-    int changeSettings(const ControlSettings &change);
+    int changeSettings(const SettingsChange &change);
     // Any request object; its id is added.
     int send(QJsonObject request);
 

@@ -41,7 +41,7 @@ QString channelArgument(const QJsonObject &request, int *channel)
 ControlServer::ControlServer(QObject *parent) : QObject(parent), server(new QLocalServer(this))
 {
     qRegisterMetaType<ControlStatus>();
-    qRegisterMetaType<ControlSettings>();
+    qRegisterMetaType<SettingsChange>();
     qRegisterMetaType<ControlProtocol::PulseWidth>();
     server->setMaxPendingConnections(maxClients);
     connect(server, &QLocalServer::newConnection, this, &ControlServer::acceptConnections);
@@ -340,8 +340,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     } else if (name == QLatin1String("reload")) {
         fire = [this] { emit reloadRequested(); };
     } else if (name == QLatin1String("settings")) {
-        ControlSettings change;
-        if (ControlSettings::fromJson(request, &change, &problem))
+        SettingsChange change;
+        if (SettingsChange::fromJson(request, &change, &problem))
             command += QLatin1Char(' ') + change.summary();
         fire = [this, change] { emit settingsChangeRequested(change); };
     } else {

@@ -2,8 +2,8 @@
 
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
-#include "control/controlsettings.h"
 #include "control/controlstatus.h"
+#include "control/settingschange.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -94,7 +94,7 @@ signals:
     void firmwareRequested();
     void reloadRequested();
     // Port, period or ping setup for the owner to store and apply.
-    void settingsChangeRequested(const ControlSettings &change);
+    void settingsChangeRequested(const SettingsChange &change);
 
     // For the journal: a command carried out, and one refused for the peer's
     // rights ("pulse 4 power", "uid 65534 (nobody), pid 77", why).

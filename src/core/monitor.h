@@ -21,7 +21,7 @@ class ProtectionNotifier;
 class PulseScheduler;
 class SleepPause;
 class SleepWatcher;
-class WatchdogLink;
+class BoardLink;
 
 // The one way into what keeps the board fed, for the tray program, the
 // service and whatever else drives it: the link to the board, the heartbeat,
@@ -218,8 +218,8 @@ private:
 
     const Platform *system;
     EventJournal *eventJournal;
-    WatchdogLink *watchdogLink;
-    Heartbeat *feeder;
+    BoardLink *boardLink;
+    Heartbeat *heartbeat;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;

@@ -1,7 +1,7 @@
 #include "service/monitorservice.h"
 
 #include "control/controlserver.h"
-#include "control/controlsettings.h"
+#include "control/settingschange.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
 #include "core/journal/eventjournal.h"
@@ -349,7 +349,7 @@ void MonitorService::reloadDone()
 
 // Stored over the configuration, so that it outlives a restart, then applied
 // as a reload would.
-void MonitorService::changeSettings(const ControlSettings &change)
+void MonitorService::changeSettings(const SettingsChange &change)
 {
     if (stopping)
         return;

@@ -208,7 +208,7 @@ void TestControlOwner::settingsAndReloadAreTheOwnersBusiness()
 
     QCOMPARE(answerTo(answers, client->setPeriod(3)), QStringLiteral("ok"));
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(*changes.at(0).at(0).value<ControlSettings>().periodMinutes, 3);
+    QCOMPARE(*changes.at(0).at(0).value<SettingsChange>().periodMinutes, 3);
 
     const int reload = client->reload();
     QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 1, 5000);

@@ -1,4 +1,4 @@
-#include "core/board/watchdoglink.h"
+#include "core/board/boardlink.h"
 #include "core/heartbeat/heartbeat.h"
 #include "coretestmain.h"
 #include "debugcapture.h"
@@ -54,7 +54,7 @@ private:
     TestPlatform platform;
     std::unique_ptr<QTemporaryDir> stubDir;
     std::unique_ptr<PtyBoard> board;
-    std::unique_ptr<WatchdogLink> link;
+    std::unique_ptr<BoardLink> link;
     std::unique_ptr<Heartbeat> heartbeat;
 };
 
@@ -71,7 +71,7 @@ void TestHeartbeatPing::init()
     qputenv("PATH", stubDir->path().toLocal8Bit() + ':' + systemPath);
     board = std::make_unique<PtyBoard>();
     QVERIFY(board->isValid());
-    link = std::make_unique<WatchdogLink>(platform);
+    link = std::make_unique<BoardLink>(platform);
     link->setPort(board->portName());
     heartbeat = std::make_unique<Heartbeat>(link.get(), platform);
 }

@@ -1,6 +1,6 @@
 #include "core/board/boardreset.h"
 #include "core/platform/platform.h"
-#include "core/resetguard/bootclock.h"
+#include "core/resetguard/bootinfo.h"
 #include "core/resetguard/resetguard.h"
 #include "core/resetguard/resetrecord.h"
 #include "coretestmain.h"
@@ -56,7 +56,7 @@ private slots:
     void uptimeFormat()
     {
         QFETCH(QByteArray, contents);
-        QTEST(BootClock::parseUptimeMs(contents), "ms");
+        QTEST(BootInfo::parseUptimeMs(contents), "ms");
     }
 
     // The machine's own values: a boot id and an uptime that grows.
@@ -64,7 +64,7 @@ private slots:
     {
         const Platform &system = Platform::system();
         QVERIFY(!system.bootId().isEmpty());
-        QVERIFY(BootClock::sameBoot(system.bootId(), system.bootId()));
+        QVERIFY(BootInfo::sameBoot(system.bootId(), system.bootId()));
         const qint64 first = system.uptimeMs();
         QVERIFY(first > 0);
         QVERIFY(system.uptimeMs() >= first);
@@ -128,8 +128,8 @@ private slots:
     {
         QFETCH(QString, a);
         QFETCH(QString, b);
-        QTEST(BootClock::sameBoot(a, b), "same");
-        QTEST(BootClock::sameBoot(b, a), "same");
+        QTEST(BootInfo::sameBoot(a, b), "same");
+        QTEST(BootInfo::sameBoot(b, a), "same");
     }
 
     // Saved into a folder not made yet, read back the same, replaced whole,

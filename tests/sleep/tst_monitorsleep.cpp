@@ -1,7 +1,7 @@
 // The monitor around the computer's sleep, in-process: a board on a
 // pseudo-terminal and logind faked on a private bus.
 
-#include "core/board/watchdoglink.h"
+#include "core/board/boardlink.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"

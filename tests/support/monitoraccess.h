@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/board/watchdoglink.h"
+#include "core/board/boardlink.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/monitor.h"
 #include "core/sleep/sleeppause.h"
@@ -11,9 +11,9 @@
 // The monitor's parts for tests that play a part's inputs or read what only
 // a part knows; everything else goes through the monitor's own interface.
 struct MonitorAccess {
-    static WatchdogLink *link(Monitor &m) { return m.watchdogLink; }
-    static SerialThread &worker(Monitor &m) { return *m.watchdogLink->worker(); }
-    static Heartbeat *heartbeat(Monitor &m) { return m.feeder; }
+    static BoardLink *link(Monitor &m) { return m.boardLink; }
+    static SerialThread &worker(Monitor &m) { return *m.boardLink->worker(); }
+    static Heartbeat *heartbeat(Monitor &m) { return m.heartbeat; }
     static LinkState *state(Monitor &m) { return m.linkState; }
     static ProtectionNotifier *notifier(Monitor &m) { return m.protectionNotifier; }
     static SleepPause *sleepPause(Monitor &m) { return m.pauseForSleep; }

@@ -1,6 +1,6 @@
 #include "core/board/boardreset.h"
 
-#include "core/resetguard/bootclock.h"
+#include "core/resetguard/bootinfo.h"
 
 #include <QCoreApplication>
 
@@ -23,8 +23,8 @@ bool BoardReset::fromRecord(const ResetRecord &record, const QString &bootId, qi
     // A record written later in its boot than this boot has lasted proves
     // another boot whatever the ids say.
     const bool laterThanNow = uptimeMs >= 0 && record.uptimeMs > uptimeMs;
-    const bool idsDiffer = !bootId.isEmpty() && !record.bootId.isEmpty() &&
-                           !BootClock::sameBoot(bootId, record.bootId);
+    const bool idsDiffer =
+        !bootId.isEmpty() && !record.bootId.isEmpty() && !BootInfo::sameBoot(bootId, record.bootId);
     if (!laterThanNow && !idsDiffer)
         return false;
 

@@ -37,7 +37,7 @@ public:
     // boot (the program restarted; no reset) or when that cannot be told:
     // with no boot id to compare, only a record written later in its boot
     // than the uptime now proves another boot. bootTime: now less the
-    // uptime (BootClock), invalid when unknown.
+    // uptime (BootInfo), invalid when unknown.
     static bool fromRecord(const ResetRecord &record, const QString &bootId, qint64 uptimeMs,
                            const QDateTime &now, BoardReset *reset);
 

@@ -41,7 +41,7 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
             &ControlServer::reportFirmware);
 
     connect(controlServer, &ControlServer::periodRequested, this, [this](int minutes) {
-        ControlSettings change;
+        SettingsChange change;
         change.periodMinutes = minutes;
         emit settingsChangeRequested(change);
     });

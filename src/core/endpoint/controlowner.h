@@ -2,8 +2,8 @@
 
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
-#include "control/controlsettings.h"
 #include "control/controlstatus.h"
+#include "control/settingschange.h"
 
 #include <QList>
 #include <QObject>
@@ -49,7 +49,7 @@ signals:
     // then calls reloadFinished().
     void reloadRequested();
     // The owner stores the change and applies it.
-    void settingsChangeRequested(const ControlSettings &change);
+    void settingsChangeRequested(const SettingsChange &change);
 
 private:
     void publishStatus();

@@ -1,17 +1,17 @@
 #include "core/heartbeat/heartbeat.h"
 
-#include "core/board/watchdoglink.h"
+#include "core/board/boardlink.h"
 
 #include <QTimer>
 
-Heartbeat::Heartbeat(WatchdogLink *link, const Platform &platform, QObject *parent)
+Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
     : QObject(parent), link(link), platform(platform), tickTimer(new QTimer(this))
 {
     // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
     // board should see its heartbeat every interval, to the millisecond.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
-    connect(link, &WatchdogLink::written, this, [this](quint64 ticket) {
+    connect(link, &BoardLink::written, this, [this](quint64 ticket) {
         if (ticket != 0 && ticket == heartbeatTicket)
             emit heartbeatWritten();
     });

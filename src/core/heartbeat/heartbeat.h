@@ -8,7 +8,7 @@
 
 class Platform;
 class QTimer;
-class WatchdogLink;
+class BoardLink;
 
 // Feeds the board: a heartbeat every interval (3 s) and the watchdog period on demand.
 // In ping mode a tick starts a host check and returns at once; its heartbeat
@@ -23,7 +23,7 @@ public:
     static constexpr int intervalMs = 3000;
 
     // The platform runs ping mode's checks; it outlives the heartbeat.
-    Heartbeat(WatchdogLink *link, const Platform &platform, QObject *parent = nullptr);
+    Heartbeat(BoardLink *link, const Platform &platform, QObject *parent = nullptr);
 
     // The time between ticks; takes effect at the next start.
     void setInterval(int ms) { tickMs = ms; }
@@ -81,7 +81,7 @@ private:
     void submitHeartbeat();
     void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
 
-    WatchdogLink *link;
+    BoardLink *link;
     const Platform &platform;
     QTimer *tickTimer;
     HostCheck *hostCheck = nullptr;

@@ -4,7 +4,7 @@
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
-#include "core/resetguard/bootclock.h"
+#include "core/resetguard/bootinfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,7 +189,7 @@ QStringList LinuxPlatform::pingArguments(int replyWaitMs, const QString &address
 
 QString LinuxPlatform::bootId() const
 {
-    return BootClock::parseBootId(readSmallFile("/proc/sys/kernel/random/boot_id"));
+    return BootInfo::parseBootId(readSmallFile("/proc/sys/kernel/random/boot_id"));
 }
 
 qint64 LinuxPlatform::uptimeMs() const
@@ -198,7 +198,7 @@ qint64 LinuxPlatform::uptimeMs() const
     // boot id: whatever a mount namespace shows there, both agree.
     const QByteArray text = readSmallFile("/proc/uptime");
     if (!text.isEmpty())
-        return BootClock::parseUptimeMs(text);
+        return BootInfo::parseUptimeMs(text);
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         return -1;

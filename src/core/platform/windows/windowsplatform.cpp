@@ -119,7 +119,7 @@ QStringList WindowsPlatform::pingArguments(int replyWaitMs, const QString &addre
 }
 
 // There is no boot id: the boot time, from the wall clock less the tick
-// count, stands for it, and BootClock::sameBoot() allows it some play.
+// count, stands for it, and BootInfo::sameBoot() allows it some play.
 QString WindowsPlatform::bootId() const
 {
     const QDateTime bootTime =

@@ -1,6 +1,6 @@
-#include "core/board/watchdoglink.h"
+#include "core/board/boardlink.h"
 
-WatchdogLink::WatchdogLink(const Platform &platform, QObject *parent)
+BoardLink::BoardLink(const Platform &platform, QObject *parent)
     : QObject(parent), serialThread(platform)
 {
     // The worker reports a transaction's start before its outcomes, all in
@@ -9,24 +9,24 @@ WatchdogLink::WatchdogLink(const Platform &platform, QObject *parent)
             [this](quint64, const QString &port) { transactionPort = port; });
     connect(&serialThread, &SerialThread::response, this,
             [this](const QString &reply) { emit replyReceived(transactionPort, reply); });
-    connect(&serialThread, &SerialThread::error, this, &WatchdogLink::fail);
-    connect(&serialThread, &SerialThread::timeout, this, &WatchdogLink::fail);
+    connect(&serialThread, &SerialThread::error, this, &BoardLink::fail);
+    connect(&serialThread, &SerialThread::timeout, this, &BoardLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, [this] { emit noReply(transactionPort); });
-    connect(&serialThread, &SerialThread::written, this, &WatchdogLink::written);
-    connect(&serialThread, &SerialThread::ended, this, &WatchdogLink::ended);
+    connect(&serialThread, &SerialThread::written, this, &BoardLink::written);
+    connect(&serialThread, &SerialThread::ended, this, &BoardLink::ended);
     connect(&serialThread, &SerialThread::openFailed, this,
             [this](const QString &port, int code, const QString &reason) {
                 emit openFailed(port, code, reason);
             });
 }
 
-void WatchdogLink::fail(const QString &message)
+void BoardLink::fail(const QString &message)
 {
     emit requestFailed(message);
     dropPort();
 }
 
-void WatchdogLink::setPort(const QString &port)
+void BoardLink::setPort(const QString &port)
 {
     if (portKnown && port == currentPort)
         return;
@@ -36,14 +36,14 @@ void WatchdogLink::setPort(const QString &port)
     emit portChanged(port);
 }
 
-quint64 WatchdogLink::send(const BoardRequest &request)
+quint64 BoardLink::send(const BoardRequest &request)
 {
     if (currentPort.isEmpty())
         return 0;
     return serialThread.submit(currentPort, replyWaitMs, request);
 }
 
-void WatchdogLink::dropPort()
+void BoardLink::dropPort()
 {
     emit portDropped();
     // An empty submission makes the worker close its port; the next real

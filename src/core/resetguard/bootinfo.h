@@ -15,7 +15,7 @@
 // there is no boot id: the boot time, from the wall clock less
 // GetTickCount64(), stands for it, and sameBoot() allows it a few seconds
 // of play.
-class BootClock
+class BootInfo
 {
 public:
     // Two boot times closer than this are one boot (Windows).

@@ -1,4 +1,4 @@
-#include "control/controlsettings.h"
+#include "control/settingschange.h"
 
 #include "control/controlprotocol.h"
 #include "core/monitorsettings.h"
@@ -6,12 +6,12 @@
 #include <QJsonValue>
 #include <QStringList>
 
-bool ControlSettings::isEmpty() const
+bool SettingsChange::isEmpty() const
 {
     return !port && !periodMinutes && !pingMode && !pingTargets && !pingRule && !pingReplyWaitMs;
 }
 
-QJsonObject ControlSettings::toJson() const
+QJsonObject SettingsChange::toJson() const
 {
     QJsonObject object;
     if (port)
@@ -29,9 +29,9 @@ QJsonObject ControlSettings::toJson() const
     return object;
 }
 
-bool ControlSettings::fromJson(const QJsonObject &object, ControlSettings *settings, QString *error)
+bool SettingsChange::fromJson(const QJsonObject &object, SettingsChange *settings, QString *error)
 {
-    ControlSettings read;
+    SettingsChange read;
     const auto fail = [error](const QString &text) {
         *error = text;
         return false;
@@ -86,7 +86,7 @@ bool ControlSettings::fromJson(const QJsonObject &object, ControlSettings *setti
     return true;
 }
 
-QString ControlSettings::summary() const
+QString SettingsChange::summary() const
 {
     QStringList parts;
     if (port)

@@ -8,7 +8,7 @@
 // The link to the board: the port that requests go to and the worker that
 // performs them. Every request to the board leaves through send(), and every
 // outcome comes back naming the port it came from.
-class WatchdogLink : public QObject
+class BoardLink : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ public:
     static constexpr int replyWaitMs = 50;
 
     // The platform outlives the link; its worker asks it about ports.
-    explicit WatchdogLink(const Platform &platform, QObject *parent = nullptr);
+    explicit BoardLink(const Platform &platform, QObject *parent = nullptr);
 
     // The port requests go to from now on; empty: none.
     void setPort(const QString &port);

@@ -1,13 +1,13 @@
-#include "core/resetguard/bootclock.h"
+#include "core/resetguard/bootinfo.h"
 
 #include <QDateTime>
 
-QString BootClock::parseBootId(const QByteArray &contents)
+QString BootInfo::parseBootId(const QByteArray &contents)
 {
     return QString::fromLatin1(contents.split('\n').value(0).trimmed());
 }
 
-qint64 BootClock::parseUptimeMs(const QByteArray &contents)
+qint64 BootInfo::parseUptimeMs(const QByteArray &contents)
 {
     bool ok = false;
     const double seconds = contents.trimmed().split(' ').value(0).toDouble(&ok);
@@ -16,7 +16,7 @@ qint64 BootClock::parseUptimeMs(const QByteArray &contents)
     return qRound64(seconds * 1000.0);
 }
 
-bool BootClock::sameBoot(const QString &a, const QString &b)
+bool BootInfo::sameBoot(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
