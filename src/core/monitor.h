@@ -109,7 +109,6 @@ public:
     // its budget; shutDownFinished() follows. Destroying
     // a monitor whose shut-down is under way waits for the worker first.
     void shutDown();
-    bool isShuttingDown() const { return stopping; }
 
     // --- Commands ----------------------------------------------------------
 

@@ -132,19 +132,6 @@ void SerialThread::run()
     }
 }
 
-SerialThread::Presence SerialThread::devicePresence(const QString &portName) const
-{
-    switch (platform.portPresence(portName)) {
-    case Platform::Presence::Missing:
-        return SerialThread::Missing;
-    case Platform::Presence::RefusedByPolicy:
-        return SerialThread::RefusedByPolicy;
-    case Platform::Presence::Present:
-        break;
-    }
-    return SerialThread::Present;
-}
-
 static QString timeText()
 {
     return QTime::currentTime().toString(Qt::TextDate);
@@ -192,14 +179,14 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     if (job.port != currentPort) {
         dropPort(port, currentPort);
         port.setPortName(job.port);
-        const Presence presence = devicePresence(job.port);
-        if (presence != Present || !port.open(QIODevice::ReadWrite)) {
+        const Platform::Presence presence = platform.portPresence(job.port);
+        if (presence != Platform::Presence::Present || !port.open(QIODevice::ReadWrite)) {
             int code = port.error();
             QString reason = port.errorString();
-            if (presence == Missing) {
+            if (presence == Platform::Presence::Missing) {
                 code = QSerialPort::DeviceNotFoundError;
                 reason = tr("No such file or directory");
-            } else if (presence == RefusedByPolicy) {
+            } else if (presence == Platform::Presence::RefusedByPolicy) {
                 code = RefusedByPolicyError;
                 reason = qt_error_string(EPERM);
             }

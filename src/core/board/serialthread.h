@@ -58,8 +58,6 @@ public:
     // The wait for a reply is sliced so that an orderly end can cut it short.
     static constexpr int replyWaitSliceMs = 50;
 
-    // What the check before an open found of the port's device node.
-    enum Presence { Present, Missing, RefusedByPolicy };
     // openFailed()'s code for a node that exists but that the device policy
     // of the unit the program runs in refuses (EPERM): beside QSerialPort's
     // own codes, which have no word for it.
@@ -103,7 +101,6 @@ private:
     qint64 budgetLeftMs() const;
     int withinBudget(int ms) const;
     void dropPort(QSerialPort &port, QString &currentPort);
-    Presence devicePresence(const QString &portName) const;
 
     const Platform &platform;
 

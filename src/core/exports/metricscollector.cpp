@@ -61,12 +61,6 @@ void MetricsCollector::setClock(Clock replacement)
     clock = std::move(replacement);
 }
 
-void MetricsCollector::setVersion(const QString &version)
-{
-    current.version = version;
-    meaningChanged();
-}
-
 void MetricsCollector::heartbeatWritten()
 {
     ++current.heartbeats;

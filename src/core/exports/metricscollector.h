@@ -46,8 +46,6 @@ public:
     void setRefreshInterval(int ms);
     // Tests replace the wall clock.
     void setClock(Clock clock);
-    // The build's version unless replaced.
-    void setVersion(const QString &version);
 
     const ExportSnapshot &snapshot() const { return current; }
 
