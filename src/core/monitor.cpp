@@ -1,14 +1,14 @@
-#include "monitor.h"
+#include "core/monitor.h"
 
-#include "boardrequest.h"
-#include "eventjournal.h"
-#include "metricscollector.h"
-#include "platform.h"
-#include "protectionnotifier.h"
-#include "pulsescheduler.h"
-#include "sleeppause.h"
-#include "sleepwatcher.h"
-#include "watchdoglink.h"
+#include "core/board/boardlink.h"
+#include "core/board/boardrequest.h"
+#include "core/board/pulsescheduler.h"
+#include "core/exports/metricscollector.h"
+#include "core/journal/eventjournal.h"
+#include "core/platform/platform.h"
+#include "core/sleep/sleeppause.h"
+#include "core/sleep/sleepwatcher.h"
+#include "core/state/protectionnotifier.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -42,8 +42,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
                  QObject *parent)
     : QObject(parent), system(&platform),
       eventJournal(journal ? journal : new EventJournal(platform.stateFolder())),
-      watchdogLink(new WatchdogLink(platform, this)),
-      feeder(new Heartbeat(watchdogLink, platform, this)), linkState(new LinkState(platform, this)),
+      boardLink(new BoardLink(platform, this)), heartbeat(new Heartbeat(boardLink, platform, this)),
+      linkState(new LinkState(platform, this)),
       protectionNotifier(new ProtectionNotifier(linkState, this)),
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
@@ -51,7 +51,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
-    feeder->setInterval(options.tickMs);
+    heartbeat->setInterval(options.tickMs);
     if (options.clock) {
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
@@ -67,37 +67,36 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     // Before the link state's wiring: a change of state it causes then
     // shows the counters and times of the event that caused it.
     wireMetrics();
-    connect(watchdogLink, &WatchdogLink::portChanged, linkState, &LinkState::portSelected);
-    connect(watchdogLink, &WatchdogLink::replyReceived, this,
+    connect(boardLink, &BoardLink::portChanged, linkState, &LinkState::portSelected);
+    connect(boardLink, &BoardLink::replyReceived, this,
             [this](const QString &port, const QString &reply) {
                 linkState->replyReceived(port);
                 readReply(reply);
             });
-    connect(watchdogLink, &WatchdogLink::noReply, linkState, &LinkState::noReply);
-    connect(watchdogLink, &WatchdogLink::openFailed, this, &Monitor::openFailed);
-    connect(watchdogLink, &WatchdogLink::requestFailed, this, &Monitor::requestFailed);
-    connect(watchdogLink, &WatchdogLink::ended, this, &Monitor::requestEnded);
+    connect(boardLink, &BoardLink::noReply, linkState, &LinkState::noReply);
+    connect(boardLink, &BoardLink::openFailed, this, &Monitor::openFailed);
+    connect(boardLink, &BoardLink::requestFailed, this, &Monitor::requestFailed);
+    connect(boardLink, &BoardLink::ended, this, &Monitor::requestEnded);
     // A "~" the dropped port left means nothing for the next reply.
-    connect(watchdogLink, &WatchdogLink::portDropped, this, [this] { replyScanner.reset(); });
-    connect(feeder, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
-    connect(feeder, &Heartbeat::heartbeatWritten, linkState, &LinkState::heartbeatWritten);
-    connect(feeder, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
-    connect(feeder, &Heartbeat::heartbeatSent, this, &Monitor::ticked);
-    connect(feeder, &Heartbeat::heartbeatWithheld, this, &Monitor::ticked);
-    connect(feeder, &Heartbeat::checkFinished, this, &Monitor::checkFinished);
+    connect(boardLink, &BoardLink::portDropped, this, [this] { replyScanner.reset(); });
+    connect(heartbeat, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
+    connect(heartbeat, &Heartbeat::heartbeatWritten, linkState, &LinkState::heartbeatWritten);
+    connect(heartbeat, &Heartbeat::heartbeatWithheld, linkState, &LinkState::heartbeatWithheld);
+    connect(heartbeat, &Heartbeat::heartbeatSent, this, &Monitor::ticked);
+    connect(heartbeat, &Heartbeat::heartbeatWithheld, this, &Monitor::ticked);
+    connect(heartbeat, &Heartbeat::checkFinished, this, &Monitor::checkFinished);
     connect(linkState, &LinkState::changed, this, &Monitor::stateMeaningChanged);
     connect(linkState, &LinkState::lastAnswerChanged, this, &Monitor::lastAnswerChanged);
     connect(protectionNotifier, &ProtectionNotifier::notify, this, &Monitor::notify);
     connect(eventJournal, &EventJournal::appended, this, &Monitor::journaled);
     // A pulse is timed from the moment its set request was written; its
     // release goes out like the user's own.
-    connect(watchdogLink->worker(), &SerialThread::written, channelPulses,
-            &PulseScheduler::onWritten);
-    connect(watchdogLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
+    connect(boardLink->worker(), &SerialThread::written, channelPulses, &PulseScheduler::onWritten);
+    connect(boardLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
     connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::releaseChannel);
-    connect(watchdogLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
-    connect(watchdogLink, &WatchdogLink::written, this, &Monitor::leftSetReleaseWritten);
-    connect(watchdogLink, &WatchdogLink::ended, this, &Monitor::leftSetReleaseEnded);
+    connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
+    connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
+    connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
     wireSleepPause();
     wireResetGuard();
 }
@@ -109,7 +108,8 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
-    feeder->setVerdict([this](bool passed, const QString &why) { return judgeCheck(passed, why); });
+    heartbeat->setVerdict(
+        [this](bool passed, const QString &why) { return judgeCheck(passed, why); });
 }
 
 void Monitor::setResetGuardSettings(const ResetGuard::Settings &settings)
@@ -126,7 +126,7 @@ ResetGuard::Settings Monitor::resetGuardSettings() const
 // may let heartbeats go on while checks fail.
 bool Monitor::judgeCheck(bool passed, const QString &why)
 {
-    guard->setPeriod(feeder->period());
+    guard->setPeriod(heartbeat->period());
     if (passed)
         return guard->checkPassed() == ResetGuard::Verdict::Feed;
     return guard->checkFailed(why) == ResetGuard::Verdict::Feed;
@@ -150,33 +150,33 @@ Monitor::~Monitor()
     // is awaited here, within its own budget, so the stop is still journaled
     // last.
     if (stopping && !stopped) {
-        watchdogLink->worker()->wait();
+        boardLink->worker()->wait();
         finishShutDown();
     }
-    feeder->stop();
+    heartbeat->stop();
 }
 
 void Monitor::wireSleepPause()
 {
     SleepPause::Hooks hooks;
-    hooks.submit = [this](const BoardRequest &request) { return watchdogLink->send(request); };
+    hooks.submit = [this](const BoardRequest &request) { return boardLink->send(request); };
     hooks.stopTicks = [this] {
-        tickingBeforeSleep = feeder->isRunning();
-        feeder->stop();
+        tickingBeforeSleep = heartbeat->isRunning();
+        heartbeat->stop();
     };
     // Ticks that never ran are not started by waking.
     hooks.startTicks = [this] {
         if (tickingBeforeSleep && !stopping)
-            feeder->startTicks();
+            heartbeat->startTicks();
     };
-    hooks.period = [this] { return feeder->period(); };
+    hooks.period = [this] { return heartbeat->period(); };
     hooks.allowSleep = [this] {
         if (watcher)
             watcher->allowSleep();
     };
     hooks.pausedByUser = [this] { return linkState->isPausedByUser(); };
     pauseForSleep = new SleepPause(hooks, this);
-    connect(watchdogLink, &WatchdogLink::written, pauseForSleep, &SleepPause::requestWritten);
+    connect(boardLink, &BoardLink::written, pauseForSleep, &SleepPause::requestWritten);
     connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
     connect(pauseForSleep, &SleepPause::resumedAfterSleep, this, &Monitor::resumedAfterSleep);
 }
@@ -271,15 +271,15 @@ void Monitor::stateMeaningChanged()
 
 void Monitor::wireMetrics()
 {
-    collector->setPeriod(feeder->period());
+    collector->setPeriod(heartbeat->period());
     collector->setLinkState(linkState->kind(), linkState->text());
-    connect(feeder, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
-    connect(feeder, &Heartbeat::heartbeatWithheld, collector, &MetricsCollector::heartbeatWithheld);
-    connect(feeder, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
-    connect(watchdogLink, &WatchdogLink::replyReceived, collector,
-            &MetricsCollector::replyReceived);
-    connect(watchdogLink, &WatchdogLink::noReply, collector, &MetricsCollector::noReply);
-    connect(watchdogLink, &WatchdogLink::openFailed, collector, &MetricsCollector::openFailed);
+    connect(heartbeat, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
+    connect(heartbeat, &Heartbeat::heartbeatWithheld, collector,
+            &MetricsCollector::heartbeatWithheld);
+    connect(heartbeat, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
+    connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
+    connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
+    connect(boardLink, &BoardLink::openFailed, collector, &MetricsCollector::openFailed);
     connect(this, &Monitor::stateChanged, collector,
             [this] { collector->setLinkState(linkState->kind(), linkState->text()); });
     connect(collector, &MetricsCollector::writeFailed, this, &Monitor::metricsWriteFailed);
@@ -301,7 +301,7 @@ void Monitor::metricsWriteFailed(const QString &error)
 
 void Monitor::setPort(const QString &port)
 {
-    watchdogLink->setPort(port);
+    boardLink->setPort(port);
     releaseLeftSetPulses();
 }
 
@@ -311,7 +311,7 @@ void Monitor::releaseLeftSetPulses()
         return;
     for (LeftSet &left : leftSet) {
         if (left.ticket == 0)
-            left.ticket = watchdogLink->send(BoardRequest::release(left.pulse.channel));
+            left.ticket = boardLink->send(BoardRequest::release(left.pulse.channel));
     }
 }
 
@@ -344,14 +344,14 @@ void Monitor::leftSetReleaseEnded(quint64 ticket)
 
 QString Monitor::port() const
 {
-    return watchdogLink->port();
+    return boardLink->port();
 }
 
 void Monitor::setPeriod(int minutes)
 {
-    if (minutes == feeder->period())
+    if (minutes == heartbeat->period())
         return;
-    feeder->setPeriod(minutes);
+    heartbeat->setPeriod(minutes);
     collector->setPeriod(minutes);
     if (started)
         eventJournal->periodChanged(minutes);
@@ -359,13 +359,13 @@ void Monitor::setPeriod(int minutes)
 
 int Monitor::period() const
 {
-    return feeder->period();
+    return heartbeat->period();
 }
 
 void Monitor::setPingSetup(const PingSetup &setup)
 {
-    const PingSetup before = feeder->pingSetup();
-    feeder->setPingSetup(setup);
+    const PingSetup before = heartbeat->pingSetup();
+    heartbeat->setPingSetup(setup);
     if (!setup.enabled)
         collector->clearChecks();
     if (started && setup.enabled != before.enabled)
@@ -377,7 +377,7 @@ void Monitor::setPingSetup(const PingSetup &setup)
 
 Monitor::PingSetup Monitor::pingSetup() const
 {
-    return feeder->pingSetup();
+    return heartbeat->pingSetup();
 }
 
 void Monitor::start()
@@ -388,7 +388,7 @@ void Monitor::start()
     if (!previousEnding.isEmpty())
         eventJournal->append(previousEnding);
     eventJournal->started(QStringLiteral(TARVELLE_VERSION), port());
-    const PingSetup ping = feeder->pingSetup();
+    const PingSetup ping = heartbeat->pingSetup();
     if (ping.enabled)
         eventJournal->pingModeChanged(true, ping.address);
     // After the start line, before the first check: a reset the board made
@@ -396,35 +396,35 @@ void Monitor::start()
     guard->start();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
-    if (!feeder->isRunning() && !port().isEmpty())
-        feeder->start();
+    if (!heartbeat->isRunning() && !port().isEmpty())
+        heartbeat->start();
 }
 
 quint64 Monitor::sendPeriod()
 {
-    return watchdogLink->send(BoardRequest::period(feeder->period()));
+    return boardLink->send(BoardRequest::period(heartbeat->period()));
 }
 
 void Monitor::restartHeartbeat()
 {
     if (!stopping)
-        feeder->start();
+        heartbeat->start();
 }
 
 void Monitor::tick()
 {
     if (!stopping)
-        feeder->tick();
+        heartbeat->tick();
 }
 
 bool Monitor::isHeartbeatRunning() const
 {
-    return feeder->isRunning();
+    return heartbeat->isRunning();
 }
 
 void Monitor::command(const BoardRequest &request)
 {
-    watchdogLink->send(request);
+    boardLink->send(request);
     eventJournal->menuCommand(request);
 }
 
@@ -441,7 +441,7 @@ void Monitor::releaseChannel(int channel)
 void Monitor::pulseChannel(int channel, int widthMs)
 {
     const BoardRequest set = BoardRequest::set(channel);
-    const quint64 ticket = watchdogLink->send(set);
+    const quint64 ticket = boardLink->send(set);
     eventJournal->pulseStarted(set, widthMs);
     channelPulses->begin(channel, widthMs, ticket);
 }
@@ -500,8 +500,8 @@ void Monitor::shutDown()
         return;
     stopping = true;
     channelPulses->releaseAllNow();
-    feeder->stop();
-    SerialThread *worker = watchdogLink->worker();
+    heartbeat->stop();
+    SerialThread *worker = boardLink->worker();
     worker->finishQueued();
     // An orderly stop is not a reset: the withholding record goes.
     guard->stopInOrder();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "boardreset.h"
-#include "eventjournal.h"
-#include "heartbeat.h"
-#include "linkstate.h"
-#include "replyscanner.h"
-#include "resetguard.h"
+#include "core/board/boardreset.h"
+#include "core/board/replyscanner.h"
+#include "core/heartbeat/heartbeat.h"
+#include "core/journal/eventjournal.h"
+#include "core/resetguard/resetguard.h"
+#include "core/state/linkstate.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,7 +21,7 @@ class ProtectionNotifier;
 class PulseScheduler;
 class SleepPause;
 class SleepWatcher;
-class WatchdogLink;
+class BoardLink;
 
 // The one way into what keeps the board fed, for the tray program, the
 // service and whatever else drives it: the link to the board, the heartbeat,
@@ -218,8 +218,8 @@ private:
 
     const Platform *system;
     EventJournal *eventJournal;
-    WatchdogLink *watchdogLink;
-    Heartbeat *feeder;
+    BoardLink *boardLink;
+    Heartbeat *heartbeat;
     LinkState *linkState;
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;

@@ -1,6 +1,6 @@
-#include "monitorsettings.h"
+#include "core/monitorsettings.h"
 
-#include "repaircommand.h"
+#include "core/resetguard/repaircommand.h"
 
 #include <QFileInfo>
 #include <QSettings>

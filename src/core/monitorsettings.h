@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hostcheck.h"
-#include "resetguard.h"
+#include "core/checks/hostcheck.h"
+#include "core/resetguard/resetguard.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // (tarvelle-monitord or the tray program) for its state, or sends it a
 // command, through its control endpoint.
 
-#include "monitorctl.h"
+#include "ctl/monitorctl.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

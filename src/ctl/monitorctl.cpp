@@ -1,7 +1,7 @@
-#include "monitorctl.h"
+#include "ctl/monitorctl.h"
 
-#include "controlclient.h"
-#include "controlstatus.h"
+#include "control/controlclient.h"
+#include "control/controlstatus.h"
 
 #include <QJsonDocument>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "gui/commandline.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

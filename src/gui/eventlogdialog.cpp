@@ -1,6 +1,6 @@
-#include "eventlogdialog.h"
+#include "gui/eventlogdialog.h"
 
-#include "eventjournal.h"
+#include "core/journal/eventjournal.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -51,8 +51,7 @@ EventLogDialog *EventLogDialog::showFor(const EventJournal *journal, QWidget *pa
     return bringUp(dialog);
 }
 
-EventLogDialog *EventLogDialog::showFor(Source source, const QString &placeholder,
-                                        QWidget *parent)
+EventLogDialog *EventLogDialog::showFor(Source source, const QString &placeholder, QWidget *parent)
 {
     auto *dialog = parent->findChild<EventLogDialog *>(QString(), Qt::FindDirectChildrenOnly);
     if (dialog)

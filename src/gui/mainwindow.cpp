@@ -1,24 +1,24 @@
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 
-#include "controlclient.h"
-#include "controlowner.h"
-#include "controlserver.h"
-#include "controlsettings.h"
-#include "eventjournal.h"
-#include "eventlogdialog.h"
-#include "mainwindowform.h"
-#include "messagebox.h"
-#include "monitor.h"
-#include "monitorsettings.h"
-#include "mqttsettings.h"
-#include "platform.h"
-#include "portscanner.h"
-#include "pulsescheduler.h"
-#include "remoteowner.h"
-#include "statusview.h"
+#include "control/controlclient.h"
+#include "control/controlserver.h"
+#include "control/settingschange.h"
+#include "core/board/portscanner.h"
+#include "core/board/pulsescheduler.h"
+#include "core/endpoint/controlowner.h"
+#include "core/exports/mqttsettings.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/monitorsettings.h"
+#include "core/platform/platform.h"
+#include "gui/eventlogdialog.h"
+#include "gui/mainwindowform.h"
+#include "gui/messagebox.h"
+#include "gui/remoteowner.h"
+#include "gui/statusview.h"
 
 #ifdef TARVELLE_HAVE_MQTT
-#include "monitorpublishing.h"
+#include "core/mqtt/monitorpublishing.h"
 #endif
 
 #include <QAction>
@@ -200,7 +200,7 @@ void MainWindow::serveEndpoint()
 
 // A client's change goes through the widgets, as the user's own would: stored,
 // pushed to the monitor and shown.
-void MainWindow::applyClientSettings(const ControlSettings &change)
+void MainWindow::applyClientSettings(const SettingsChange &change)
 {
     if (change.port)
         selectPort(*change.port);
@@ -261,7 +261,7 @@ ControlClient *MainWindow::ownerClient()
     return nullptr;
 }
 
-void MainWindow::sendSettings(const ControlSettings &change)
+void MainWindow::sendSettings(const SettingsChange &change)
 {
     if (ControlClient *client = ownerClient())
         client->changeSettings(change);
@@ -381,7 +381,7 @@ void MainWindow::timer_int()
 void MainWindow::saveSettingsPort(QString port)
 {
     if (remote) {
-        ControlSettings change;
+        SettingsChange change;
         change.port = port;
         sendSettings(change);
         return;
@@ -407,7 +407,7 @@ void MainWindow::saveSettingsTime(int value)
 void MainWindow::saveSettingsPingTimeOut(int value)
 {
     if (remote) {
-        ControlSettings change;
+        SettingsChange change;
         change.pingReplyWaitMs = value;
         sendSettings(change);
         return;
@@ -796,7 +796,7 @@ void MainWindow::save_ping_mode_state()
     const bool on = form->actionPing_mode->isChecked();
     form->tab_2->setEnabled(on);
     if (remote) {
-        ControlSettings change;
+        SettingsChange change;
         change.pingMode = on;
         sendSettings(change);
         return;
@@ -807,7 +807,7 @@ void MainWindow::save_ping_mode_state()
 void MainWindow::save_ping_mode_addr()
 {
     if (remote) {
-        ControlSettings change;
+        SettingsChange change;
         change.pingTargets = form->lineEdit->text();
         sendSettings(change);
         return;
@@ -820,7 +820,7 @@ void MainWindow::connectPingTab()
     // activated(), not currentIndexChanged(): only the user's choice is stored.
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (remote) {
-            ControlSettings change;
+            SettingsChange change;
             change.pingRule = index == 1 ? QStringLiteral("all") : QStringLiteral("any");
             sendSettings(change);
             return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heartbeat.h"
+#include "core/heartbeat/heartbeat.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -12,7 +12,7 @@
 
 class ControlClient;
 class ControlOwner;
-struct ControlSettings;
+struct SettingsChange;
 class MainWindowForm;
 class Monitor;
 class MonitorPublishing;
@@ -114,13 +114,13 @@ private:
     void pushPingSetup();
     // The owner's client, or nullptr, said in the status bar, while none answers.
     ControlClient *ownerClient();
-    void sendSettings(const ControlSettings &change);
+    void sendSettings(const SettingsChange &change);
     // The owner's settings as it tells them, into the widgets.
     void showOwnerSettings();
     void selectPort(const QString &port);
     // This program's endpoint: its clients' settings changes and reloads.
     void serveEndpoint();
-    void applyClientSettings(const ControlSettings &change);
+    void applyClientSettings(const SettingsChange &change);
     void reloadStoredSettings();
     void showSettingsProblems();
     // The metrics folder and MQTT, from the store.

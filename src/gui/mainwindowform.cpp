@@ -1,4 +1,4 @@
-#include "mainwindowform.h"
+#include "gui/mainwindowform.h"
 
 #include <QAction>
 #include <QCheckBox>

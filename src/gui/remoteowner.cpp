@@ -1,6 +1,6 @@
-#include "remoteowner.h"
+#include "gui/remoteowner.h"
 
-#include "controlclient.h"
+#include "control/controlclient.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controlstatus.h"
-#include "linkstate.h"
+#include "control/controlstatus.h"
+#include "core/state/linkstate.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "singleinstance.h"
+#include "gui/singleinstance.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "statusline.h"
+#include "gui/statusline.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>

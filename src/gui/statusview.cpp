@@ -1,8 +1,8 @@
-#include "statusview.h"
+#include "gui/statusview.h"
 
-#include "monitor.h"
-#include "remoteowner.h"
-#include "statusline.h"
+#include "core/monitor.h"
+#include "gui/remoteowner.h"
+#include "gui/statusline.h"
 
 #include <QEvent>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "linkstate.h"
-#include "statusline.h"
+#include "core/state/linkstate.h"
+#include "gui/statusline.h"
 
 #include <QIcon>
 #include <QObject>

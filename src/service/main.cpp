@@ -1,9 +1,9 @@
 // tarvelle-monitord: Tarvelle Monitor without a desktop, for systemd or the
 // Windows service manager.
 
-#include "monitorservice.h"
+#include "service/monitorservice.h"
 #ifdef Q_OS_WIN
-#include "windowsservice.h"
+#include "service/windows/windowsservice.h"
 #endif
 
 #include <QCommandLineParser>

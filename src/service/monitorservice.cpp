@@ -1,21 +1,21 @@
-#include "monitorservice.h"
+#include "service/monitorservice.h"
 
-#include "controlowner.h"
-#include "controlserver.h"
-#include "controlsettings.h"
-#include "eventjournal.h"
-#include "linkstate.h"
-#include "monitor.h"
-#include "monitorsettings.h"
-#include "mqttsettings.h"
-#include "platform.h"
-#include "systemdnotifier.h"
+#include "control/controlserver.h"
+#include "control/settingschange.h"
+#include "core/endpoint/controlowner.h"
+#include "core/exports/mqttsettings.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/monitorsettings.h"
+#include "core/platform/platform.h"
+#include "core/platform/systemdnotifier.h"
+#include "core/state/linkstate.h"
 #ifndef Q_OS_WIN
-#include "unixsignalwatcher.h"
+#include "core/platform/linux/unixsignalwatcher.h"
 #endif
 
 #ifdef TARVELLE_HAVE_MQTT
-#include "monitorpublishing.h"
+#include "core/mqtt/monitorpublishing.h"
 #endif
 
 #include <QFileInfo>
@@ -349,7 +349,7 @@ void MonitorService::reloadDone()
 
 // Stored over the configuration, so that it outlives a restart, then applied
 // as a reload would.
-void MonitorService::changeSettings(const ControlSettings &change)
+void MonitorService::changeSettings(const SettingsChange &change)
 {
     if (stopping)
         return;

@@ -4,7 +4,7 @@
 #include <QString>
 
 class ControlOwner;
-struct ControlSettings;
+struct SettingsChange;
 class Monitor;
 class MonitorPublishing;
 class MonitorSettings;
@@ -95,7 +95,7 @@ private:
     void requestEnded(quint64 ticket);
     void finishStop();
     void reportOverrides();
-    void changeSettings(const ControlSettings &change);
+    void changeSettings(const SettingsChange &change);
     void reloadDone();
 
     Options options;

@@ -1,6 +1,6 @@
 #include "commandrecorder.h"
 
-#include "controlserver.h"
+#include "control/controlserver.h"
 
 CommandRecorder::CommandRecorder(ControlServer *server) : QObject(server)
 {
@@ -26,7 +26,7 @@ CommandRecorder::CommandRecorder(ControlServer *server) : QObject(server)
     connect(server, &ControlServer::reloadRequested, this,
             [record] { record(QStringLiteral("reload")); });
     connect(server, &ControlServer::settingsChangeRequested, this,
-            [record](const ControlSettings &change) {
+            [record](const SettingsChange &change) {
                 record(QStringLiteral("settings ") + change.summary());
             });
     connect(server, &ControlServer::commandRefused, this,

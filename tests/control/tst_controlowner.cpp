@@ -4,12 +4,12 @@
 // status carries the monitor's state and settings, the journal's lines are
 // served, and a reload is answered only when its owner says so.
 
-#include "controlclient.h"
-#include "controlowner.h"
-#include "controlserver.h"
+#include "control/controlclient.h"
+#include "control/controlserver.h"
+#include "core/endpoint/controlowner.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
 #include "coretestmain.h"
-#include "eventjournal.h"
-#include "monitor.h"
 #include "ptyboard.h"
 #include "testplatform.h"
 
@@ -208,7 +208,7 @@ void TestControlOwner::settingsAndReloadAreTheOwnersBusiness()
 
     QCOMPARE(answerTo(answers, client->setPeriod(3)), QStringLiteral("ok"));
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(*changes.at(0).at(0).value<ControlSettings>().periodMinutes, 3);
+    QCOMPARE(*changes.at(0).at(0).value<SettingsChange>().periodMinutes, 3);
 
     const int reload = client->reload();
     QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 1, 5000);

@@ -4,8 +4,8 @@
 // up the owner's thread.
 
 #include "commandrecorder.h"
-#include "controlclient.h"
-#include "controlserver.h"
+#include "control/controlclient.h"
+#include "control/controlserver.h"
 #include "coretestmain.h"
 
 #include <QElapsedTimer>

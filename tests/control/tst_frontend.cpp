@@ -5,11 +5,11 @@
 // feeds nothing itself, and finds the owner again once it is back.
 
 #include "commandrecorder.h"
-#include "controlclient.h"
-#include "controlserver.h"
-#include "eventlogdialog.h"
+#include "control/controlclient.h"
+#include "control/controlserver.h"
+#include "gui/eventlogdialog.h"
+#include "gui/remoteowner.h"
 #include "mainwindowaccess.h"
-#include "remoteowner.h"
 #include "testmain.h"
 #include "testwindow.h"
 

@@ -3,7 +3,7 @@
 // for a user outside the command group.
 
 #include "commandrecorder.h"
-#include "controlserver.h"
+#include "control/controlserver.h"
 #include "coretestmain.h"
 
 #include <QFile>

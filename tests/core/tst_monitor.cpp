@@ -1,9 +1,9 @@
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/resetguard/resetrecord.h"
 #include "coretestmain.h"
-#include "eventjournal.h"
-#include "monitor.h"
 #include "monitoraccess.h"
 #include "ptyboard.h"
-#include "resetrecord.h"
 #include "testplatform.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "core/monitorsettings.h"
 #include "coretestmain.h"
-#include "monitorsettings.h"
 
 #include <QDir>
 #include <QFile>

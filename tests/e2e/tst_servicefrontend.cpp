@@ -4,10 +4,10 @@
 // reaches the board through the service, and when the service stops it shows
 // the loss within a second and never opens the port itself.
 
-#include "controlclient.h"
+#include "control/controlclient.h"
 #include "e2eprocesses.h"
+#include "gui/remoteowner.h"
 #include "mainwindowaccess.h"
-#include "remoteowner.h"
 #include "serviceprocess.h"
 #include "testmain.h"
 #include "testwindow.h"

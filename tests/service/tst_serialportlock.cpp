@@ -1,5 +1,5 @@
+#include "core/platform/linux/serialportlock.h"
 #include "coretestmain.h"
-#include "serialportlock.h"
 
 #include <QProcess>
 #include <QScopeGuard>

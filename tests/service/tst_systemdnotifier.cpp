@@ -1,7 +1,7 @@
+#include "core/platform/platform.h"
+#include "core/platform/systemdnotifier.h"
 #include "coretestmain.h"
 #include "notifysocket.h"
-#include "platform.h"
-#include "systemdnotifier.h"
 
 #include <functional>
 #include <unistd.h>

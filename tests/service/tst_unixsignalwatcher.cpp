@@ -1,5 +1,5 @@
+#include "core/platform/linux/unixsignalwatcher.h"
 #include "coretestmain.h"
-#include "unixsignalwatcher.h"
 
 #include <csignal>
 #include <unistd.h>

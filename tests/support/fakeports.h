@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialportentry.h"
+#include "core/board/serialportentry.h"
 
 #include <QStringList>
 #include <QVector>

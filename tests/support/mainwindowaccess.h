@@ -1,10 +1,10 @@
 #pragma once
 
-#include "mainwindow.h"
-#include "mainwindowform.h"
+#include "core/monitorsettings.h"
+#include "gui/mainwindow.h"
+#include "gui/mainwindowform.h"
+#include "gui/statusview.h"
 #include "monitoraccess.h"
-#include "monitorsettings.h"
-#include "statusview.h"
 
 #include <QSettings>
 #include <QTimer>

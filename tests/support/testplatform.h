@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform.h"
-#include "portscanner.h"
+#include "core/board/portscanner.h"
+#include "core/platform/platform.h"
 
 #include <QObject>
 

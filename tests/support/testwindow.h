@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "testplatform.h"
 
 // A window's options on the test's platform: its ports and its tray, and a

@@ -1,6 +1,6 @@
 #include "workerrecorder.h"
 
-#include "serialthread.h"
+#include "core/board/serialthread.h"
 
 WorkerRecorder::WorkerRecorder(SerialThread &worker, QObject *parent) : QObject(parent)
 {

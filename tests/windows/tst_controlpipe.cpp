@@ -1,7 +1,7 @@
 // The system endpoint's named pipe on Windows: the rights it carries, and
 // that QLocalServer's instances, made after its first one, serve clients.
 
-#include "controlserver.h"
+#include "control/controlserver.h"
 #include "coretestmain.h"
 
 #include <QLocalSocket>

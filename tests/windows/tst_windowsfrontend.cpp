@@ -5,9 +5,9 @@
 // script judges the wire: the Power pulse below must reach the board through
 // the service.
 
-#include "controlclient.h"
+#include "control/controlclient.h"
+#include "gui/remoteowner.h"
 #include "mainwindowaccess.h"
-#include "remoteowner.h"
 #include "testmain.h"
 #include "testwindow.h"
 

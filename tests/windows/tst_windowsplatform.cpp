@@ -1,5 +1,5 @@
+#include "core/platform/platform.h"
 #include "mainwindowaccess.h"
-#include "platform.h"
 #include "testmain.h"
 #include "testwindow.h"
 

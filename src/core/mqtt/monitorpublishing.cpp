@@ -1,9 +1,9 @@
-#include "monitorpublishing.h"
+#include "core/mqtt/monitorpublishing.h"
 
-#include "eventjournal.h"
-#include "metricscollector.h"
-#include "monitor.h"
-#include "mqttpublisher.h"
+#include "core/exports/metricscollector.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/mqtt/mqttpublisher.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mqttsettings.h"
+#include "core/exports/mqttsettings.h"
 
 #include <QObject>
 #include <QString>

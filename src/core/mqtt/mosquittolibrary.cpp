@@ -1,4 +1,4 @@
-#include "mosquittolibrary.h"
+#include "core/mqtt/mosquittolibrary.h"
 
 // libmosquitto.so.1: versions 1.x and 2.x share this name, and the entry
 // points used here.

@@ -1,4 +1,4 @@
-#include "mqttpublisher.h"
+#include "core/mqtt/mqttpublisher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

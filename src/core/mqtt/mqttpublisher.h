@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exportsnapshot.h"
-#include "mosquittolibrary.h"
-#include "mqttsettings.h"
+#include "core/exports/exportsnapshot.h"
+#include "core/exports/mqttsettings.h"
+#include "core/mqtt/mosquittolibrary.h"
 
 #include <QByteArray>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "consolestopwatcher.h"
+#include "service/windows/consolestopwatcher.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "eventlogsource.h"
+#include "service/windows/eventlogsource.h"
 
 #include "eventmessages.h"
 

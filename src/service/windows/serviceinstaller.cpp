@@ -1,7 +1,7 @@
-#include "serviceinstaller.h"
+#include "service/windows/serviceinstaller.h"
 
-#include "eventlogsource.h"
-#include "windowsservicehost.h"
+#include "service/windows/eventlogsource.h"
+#include "service/windows/windowsservicehost.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "servicesleepwatcher.h"
+#include "service/windows/servicesleepwatcher.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sleepwatcher.h"
+#include "core/sleep/sleepwatcher.h"
 
 // Sleep as the service manager tells a service: a service has no window for
 // WM_POWERBROADCAST, so the power events come through its control handler

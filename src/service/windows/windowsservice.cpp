@@ -1,13 +1,13 @@
-#include "windowsservice.h"
+#include "service/windows/windowsservice.h"
 
-#include "consolestopwatcher.h"
-#include "eventjournal.h"
-#include "eventlogsource.h"
-#include "linkstate.h"
-#include "monitor.h"
-#include "serviceinstaller.h"
-#include "servicesleepwatcher.h"
-#include "windowsservicehost.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/state/linkstate.h"
+#include "service/windows/consolestopwatcher.h"
+#include "service/windows/eventlogsource.h"
+#include "service/windows/serviceinstaller.h"
+#include "service/windows/servicesleepwatcher.h"
+#include "service/windows/windowsservicehost.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

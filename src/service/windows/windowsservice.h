@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitorservice.h"
+#include "service/monitorservice.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "windowsservicehost.h"
+#include "service/windows/windowsservicehost.h"
 
 #include <windows.h>
 

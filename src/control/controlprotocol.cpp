@@ -1,0 +1,70 @@
+#include "control/controlprotocol.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+
+const char *const ControlProtocol::protocolVersionError = "protocol-version";
+const char *const ControlProtocol::malformedError = "malformed";
+const char *const ControlProtocol::tooLongError = "too-long";
+const char *const ControlProtocol::unknownRequestError = "unknown-request";
+const char *const ControlProtocol::invalidArgumentError = "invalid-argument";
+const char *const ControlProtocol::notPermittedError = "not-permitted";
+const char *const ControlProtocol::notSupportedError = "not-supported";
+const char *const ControlProtocol::refusedError = "refused";
+const char *const ControlProtocol::tooManyClientsError = "too-many-clients";
+
+QByteArray ControlProtocol::encode(const QJsonObject &message)
+{
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool ControlProtocol::decode(const QByteArray &line, QJsonObject *message, QString *error)
+{
+    QByteArray text = line;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("not JSON: %1 at offset %2")
+                     .arg(parseError.errorString())
+                     .arg(parseError.offset);
+        return false;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("not a JSON object");
+        return false;
+    }
+    *message = document.object();
+    return true;
+}
+
+QString ControlProtocol::pulseWidthName(PulseWidth width)
+{
+    return width == PulseWidth::Reset ? QStringLiteral("reset") : QStringLiteral("power");
+}
+
+bool ControlProtocol::pulseWidthFromName(const QString &name, PulseWidth *width)
+{
+    if (name == QLatin1String("reset"))
+        *width = PulseWidth::Reset;
+    else if (name == QLatin1String("power"))
+        *width = PulseWidth::Power;
+    else
+        return false;
+    return true;
+}
+
+bool ControlProtocol::intIn(const QJsonValue &value, int low, int high, int *result)
+{
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || number < low || number > high)
+        return false;
+    *result = int(number);
+    return true;
+}

@@ -1,0 +1,442 @@
+#include "control/controlserver.h"
+
+#include "control/controlconnection.h"
+#include "control/controlendpointrights.h"
+#include "control/controlpeer.h"
+#include "core/monitorsettings.h"
+
+#include <QJsonArray>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+const int defaultEventCount = 10;
+// Replies to a line that named no id carry none.
+const QJsonValue noId(QJsonValue::Undefined);
+// A journal line longer than this is cut: an "events" reply stays bounded.
+const int maxEventLineChars = 1000;
+
+QString intArgument(const QJsonObject &request, const char *key, int low, int high, int *value)
+{
+    if (ControlProtocol::intIn(request.value(QLatin1String(key)), low, high, value))
+        return QString();
+    return QStringLiteral("\"%1\" must be a whole number from %2 to %3")
+        .arg(QLatin1String(key))
+        .arg(low)
+        .arg(high);
+}
+
+QString channelArgument(const QJsonObject &request, int *channel)
+{
+    if (ControlProtocol::intIn(request.value(QStringLiteral("channel")), 3, 4, channel))
+        return QString();
+    return QStringLiteral("\"channel\" must be 3 or 4");
+}
+} // namespace
+
+ControlServer::ControlServer(QObject *parent) : QObject(parent), server(new QLocalServer(this))
+{
+    qRegisterMetaType<ControlStatus>();
+    qRegisterMetaType<SettingsChange>();
+    qRegisterMetaType<ControlProtocol::PulseWidth>();
+    server->setMaxPendingConnections(maxClients);
+    connect(server, &QLocalServer::newConnection, this, &ControlServer::acceptConnections);
+}
+
+ControlServer::~ControlServer()
+{
+    close();
+}
+
+void ControlServer::setOwner(const QString &programName, const QString &feederName)
+{
+    program = programName;
+    feeder = feederName;
+}
+
+void ControlServer::setCommandGroup(const QString &group)
+{
+    commandGroup = group;
+}
+
+bool ControlServer::listen(const QString &endpoint, ControlEndpoint::Scope scope, QString *error)
+{
+    close();
+    if (!ControlEndpoint::prepareFolder(endpoint, scope, error))
+        return false;
+    // A local connect is answered at once: either an owner listens, or the
+    // socket is a leftover of one that is gone.
+    QLocalSocket probe;
+    probe.connectToServer(endpoint);
+    if (probe.waitForConnected(500)) {
+        *error = QStringLiteral("another owner answers at %1").arg(endpoint);
+        return false;
+    }
+    QLocalServer::removeServer(endpoint);
+    const ControlEndpointRights rights(endpoint, scope);
+    if (!rights.isValid()) {
+        *error = QStringLiteral("cannot listen at %1: %2").arg(endpoint, rights.errorString());
+        return false;
+    }
+    server->setSocketOptions(rights.socketOptions());
+    if (!server->listen(endpoint)) {
+        *error = QStringLiteral("cannot listen at %1: %2").arg(endpoint, server->errorString());
+        return false;
+    }
+    listeningAt = endpoint;
+    return true;
+}
+
+void ControlServer::close()
+{
+    if (server->isListening())
+        server->close();
+    listeningAt.clear();
+    const QList<ControlConnection *> open = connections;
+    for (ControlConnection *client : open) {
+        // Closed by the owner, not dropped for what the client did.
+        disconnect(client, nullptr, this, nullptr);
+        client->drop(QString());
+    }
+    connections.clear();
+}
+
+bool ControlServer::isListening() const
+{
+    return server->isListening();
+}
+
+void ControlServer::refuseCommand(const QString &reason)
+{
+    refusing = true;
+    refusal = reason;
+}
+
+int ControlServer::deferAnswer()
+{
+    deferring = ++lastToken;
+    return deferring;
+}
+
+void ControlServer::answerDeferred(int token, const QString &refusalReason)
+{
+    const auto found = deferred.find(token);
+    if (found == deferred.end())
+        return;
+    const Deferred answer = found.value();
+    deferred.erase(found);
+    if (!answer.client || !answer.client->isOpen())
+        return;
+    if (!refusalReason.isEmpty()) {
+        sendError(answer.client, answer.id, answer.request, ControlProtocol::refusedError,
+                  refusalReason);
+        return;
+    }
+    sendOk(answer.client, answer.id, answer.request);
+}
+
+void ControlServer::setStatus(const ControlStatus &status)
+{
+    current = status;
+    const QJsonObject json = status.toJson();
+    if (json == currentJson)
+        return;
+    currentJson = json;
+    const QJsonObject message = statusMessage();
+    const QList<ControlConnection *> open = connections;
+    for (ControlConnection *client : open) {
+        if (client->subscribed)
+            client->send(message);
+    }
+}
+
+bool ControlServer::hasSubscribers() const
+{
+    return std::any_of(connections.cbegin(), connections.cend(),
+                       [](const ControlConnection *client) { return client->subscribed; });
+}
+
+void ControlServer::addEvent(const QString &line)
+{
+    events.append(line.left(maxEventLineChars));
+    if (events.size() > keptEvents)
+        events.erase(events.begin(), events.begin() + (events.size() - keptEvents));
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("event")},
+                              {QStringLiteral("line"), events.constLast()}};
+    const QList<ControlConnection *> open = connections;
+    for (ControlConnection *client : open) {
+        if (client->subscribed)
+            client->send(message);
+    }
+}
+
+void ControlServer::setRecentEvents(const QStringList &lines)
+{
+    events.clear();
+    for (const QString &line : lines.mid(qMax(0, lines.size() - keptEvents)))
+        events.append(line.left(maxEventLineChars));
+}
+
+void ControlServer::reportFirmware(const QString &version)
+{
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("firmware")},
+                              {QStringLiteral("version"), version}};
+    const QList<ControlConnection *> open = connections;
+    for (ControlConnection *client : open) {
+        if (client->subscribed || client->firmwareAsked) {
+            client->firmwareAsked = false;
+            client->send(message);
+        }
+    }
+}
+
+void ControlServer::acceptConnections()
+{
+    while (server->hasPendingConnections()) {
+        QLocalSocket *socket = server->nextPendingConnection();
+        auto *client = new ControlConnection(socket, this);
+        if (connections.size() >= maxClients) {
+            client->send(
+                {{QStringLiteral("type"), QStringLiteral("error")},
+                 {QStringLiteral("code"), QLatin1String(ControlProtocol::tooManyClientsError)},
+                 {QStringLiteral("message"),
+                  QStringLiteral("too many clients: at most %1").arg(maxClients)}});
+            client->finish();
+            continue;
+        }
+        connections.append(client);
+        connect(client, &ControlConnection::closed, this,
+                [this, client] { connections.removeOne(client); });
+        connect(client, &ControlConnection::dropped, this, &ControlServer::clientDropped);
+        connect(client, &ControlConnection::lineReceived, this,
+                [this, client](const QByteArray &line) { handleLine(client, line); });
+        connect(client, &ControlConnection::lineTooLong, this, [this, client] {
+            sendError(client, noId, QString(), ControlProtocol::tooLongError,
+                      QStringLiteral("a request may be at most %1 bytes long")
+                          .arg(ControlProtocol::maxRequestBytes));
+        });
+        client->send(greeting());
+    }
+}
+
+void ControlServer::handleLine(ControlConnection *client, const QByteArray &line)
+{
+    if (line.trimmed().isEmpty())
+        return;
+    QJsonObject request;
+    QString error;
+    if (!ControlProtocol::decode(line, &request, &error)) {
+        sendError(client, noId, QString(), ControlProtocol::malformedError, error);
+        return;
+    }
+    handleRequest(client, request);
+}
+
+void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &request)
+{
+    const QJsonValue id = request.value(QStringLiteral("id"));
+    const QJsonValue nameValue = request.value(QStringLiteral("request"));
+    if (!nameValue.isString()) {
+        sendError(client, id, QString(), ControlProtocol::malformedError,
+                  QStringLiteral("a request names itself in \"request\""));
+        return;
+    }
+    const QString name = nameValue.toString();
+    if (name == QLatin1String("hello")) {
+        const QJsonValue version = request.value(QStringLiteral("protocol"));
+        if (version.toDouble(-1) != ControlProtocol::version) {
+            sendError(client, id, name, ControlProtocol::protocolVersionError,
+                      QStringLiteral("this owner speaks control protocol version %1, not %2")
+                          .arg(ControlProtocol::version)
+                          .arg(version.isDouble() ? QString::number(version.toDouble())
+                                                  : QStringLiteral("(none given)")));
+            client->finish();
+            return;
+        }
+        sendOk(client, id, name,
+               {{QStringLiteral("mayCommand"), client->peer(commandGroup).mayCommand()}});
+    } else if (name == QLatin1String("status")) {
+        emit statusWanted();
+        QJsonObject message = statusMessage();
+        if (!id.isUndefined())
+            message.insert(QStringLiteral("id"), id);
+        client->send(message);
+    } else if (name == QLatin1String("subscribe")) {
+        int count = 0;
+        if (request.contains(QStringLiteral("events"))) {
+            const QString problem = intArgument(request, "events", 0, keptEvents, &count);
+            if (!problem.isEmpty()) {
+                sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
+                return;
+            }
+        }
+        client->subscribed = true;
+        emit statusWanted();
+        sendOk(client, id, name);
+        if (count > 0)
+            sendEvents(client, noId, count);
+        client->send(statusMessage());
+    } else if (name == QLatin1String("unsubscribe")) {
+        client->subscribed = false;
+        sendOk(client, id, name);
+    } else if (name == QLatin1String("events")) {
+        int count = defaultEventCount;
+        if (request.contains(QStringLiteral("count"))) {
+            const QString problem = intArgument(request, "count", 1, keptEvents, &count);
+            if (!problem.isEmpty()) {
+                sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
+                return;
+            }
+        }
+        sendEvents(client, id, count);
+    } else if (!handleCommand(client, name, request, id)) {
+        sendError(client, id, name, ControlProtocol::unknownRequestError,
+                  QStringLiteral("no request is called \"%1\"").arg(name));
+    }
+}
+
+bool ControlServer::handleCommand(ControlConnection *client, const QString &name,
+                                  const QJsonObject &request, const QJsonValue &id)
+{
+    // Each command: its arguments checked first, then what carries it out.
+    QString problem;
+    QString command = name;
+    std::function<void()> fire;
+    int number = 0;
+    if (name == QLatin1String("period")) {
+        problem = intArgument(request, "minutes", MonitorSettings::minPeriodMinutes,
+                              MonitorSettings::maxPeriodMinutes, &number);
+        command += QStringLiteral(" %1").arg(number);
+        fire = [this, number] { emit periodRequested(number); };
+    } else if (name == QLatin1String("set") || name == QLatin1String("release")) {
+        problem = channelArgument(request, &number);
+        command += QStringLiteral(" %1").arg(number);
+        const bool set = name == QLatin1String("set");
+        fire = [this, number, set] { emit channelRequested(number, set); };
+    } else if (name == QLatin1String("pulse")) {
+        problem = channelArgument(request, &number);
+        ControlProtocol::PulseWidth width = ControlProtocol::PulseWidth::Reset;
+        if (problem.isEmpty() && !ControlProtocol::pulseWidthFromName(
+                                     request.value(QStringLiteral("width")).toString(), &width))
+            problem = QStringLiteral("\"width\" must be \"reset\" or \"power\"");
+        command += QStringLiteral(" %1 %2").arg(number).arg(ControlProtocol::pulseWidthName(width));
+        fire = [this, number, width] { emit pulseRequested(number, width); };
+    } else if (name == QLatin1String("test")) {
+        problem = intArgument(request, "number", 1, 2, &number);
+        command += QStringLiteral(" %1").arg(number);
+        fire = [this, number] { emit selfTestRequested(number); };
+    } else if (name == QLatin1String("pause") || name == QLatin1String("resume")) {
+        const bool pause = name == QLatin1String("pause");
+        fire = [this, pause] { emit pauseRequested(pause); };
+    } else if (name == QLatin1String("firmware")) {
+        fire = [this, client] {
+            client->firmwareAsked = true;
+            emit firmwareRequested();
+        };
+    } else if (name == QLatin1String("reload")) {
+        fire = [this] { emit reloadRequested(); };
+    } else if (name == QLatin1String("settings")) {
+        SettingsChange change;
+        if (SettingsChange::fromJson(request, &change, &problem))
+            command += QLatin1Char(' ') + change.summary();
+        fire = [this, change] { emit settingsChangeRequested(change); };
+    } else {
+        return false;
+    }
+
+    if (!problem.isEmpty()) {
+        sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
+        return true;
+    }
+    const ControlPeer &peer = client->peer(commandGroup);
+    if (!peer.mayCommand()) {
+        emit commandRefused(command, peer.description(), peer.refusal());
+        sendError(client, id, name, ControlProtocol::notPermittedError,
+                  QStringLiteral("%1 refused: %2").arg(command, peer.refusal()));
+        return true;
+    }
+    refusing = false;
+    refusal.clear();
+    deferring = 0;
+    fire();
+    if (deferring && !refusing) {
+        deferred.insert(deferring, {client, id, name, command, peer.description()});
+        deferring = 0;
+        emit commandAccepted(command, peer.description());
+        return true;
+    }
+    deferring = 0;
+    if (refusing) {
+        refusing = false;
+        if (name == QLatin1String("firmware"))
+            client->firmwareAsked = false;
+        sendError(client, id, name, ControlProtocol::refusedError, refusal);
+        return true;
+    }
+    emit commandAccepted(command, peer.description());
+    sendOk(client, id, name);
+    return true;
+}
+
+void ControlServer::sendError(ControlConnection *client, const QJsonValue &id,
+                              const QString &request, const char *code, const QString &message)
+{
+    QJsonObject reply{{QStringLiteral("type"), QStringLiteral("error")},
+                      {QStringLiteral("code"), QLatin1String(code)},
+                      {QStringLiteral("message"), message}};
+    if (!request.isEmpty())
+        reply.insert(QStringLiteral("request"), request);
+    if (!id.isUndefined())
+        reply.insert(QStringLiteral("id"), id);
+    client->send(reply);
+}
+
+void ControlServer::sendOk(ControlConnection *client, const QJsonValue &id, const QString &request,
+                           const QJsonObject &fields)
+{
+    QJsonObject reply = fields;
+    reply.insert(QStringLiteral("type"), QStringLiteral("ok"));
+    reply.insert(QStringLiteral("request"), request);
+    if (!id.isUndefined())
+        reply.insert(QStringLiteral("id"), id);
+    client->send(reply);
+}
+
+void ControlServer::sendEvents(ControlConnection *client, const QJsonValue &id, int count)
+{
+    // The newest lines that fit the bound, oldest first.
+    QStringList lines;
+    int bytes = 0;
+    for (int i = events.size() - 1; i >= 0 && lines.size() < count; --i) {
+        bytes += events.at(i).size() + 4;
+        if (bytes > maxEventsBytes)
+            break;
+        lines.prepend(events.at(i));
+    }
+    QJsonObject reply{{QStringLiteral("type"), QStringLiteral("events")},
+                      {QStringLiteral("lines"), QJsonArray::fromStringList(lines)}};
+    if (!id.isUndefined())
+        reply.insert(QStringLiteral("id"), id);
+    client->send(reply);
+}
+
+QJsonObject ControlServer::statusMessage() const
+{
+    QJsonObject status = currentJson.isEmpty() ? current.toJson() : currentJson;
+    status.insert(QStringLiteral("feeder"), feeder);
+    status.insert(QStringLiteral("program"), program);
+    return {{QStringLiteral("type"), QStringLiteral("status")}, {QStringLiteral("status"), status}};
+}
+
+QJsonObject ControlServer::greeting() const
+{
+    return {{QStringLiteral("type"), QStringLiteral("hello")},
+            {QStringLiteral("protocol"), ControlProtocol::version},
+            {QStringLiteral("program"), program},
+            {QStringLiteral("version"), QStringLiteral(TARVELLE_VERSION)},
+            {QStringLiteral("feeder"), feeder}};
+}

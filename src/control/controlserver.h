@@ -1,0 +1,144 @@
+#pragma once
+
+#include "control/controlendpoint.h"
+#include "control/controlprotocol.h"
+#include "control/controlstatus.h"
+#include "control/settingschange.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class ControlConnection;
+class QLocalServer;
+
+// The owner's control endpoint (docs/control-protocol.md): serves the state
+// it is given and its journal's events to every local client, and turns the
+// commands of those allowed to send them into the typed signals below. It
+// knows nothing of the monitor: its owner pushes the status and the events
+// in and carries the commands out. Everything runs on the owner's thread
+// without ever waiting on a client.
+//
+// Each command is answered "ok" once its signal returns, unless a slot
+// connected directly called refuseCommand(); a command refused for the peer's
+// rights is answered with an error and reported through commandRefused(),
+// and no command signal fires.
+class ControlServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // More are told so and closed.
+    static constexpr int maxClients = 128;
+    // The newest journal lines kept for "events".
+    static constexpr int keptEvents = 1000;
+    // Bound on an "events" reply, in bytes of lines.
+    static constexpr int maxEventsBytes = 128 * 1024;
+
+    explicit ControlServer(QObject *parent = nullptr);
+    ~ControlServer() override;
+
+    // For the greeting and the status: the program's name and who feeds the
+    // board, e.g. "tarvelle-monitord", "system service".
+    void setOwner(const QString &program, const QString &feeder);
+    // Linux: the group whose members may command (ControlPeer::commandGroupFor).
+    void setCommandGroup(const QString &group);
+
+    // Listens at this endpoint. System scope: every local user may connect
+    // (the folder is the service manager's). User scope: the folder is made
+    // private to this user first. Fails when another owner answers there; a
+    // socket left over by an owner that is gone is replaced.
+    bool listen(const QString &endpoint, ControlEndpoint::Scope scope, QString *error);
+    void close();
+    bool isListening() const;
+    QString endpoint() const { return listeningAt; }
+    int clientCount() const { return connections.size(); }
+    ControlStatus status() const { return current; }
+    bool hasSubscribers() const;
+
+    // Called from a slot of a command signal: the command is answered with
+    // this error instead of "ok".
+    void refuseCommand(const QString &reason);
+    // Called from a slot of a command signal: the command is answered only
+    // when answerDeferred() is called with the token returned here (a reload
+    // is answered once the board has its new settings).
+    int deferAnswer();
+    // Answers a deferred command: "ok", or an error with this reason. A
+    // client gone meanwhile gets nothing.
+    void answerDeferred(int token, const QString &refusalReason = QString());
+
+public slots:
+    // Subscribers get the status when it differs from the last one.
+    void setStatus(const ControlStatus &status);
+    // One journal line, pushed to subscribers and kept for "events".
+    void addEvent(const QString &line);
+    // The journal's newest lines at start, oldest first.
+    void setRecentEvents(const QStringList &lines);
+    // The board's firmware version: to the clients that asked and to
+    // subscribers.
+    void reportFirmware(const QString &version);
+
+signals:
+    void periodRequested(int minutes);
+    // set: true sets the channel, false releases it.
+    void channelRequested(int channel, bool set);
+    void pulseRequested(int channel, ControlProtocol::PulseWidth width);
+    void selfTestRequested(int number);
+    // true pauses the board's timer, false resumes it.
+    void pauseRequested(bool pause);
+    void firmwareRequested();
+    void reloadRequested();
+    // Port, period or ping setup for the owner to store and apply.
+    void settingsChangeRequested(const SettingsChange &change);
+
+    // For the journal: a command carried out, and one refused for the peer's
+    // rights ("pulse 4 power", "uid 65534 (nobody), pid 77", why).
+    void commandAccepted(const QString &command, const QString &peer);
+    void commandRefused(const QString &command, const QString &peer, const QString &reason);
+    // A client dropped because it did not read what it was sent.
+    void clientDropped(const QString &reason);
+    // A client asked for the status: an owner that holds it back while nobody
+    // subscribes brings it up to date now, through setStatus().
+    void statusWanted();
+
+private:
+    void acceptConnections();
+    void handleLine(ControlConnection *client, const QByteArray &line);
+    void handleRequest(ControlConnection *client, const QJsonObject &request);
+    bool handleCommand(ControlConnection *client, const QString &name, const QJsonObject &request,
+                       const QJsonValue &id);
+    void sendError(ControlConnection *client, const QJsonValue &id, const QString &request,
+                   const char *code, const QString &message);
+    void sendOk(ControlConnection *client, const QJsonValue &id, const QString &request,
+                const QJsonObject &fields = QJsonObject());
+    void sendEvents(ControlConnection *client, const QJsonValue &id, int count);
+    QJsonObject statusMessage() const;
+    QJsonObject greeting() const;
+
+    QLocalServer *server;
+    QString listeningAt;
+    QList<ControlConnection *> connections;
+    QString program;
+    QString feeder;
+    QString commandGroup;
+    ControlStatus current;
+    QJsonObject currentJson;
+    QStringList events;
+    bool refusing = false;
+    QString refusal;
+    struct Deferred {
+        QPointer<ControlConnection> client;
+        QJsonValue id;
+        QString request;
+        QString command;
+        QString peer;
+    };
+    int deferring = 0;
+    int lastToken = 0;
+    QHash<int, Deferred> deferred;
+};

@@ -1,0 +1,117 @@
+#include "control/controlpeer.h"
+
+#include <QFile>
+#include <QVector>
+
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char defaultCommandGroup[] = "dialout";
+
+QString userName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    QByteArray buffer(16384, Qt::Uninitialized);
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString();
+}
+
+bool groupId(const QString &name, gid_t *gid)
+{
+    struct group entry;
+    struct group *found = nullptr;
+    QByteArray buffer(65536, Qt::Uninitialized);
+    if (::getgrnam_r(name.toLocal8Bit().constData(), &entry, buffer.data(), size_t(buffer.size()),
+                     &found) != 0 ||
+        !found)
+        return false;
+    *gid = found->gr_gid;
+    return true;
+}
+
+// The groups the peer process holds now; the group database when the kernel
+// cannot tell (before Linux 4.13).
+bool peerGroups(int fd, const struct ucred &credentials, QVector<gid_t> *groups)
+{
+    socklen_t length = socklen_t(64 * sizeof(gid_t));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        groups->resize(int(length / sizeof(gid_t)));
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups->data(), &length) == 0) {
+            groups->resize(int(length / sizeof(gid_t)));
+            return true;
+        }
+        if (errno != ERANGE)
+            break;
+    }
+    const QString name = userName(credentials.uid);
+    if (name.isEmpty())
+        return false;
+    int count = 64;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        groups->resize(count);
+        if (::getgrouplist(name.toLocal8Bit().constData(), credentials.gid, groups->data(),
+                           &count) >= 0) {
+            groups->resize(count);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
+{
+    const int fd = int(descriptor);
+    struct ucred credentials = {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        who = QStringLiteral("an unknown peer");
+        why = QStringLiteral("the peer's credentials could not be read");
+        return;
+    }
+    const QString name = userName(credentials.uid);
+    who = QStringLiteral("uid %1").arg(credentials.uid);
+    if (!name.isEmpty())
+        who += QStringLiteral(" (%1)").arg(name);
+    who += QStringLiteral(", pid %1").arg(credentials.pid);
+
+    // The owner's own user runs it anyway (a user's tray program or service).
+    if (credentials.uid == 0 || credentials.uid == ::geteuid()) {
+        allowed = true;
+        return;
+    }
+    const QString group =
+        commandGroup.isEmpty() ? QLatin1String(defaultCommandGroup) : commandGroup;
+    why = QStringLiteral("commands are for root and the members of group %1").arg(group);
+    gid_t wanted = 0;
+    if (!groupId(group, &wanted))
+        return;
+    QVector<gid_t> groups;
+    allowed = credentials.gid == wanted ||
+              (peerGroups(fd, credentials, &groups) && groups.contains(wanted));
+    if (allowed)
+        why.clear();
+}
+
+QString ControlPeer::commandGroupFor(const QString &portPath)
+{
+    struct stat info;
+    if (!portPath.isEmpty() && ::stat(QFile::encodeName(portPath).constData(), &info) == 0 &&
+        info.st_gid != 0) {
+        struct group entry;
+        struct group *found = nullptr;
+        QByteArray buffer(65536, Qt::Uninitialized);
+        if (::getgrgid_r(info.st_gid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 &&
+            found)
+            return QString::fromLocal8Bit(found->gr_name);
+    }
+    return QLatin1String(defaultCommandGroup);
+}

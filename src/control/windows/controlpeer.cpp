@@ -1,0 +1,92 @@
+#include "control/controlpeer.h"
+
+#include <QByteArray>
+
+#include <windows.h>
+
+namespace
+{
+// The user a token belongs to, as a TOKEN_USER in a buffer; empty if unread.
+QByteArray tokenUser(HANDLE token)
+{
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(int(size), Qt::Uninitialized);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+        return QByteArray();
+    return buffer;
+}
+
+bool sameUser(HANDLE clientToken)
+{
+    HANDLE ownToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &ownToken))
+        return false;
+    const QByteArray own = tokenUser(ownToken);
+    CloseHandle(ownToken);
+    const QByteArray client = tokenUser(clientToken);
+    if (own.isEmpty() || client.isEmpty())
+        return false;
+    return EqualSid(reinterpret_cast<const TOKEN_USER *>(own.constData())->User.Sid,
+                    reinterpret_cast<const TOKEN_USER *>(client.constData())->User.Sid);
+}
+
+bool isAdministrator(HANDLE clientToken)
+{
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    const bool asked = CheckTokenMembership(clientToken, administrators, &member);
+    FreeSid(administrators);
+    return asked && member;
+}
+
+// Whether the pipe's client may command, asked of its own token while the
+// server impersonates it. The reason when it may not.
+bool clientMayCommand(HANDLE pipe, QString *refusal)
+{
+    // Impersonation works once the server has read from the pipe: the owner
+    // asks at the client's first request.
+    if (!ImpersonateNamedPipeClient(pipe)) {
+        *refusal =
+            QStringLiteral("the client could not be identified (error %1)").arg(GetLastError());
+        return false;
+    }
+    HANDLE token = nullptr;
+    const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+    RevertToSelf();
+    if (!opened) {
+        *refusal =
+            QStringLiteral("the client's token could not be read (error %1)").arg(GetLastError());
+        return false;
+    }
+    const bool allowed = sameUser(token) || isAdministrator(token);
+    CloseHandle(token);
+    if (!allowed)
+        // With UAC an administrator's programs run without the group until
+        // started "as administrator": say so, it is the usual case.
+        *refusal = QStringLiteral("commands are for members of Administrators; start the "
+                                  "program as administrator to send them");
+    return allowed;
+}
+} // namespace
+
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
+{
+    Q_UNUSED(commandGroup)
+    const HANDLE pipe = reinterpret_cast<HANDLE>(descriptor);
+    ULONG processId = 0;
+    who = GetNamedPipeClientProcessId(pipe, &processId)
+              ? QStringLiteral("process %1").arg(processId)
+              : QStringLiteral("an unknown process");
+    allowed = clientMayCommand(pipe, &why);
+}
+
+QString ControlPeer::commandGroupFor(const QString &portPath)
+{
+    Q_UNUSED(portPath)
+    return QString();
+}

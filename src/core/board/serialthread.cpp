@@ -1,0 +1,285 @@
+#include "core/board/serialthread.h"
+
+#include "core/platform/platform.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QTime>
+
+#include <algorithm>
+
+SerialThread::SerialThread(const Platform &platform, QObject *parent)
+    : QThread(parent), platform(platform)
+{
+}
+
+SerialThread::~SerialThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // An orderly end under way is bounded by its own budget.
+        if (!finishing)
+            stopRequested = true;
+    }
+    wakeUp.notify_one();
+    wait();
+    // QThread::wait() synchronises through Qt's own futex-based mutex, which
+    // a thread sanitizer does not see unless Qt is instrumented; taking the
+    // lock the worker released last makes its end visibly precede ours.
+    std::lock_guard<std::mutex> guard(lock);
+}
+
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (done)
+        return 0;
+    const Submission job{++lastTicket, portName, waitTimeout, request};
+    if (request.isUrgent()) {
+        // Whatever is queued for the same channel goes first, with everything
+        // queued before it, so the normal order is kept among them.
+        const int channel = request.channel();
+        const auto sameChannel = std::find_if(normal.rbegin(), normal.rend(), [&](const auto &q) {
+            return channel != 0 && q.request.channel() == channel;
+        });
+        const auto promoteEnd = sameChannel.base();
+        urgent.insert(urgent.end(), normal.begin(), promoteEnd);
+        normal.erase(normal.begin(), promoteEnd);
+        urgent.push_back(job);
+        urgentWaiting = true;
+    } else {
+        normal.push_back(job);
+    }
+    // The worker checks the queues before it waits, so a wake sent while it
+    // is busy is not needed to get this submission performed.
+    if (!isRunning())
+        start(QThread::InheritPriority);
+    else
+        wakeUp.notify_one();
+    return job.ticket;
+}
+
+void SerialThread::finishQueued(int budgetMs)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (finishing || done)
+            return;
+        finishing = true;
+        finishByNs = QDeadlineTimer(qMax(0, budgetMs), Qt::PreciseTimer).deadlineNSecs();
+        // A worker that never started has nothing queued.
+        if (!isRunning())
+            done = true;
+    }
+    wakeUp.notify_one();
+}
+
+// Blocks until there is work or a stop; returns false on stop, after which
+// nothing more is accepted and what is still queued is discarded.
+bool SerialThread::takeNext(Submission &next)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        if (finishing) {
+            while (budgetLeftMs() > 0 && (!urgent.empty() || !normal.empty())) {
+                if (!urgent.empty()) {
+                    next = urgent.front();
+                    urgent.pop_front();
+                    urgentWaiting = !urgent.empty();
+                    return true;
+                }
+                next = normal.front();
+                normal.pop_front();
+                if (!next.request.isDroppableAtEnd() || budgetLeftMs() >= next.wait + maxReplyMs)
+                    return true;
+            }
+            break;
+        }
+        if (stopRequested)
+            break;
+        if (!urgent.empty() || !normal.empty()) {
+            std::deque<Submission> &from = urgent.empty() ? normal : urgent;
+            next = from.front();
+            from.pop_front();
+            urgentWaiting = !urgent.empty();
+            return true;
+        }
+        wakeUp.wait(guard);
+    }
+    done = true;
+    urgent.clear();
+    urgentWaiting = false;
+    normal.clear();
+    return false;
+}
+
+void SerialThread::run()
+{
+    // The port object belongs to this thread: created, used and destroyed here.
+    QSerialPort port;
+    QString currentPort;
+    Submission job;
+    while (takeNext(job)) {
+        emit began(job.ticket, job.port);
+        transact(port, currentPort, job);
+        emit ended(job.ticket);
+    }
+}
+
+SerialThread::Presence SerialThread::devicePresence(const QString &portName) const
+{
+    switch (platform.portPresence(portName)) {
+    case Platform::Presence::Missing:
+        return SerialThread::Missing;
+    case Platform::Presence::RefusedByPolicy:
+        return SerialThread::RefusedByPolicy;
+    case Platform::Presence::Present:
+        break;
+    }
+    return SerialThread::Present;
+}
+
+static QString timeText()
+{
+    return QTime::currentTime().toString(Qt::TextDate);
+}
+
+void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
+{
+    const bool wasOpen = port.isOpen();
+    port.close();
+    currentPort.clear();
+    if (wasOpen)
+        emit portDropped();
+}
+
+// Whole milliseconds left of the orderly end's budget; the maximum before it.
+qint64 SerialThread::budgetLeftMs() const
+{
+    const qint64 deadline = finishByNs;
+    if (deadline == std::numeric_limits<qint64>::max())
+        return deadline;
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    return qMax<qint64>(0, (deadline - nowNs) / 1000000);
+}
+
+// A wait shortened so that it ends with the budget.
+int SerialThread::withinBudget(int ms) const
+{
+    return int(qMin<qint64>(ms, budgetLeftMs()));
+}
+
+void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
+{
+    if (job.port.isEmpty() && job.request.isNone()) {
+        // Link reset after an error: drop the port so the next real request
+        // opens it afresh. Reporting a failure here would only start another
+        // error round trip.
+        dropPort(port, currentPort);
+        return;
+    }
+
+    if (job.port != currentPort) {
+        dropPort(port, currentPort);
+        port.setPortName(job.port);
+        const Presence presence = devicePresence(job.port);
+        if (presence != Present || !port.open(QIODevice::ReadWrite)) {
+            int code = port.error();
+            QString reason = port.errorString();
+            if (presence == Missing) {
+                code = QSerialPort::DeviceNotFoundError;
+                reason = tr("No such file or directory");
+            } else if (presence == RefusedByPolicy) {
+                code = RefusedByPolicyError;
+                reason = qt_error_string(EPERM);
+            }
+            // The name stays forgotten, so the next request tries to open it again.
+            emit openFailed(job.port, code, reason);
+            emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
+            return;
+        }
+        currentPort = job.port;
+    }
+
+    if (port.isOpen())
+        discardStaleInput(port);
+    // With no port open or nothing to write there is nothing to wait for.
+    const QByteArray bytes = job.request.bytes();
+    const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
+                      port.waitForBytesWritten(withinBudget(job.wait));
+    if (!sent) {
+        // Bytes left in the buffers would go out with a later request: a set
+        // reported as failed must not reach the board after its release.
+        if (port.isOpen())
+            port.clear(QSerialPort::Output);
+        emit timeout(tr("Wait write request timeout %1").arg(timeText()));
+        return;
+    }
+    emit written(job.ticket);
+    if (!waitForReply(port, job.wait)) {
+        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
+        return;
+    }
+
+    QByteArray reply = collectReply(port);
+    // A line that idles at zero bytes says nothing about the board.
+    if (reply.count('\0') == reply.size()) {
+        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
+        return;
+    }
+    const int zero = reply.indexOf('\0');
+    if (zero >= 0)
+        reply.truncate(zero);
+    emit response(QString::fromUtf8(reply));
+}
+
+bool SerialThread::waitForReply(QSerialPort &port, int ms) const
+{
+    const QDeadlineTimer until(ms, Qt::PreciseTimer);
+    for (;;) {
+        const int slice =
+            withinBudget(int(qBound<qint64>(0, until.remainingTime(), replyWaitSliceMs)));
+        port.clearError();
+        if (port.waitForReadyRead(slice))
+            return true;
+        // A port that fails at once must not turn this into a busy loop.
+        if (port.error() != QSerialPort::TimeoutError || until.hasExpired() || budgetLeftMs() == 0)
+            return false;
+    }
+}
+
+// Whatever arrived since the last reply was collected (the tail of a reply
+// cut at its bound, a late answer, noise) would pose as the answer to the
+// next request: what the system and the port hold is dropped. Nothing is
+// waited for, so that a babbling line cannot delay a heartbeat.
+void SerialThread::discardStaleInput(QSerialPort &port) const
+{
+    if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
+        return;
+    port.clear(QSerialPort::Input);
+    port.skip(port.bytesAvailable());
+}
+
+QByteArray SerialThread::collectReply(QSerialPort &port)
+{
+    QElapsedTimer sinceFirstByte;
+    sinceFirstByte.start();
+    QByteArray reply = port.read(maxReplyBytes);
+    while (reply.size() < maxReplyBytes) {
+        const int left = withinBudget(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())));
+        if (left <= 0)
+            break;
+        // A release waiting behind this reply would lengthen its pulse by the
+        // whole quiet gap: a shorter gap ends the reply as soon as it pauses.
+        const int quietMs = urgentWaiting ? urgentQuietMs : replyQuietMs;
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(qMin(quietMs, left)))
+            break;
+        reply += port.read(maxReplyBytes - reply.size());
+    }
+    // Whatever a babbling device sent past the bound is dropped, so that it
+    // neither piles up in memory nor poses as the reply to the next request.
+    port.skip(port.bytesAvailable());
+    return reply;
+}

@@ -1,0 +1,208 @@
+#include "core/endpoint/controlowner.h"
+
+#include "control/controlpeer.h"
+#include "control/controlserver.h"
+#include "core/board/pulsescheduler.h"
+#include "core/journal/eventjournal.h"
+#include "core/monitor.h"
+#include "core/state/linkstate.h"
+
+#include <QDateTime>
+
+namespace
+{
+ControlStatus::Level levelOf(LinkState::Level level)
+{
+    switch (level) {
+    case LinkState::Level::Protected:
+        return ControlStatus::Level::Protected;
+    case LinkState::Level::Warning:
+        return ControlStatus::Level::Warning;
+    case LinkState::Level::Unprotected:
+        break;
+    }
+    return ControlStatus::Level::Unprotected;
+}
+} // namespace
+
+ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QString &feeder,
+                           QObject *parent)
+    : QObject(parent), monitor(monitor), controlServer(new ControlServer(this))
+{
+    controlServer->setOwner(program, feeder);
+
+    connect(monitor, &Monitor::stateChanged, this, &ControlOwner::portChanged);
+    connect(monitor, &Monitor::stateChanged, this, &ControlOwner::publishStatus);
+    connect(monitor, &Monitor::lastAnswerChanged, this, &ControlOwner::publishStatus);
+    connect(monitor, &Monitor::ticked, this, &ControlOwner::publishStatus);
+    connect(monitor, &Monitor::journaled, this, &ControlOwner::journalEvent);
+    connect(controlServer, &ControlServer::statusWanted, this, &ControlOwner::refreshStatus);
+    connect(monitor, &Monitor::firmwareVersionReceived, controlServer,
+            &ControlServer::reportFirmware);
+
+    connect(controlServer, &ControlServer::periodRequested, this, [this](int minutes) {
+        SettingsChange change;
+        change.periodMinutes = minutes;
+        emit settingsChangeRequested(change);
+    });
+    connect(controlServer, &ControlServer::channelRequested, this, [this](int channel, bool set) {
+        if (refuseWithoutPort())
+            return;
+        if (set)
+            this->monitor->setChannel(channel);
+        else
+            this->monitor->releaseChannel(channel);
+    });
+    connect(controlServer, &ControlServer::pulseRequested, this, &ControlOwner::pulse);
+    connect(controlServer, &ControlServer::selfTestRequested, this, [this](int number) {
+        if (refuseWithoutPort())
+            return;
+        if (number == 1)
+            this->monitor->selfTestReset();
+        else
+            this->monitor->selfTestPower();
+    });
+    connect(controlServer, &ControlServer::pauseRequested, this, [this](bool pause) {
+        if (refuseWithoutPort())
+            return;
+        if (pause)
+            this->monitor->pauseTimer();
+        else
+            this->monitor->resumeTimer();
+    });
+    connect(controlServer, &ControlServer::firmwareRequested, this, [this] {
+        if (!refuseWithoutPort())
+            this->monitor->queryFirmware();
+    });
+    connect(controlServer, &ControlServer::reloadRequested, this, &ControlOwner::reload);
+    connect(controlServer, &ControlServer::settingsChangeRequested, this,
+            &ControlOwner::settingsChangeRequested);
+
+    connect(controlServer, &ControlServer::commandAccepted, this,
+            [this](const QString &command, const QString &peer) {
+                this->monitor->journal()->append(
+                    tr("Command from %1 through the control endpoint: %2").arg(peer, command));
+            });
+    connect(controlServer, &ControlServer::commandRefused, this,
+            [this](const QString &command, const QString &peer, const QString &reason) {
+                this->monitor->journal()->append(
+                    tr("Command refused to %1 at the control endpoint: %2 (%3)")
+                        .arg(peer, command, reason));
+            });
+    connect(controlServer, &ControlServer::clientDropped, this, [this](const QString &reason) {
+        this->monitor->journal()->append(tr("Control client dropped: %1").arg(reason));
+    });
+}
+
+bool ControlOwner::start(ControlEndpoint::Scope scope, const QString &endpoint, QString *error)
+{
+    knownPort = monitor->port();
+    controlServer->setCommandGroup(ControlPeer::commandGroupFor(knownPort));
+    controlServer->setRecentEvents(monitor->journal()->lastLines(ControlServer::keptEvents));
+    publishStatus();
+    const QString at = endpoint.isEmpty() ? ControlEndpoint::ownerPath(scope) : endpoint;
+    QString reason;
+    if (!controlServer->listen(at, scope, &reason)) {
+        monitor->journal()->append(tr("Control endpoint not served: %1").arg(reason));
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+void ControlOwner::stop()
+{
+    controlServer->close();
+    // A reload still pending is never answered: its client sees the end.
+    pendingReloads.clear();
+}
+
+void ControlOwner::settingsChanged()
+{
+    portChanged();
+    publishStatus();
+}
+
+void ControlOwner::reloadFinished()
+{
+    const QList<int> tokens = pendingReloads;
+    pendingReloads.clear();
+    for (int token : tokens)
+        controlServer->answerDeferred(token);
+}
+
+// Every tick passes here: while nobody subscribes, the status is built only
+// when a client asks for it.
+void ControlOwner::publishStatus()
+{
+    statusStale = true;
+    if (controlServer->hasSubscribers())
+        refreshStatus();
+}
+
+void ControlOwner::refreshStatus()
+{
+    if (!statusStale)
+        return;
+    statusStale = false;
+    const LinkState *state = monitor->state();
+    ControlStatus status;
+    status.state = LinkState::keyOf(state->kind());
+    status.level = levelOf(state->level());
+    status.text = state->text();
+    status.port = state->port();
+    status.lastAnswer = state->lastAnswer();
+    status.lastHeartbeat = state->lastHeartbeat();
+    status.periodMinutes = monitor->period();
+    const Monitor::PingSetup ping = monitor->pingSetup();
+    status.extra = {
+        {QStringLiteral("toolTip"), state->toolTip(status.periodMinutes)},
+        {QStringLiteral("summary"), state->summary()},
+        {QStringLiteral("pingMode"), ping.enabled},
+        {QStringLiteral("pingTargets"), ping.address},
+        {QStringLiteral("pingRule"),
+         ping.rule == HostCheck::Rule::AllAnswer ? QStringLiteral("all") : QStringLiteral("any")},
+        {QStringLiteral("pingReplyWaitMs"), ping.replyWaitMs},
+    };
+    controlServer->setStatus(status);
+}
+
+void ControlOwner::journalEvent(const QString &text)
+{
+    controlServer->addEvent(EventJournal::timestamp(QDateTime::currentDateTime()) +
+                            QLatin1Char(' ') + text);
+}
+
+void ControlOwner::portChanged()
+{
+    const QString port = monitor->port();
+    if (port == knownPort)
+        return;
+    knownPort = port;
+    // Commands are for those who could open this port themselves.
+    controlServer->setCommandGroup(ControlPeer::commandGroupFor(port));
+}
+
+bool ControlOwner::refuseWithoutPort()
+{
+    if (!monitor->port().isEmpty())
+        return false;
+    controlServer->refuseCommand(tr("no port is chosen"));
+    return true;
+}
+
+void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
+{
+    if (refuseWithoutPort())
+        return;
+    monitor->pulseChannel(channel, width == ControlProtocol::PulseWidth::Power
+                                       ? PulseScheduler::powerPulseMs
+                                       : PulseScheduler::resetPulseMs);
+}
+
+void ControlOwner::reload()
+{
+    pendingReloads << controlServer->deferAnswer();
+    emit reloadRequested();
+}

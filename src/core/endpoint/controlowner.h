@@ -1,0 +1,69 @@
+#pragma once
+
+#include "control/controlendpoint.h"
+#include "control/controlprotocol.h"
+#include "control/controlstatus.h"
+#include "control/settingschange.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class ControlServer;
+class Monitor;
+
+// The control endpoint of whichever program feeds the board: serves the
+// monitor's state and journal to every local client and carries the commands
+// of those allowed to send them to the monitor. The tray program and the
+// service make one each; what the monitor does with a command is the same
+// for both. A refused or failed command never reaches the board.
+class ControlOwner : public QObject
+{
+    Q_OBJECT
+
+public:
+    // program and feeder: what clients are told, e.g. "tarvelle-monitord",
+    // "system service".
+    ControlOwner(Monitor *monitor, const QString &program, const QString &feeder,
+                 QObject *parent = nullptr);
+
+    // Listens at the endpoint of this scope (ControlEndpoint::ownerPath()),
+    // or at the given one. On failure the journal says why and the monitor
+    // feeds on, unseen: false, with the reason.
+    bool start(ControlEndpoint::Scope scope, const QString &endpoint = QString(),
+               QString *error = nullptr);
+    // No client is served any more: the first step of the orderly stop.
+    void stop();
+    ControlServer *server() const { return controlServer; }
+
+    // The owner's settings as the clients see them: the extra status fields.
+    // Called at each change of the stored settings.
+    void settingsChanged();
+
+    // A reload is answered once its owner calls this (the new period has
+    // reached the board, or failed to).
+    void reloadFinished();
+
+signals:
+    // The owner's own business: it re-reads its settings and applies them,
+    // then calls reloadFinished().
+    void reloadRequested();
+    // The owner stores the change and applies it.
+    void settingsChangeRequested(const SettingsChange &change);
+
+private:
+    void publishStatus();
+    void refreshStatus();
+    void journalEvent(const QString &text);
+    void portChanged();
+    bool refuseWithoutPort();
+    void pulse(int channel, ControlProtocol::PulseWidth width);
+    void reload();
+
+    Monitor *monitor;
+    ControlServer *controlServer;
+    QString knownPort;
+    // The monitor changed since the server was last given the status.
+    bool statusStale = true;
+    QList<int> pendingReloads;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/state/linkstate.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// What the monitor shows to the outside (node_exporter's textfile collector,
+// an MQTT broker): plain values, copied freely between threads. The counters
+// count from the program's start, as Prometheus expects of counters.
+struct ExportSnapshot {
+    struct Target {
+        QString name; // the check's entry as given, e.g. "192.0.2.1" or "tcp:nas:445"
+        bool up = false;
+        double durationSeconds = 0;
+    };
+
+    LinkState::Kind state = LinkState::Kind::NoPort;
+    QString text; // the status line's words
+    bool boardAnswering = false;
+    bool withheld = false;
+    QDateTime lastAnswer;    // invalid: none yet
+    QDateTime lastHeartbeat; // invalid: none yet
+    int periodMinutes = 5;
+    QVector<Target> targets; // the last check's, empty outside ping mode
+
+    quint64 heartbeats = 0;
+    quint64 replies = 0;
+    quint64 requestsUnanswered = 0;
+    quint64 portOpenFailures = 0;
+
+    // Known only where the board's resets are counted against a budget.
+    std::optional<quint64> boardResets;
+    std::optional<int> resetBudgetRemaining;
+
+    QString version = QStringLiteral(TARVELLE_VERSION);
+};
+Q_DECLARE_METATYPE(ExportSnapshot)

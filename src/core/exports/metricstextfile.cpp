@@ -1,0 +1,190 @@
+#include "core/exports/metricstextfile.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace
+{
+class Family
+{
+public:
+    Family(QByteArray *out, const char *name, const char *type, const char *help)
+        : out(out), name(name)
+    {
+        *out += "# HELP ";
+        *out += name;
+        *out += ' ';
+        *out += help;
+        *out += "\n# TYPE ";
+        *out += name;
+        *out += ' ';
+        *out += type;
+        *out += '\n';
+    }
+
+    void sample(const QByteArray &value) { sample(QString(), QString(), value); }
+
+    void sample(const QString &label, const QString &labelValue, const QByteArray &value)
+    {
+        *out += name;
+        if (!label.isEmpty()) {
+            *out += '{';
+            *out += label.toUtf8();
+            *out += "=\"";
+            *out += MetricsTextfile::escapeLabelValue(labelValue).toUtf8();
+            *out += "\"}";
+        }
+        *out += ' ';
+        *out += value;
+        *out += '\n';
+    }
+
+private:
+    QByteArray *out;
+    const char *name;
+};
+
+QByteArray flag(bool on)
+{
+    return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+}
+
+QByteArray count(quint64 n)
+{
+    return QByteArray::number(n);
+}
+
+// Seconds since the epoch to the millisecond; 0 for "never", which reads as
+// long ago in any "time() - x" expression.
+QByteArray timestamp(const QDateTime &at)
+{
+    if (!at.isValid())
+        return QByteArrayLiteral("0");
+    return QByteArray::number(double(at.toMSecsSinceEpoch()) / 1000.0, 'f', 3);
+}
+
+QByteArray seconds(double value)
+{
+    return QByteArray::number(value, 'f', 3);
+}
+
+constexpr LinkState::Kind allKinds[] = {
+    LinkState::Kind::NoPort,          LinkState::Kind::AwaitingAnswer,
+    LinkState::Kind::Answering,       LinkState::Kind::NotAnswering,
+    LinkState::Kind::PortUnavailable, LinkState::Kind::HeartbeatsWithheld,
+    LinkState::Kind::TimerPaused,
+};
+} // namespace
+
+MetricsTextfile::MetricsTextfile(QObject *parent) : QObject(parent) {}
+
+QString MetricsTextfile::escapeLabelValue(const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("\\\\");
+        else if (c == QLatin1Char('"'))
+            escaped += QLatin1String("\\\"");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QByteArray MetricsTextfile::render(const ExportSnapshot &s)
+{
+    QByteArray out;
+    out.reserve(4096);
+
+    Family(&out, "tarvelle_build_info", "gauge", "The monitor's version, always 1.")
+        .sample(QStringLiteral("version"), s.version, "1");
+
+    Family state(&out, "tarvelle_link_state", "gauge",
+                 "The link to the watchdog board: 1 for the current state, 0 for the others.");
+    // Every state has its series, so a query on one never finds it absent.
+    for (const LinkState::Kind kind : allKinds)
+        state.sample(QStringLiteral("state"), LinkState::keyOf(kind), flag(kind == s.state));
+
+    Family(&out, "tarvelle_board_answering", "gauge",
+           "Whether the board answers the monitor's requests (1) or not (0).")
+        .sample(flag(s.boardAnswering));
+    Family(&out, "tarvelle_heartbeats_withheld", "gauge",
+           "Whether heartbeats are withheld because the checked hosts do not answer.")
+        .sample(flag(s.withheld));
+    Family(&out, "tarvelle_last_answer_timestamp_seconds", "gauge",
+           "When the board last answered, in seconds since the epoch; 0 before its first answer.")
+        .sample(timestamp(s.lastAnswer));
+    Family(&out, "tarvelle_last_heartbeat_timestamp_seconds", "gauge",
+           "When the last heartbeat was sent to the board, in seconds since the epoch; 0 before "
+           "the first.")
+        .sample(timestamp(s.lastHeartbeat));
+
+    Family(&out, "tarvelle_heartbeats_total", "counter", "Heartbeats sent to the board.")
+        .sample(count(s.heartbeats));
+    Family(&out, "tarvelle_replies_total", "counter", "Answers received from the board.")
+        .sample(count(s.replies));
+    Family(&out, "tarvelle_requests_unanswered_total", "counter",
+           "Requests written to the board that got no answer in time.")
+        .sample(count(s.requestsUnanswered));
+    Family(&out, "tarvelle_port_open_failures_total", "counter",
+           "Failed attempts to open the board's serial port.")
+        .sample(count(s.portOpenFailures));
+
+    Family(&out, "tarvelle_period_seconds", "gauge",
+           "The board's period: how long it waits for a heartbeat before it resets the machine.")
+        .sample(QByteArray::number(qint64(s.periodMinutes) * 60));
+
+    if (!s.targets.isEmpty()) {
+        Family up(&out, "tarvelle_check_up", "gauge",
+                  "Whether the target answered the last check before a heartbeat.");
+        for (const ExportSnapshot::Target &t : s.targets)
+            up.sample(QStringLiteral("target"), t.name, flag(t.up));
+        Family duration(&out, "tarvelle_check_duration_seconds", "gauge",
+                        "How long the target took to answer or to fail in the last check.");
+        for (const ExportSnapshot::Target &t : s.targets)
+            duration.sample(QStringLiteral("target"), t.name, seconds(t.durationSeconds));
+    }
+
+    if (s.boardResets)
+        Family(&out, "tarvelle_board_resets_total", "counter",
+               "Resets of the machine by the board that the monitor has seen.")
+            .sample(count(*s.boardResets));
+    if (s.resetBudgetRemaining)
+        Family(&out, "tarvelle_reset_budget_remaining", "gauge",
+               "How many more resets the board may make before it stops resetting.")
+            .sample(QByteArray::number(*s.resetBudgetRemaining));
+    return out;
+}
+
+bool MetricsTextfile::writeFile(const QString &folder, const QByteArray &text, QString *error)
+{
+    if (!QDir(folder).exists()) {
+        *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // QSaveFile writes "<name>.XXXXXX" beside the file and renames it over the
+    // old one on commit.
+    QSaveFile file(QDir(folder).filePath(QLatin1String(fileName)));
+    // The exporter runs as another user, and a service's umask (systemd's
+    // UMask=0077) would keep it out: metrics are not secret.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(readable) ||
+        file.write(text) != text.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void MetricsTextfile::write(const QString &folder, const QByteArray &text)
+{
+    QString error;
+    writeFile(folder, text, &error);
+    emit written(error);
+}

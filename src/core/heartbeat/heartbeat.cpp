@@ -1,0 +1,105 @@
+#include "core/heartbeat/heartbeat.h"
+
+#include "core/board/boardlink.h"
+
+#include <QTimer>
+
+Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
+    : QObject(parent), link(link), platform(platform), tickTimer(new QTimer(this))
+{
+    // A coarse timer may shift each tick by up to 5 % to batch wake-ups; the
+    // board should see its heartbeat every interval, to the millisecond.
+    tickTimer->setTimerType(Qt::PreciseTimer);
+    connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
+    connect(link, &BoardLink::written, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == heartbeatTicket)
+            emit heartbeatWritten();
+    });
+}
+
+bool Heartbeat::isRunning() const
+{
+    return tickTimer->isActive();
+}
+
+bool Heartbeat::isChecking() const
+{
+    return hostCheck && hostCheck->isRunning();
+}
+
+// Made on the first tick in ping mode: without ping mode, no probe thread.
+HostCheck *Heartbeat::check()
+{
+    if (!hostCheck) {
+        hostCheck = new HostCheck(platform, this);
+        connect(hostCheck, &HostCheck::finished, this, &Heartbeat::checkDone);
+    }
+    return hostCheck;
+}
+
+void Heartbeat::start()
+{
+    stop();
+    sendPeriod();
+    tickTimer->start(tickMs);
+}
+
+void Heartbeat::startTicks()
+{
+    // start() on a running timer restarts it: the next tick is one interval
+    // from now.
+    tickTimer->start(tickMs);
+}
+
+void Heartbeat::stop()
+{
+    tickTimer->stop();
+    // A verdict arriving after the stop would feed a board nobody feeds now.
+    if (hostCheck)
+        hostCheck->abandon();
+}
+
+void Heartbeat::sendPeriod()
+{
+    link->send(BoardRequest::period(periodMinutes));
+}
+
+void Heartbeat::tick()
+{
+    // The previous tick's check had its whole interval: the hosts did not
+    // answer in time, and its heartbeat is not owed any more.
+    if (isChecking())
+        conclude(false, hostCheck->abandon());
+
+    if (!ping.enabled) {
+        submitHeartbeat();
+        return;
+    }
+    HostCheck *const hosts = check();
+    hosts->setTargets(ping.address);
+    hosts->setRule(ping.rule);
+    hosts->setReplyWaitMs(ping.replyWaitMs);
+    hosts->start();
+}
+
+void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &results)
+{
+    conclude(passed, results);
+}
+
+void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &results)
+{
+    emit checkFinished(results);
+    const QString why = passed ? QString() : HostCheck::failureSummary(results);
+    const bool feed = judge ? judge(passed, why) : passed;
+    if (feed)
+        submitHeartbeat();
+    else
+        emit heartbeatWithheld(why);
+}
+
+void Heartbeat::submitHeartbeat()
+{
+    heartbeatTicket = link->send(BoardRequest::heartbeat());
+    emit heartbeatSent();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/checks/hostcheck.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class Platform;
+class QTimer;
+class BoardLink;
+
+// Feeds the board: a heartbeat every interval (3 s) and the watchdog period on demand.
+// In ping mode a tick starts a host check and returns at once; its heartbeat
+// goes out only when the check passes, so the board resets the machine once
+// the network has been gone for a period. A check still running when the
+// next tick comes counts as no answer.
+class Heartbeat : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int intervalMs = 3000;
+
+    // The platform runs ping mode's checks; it outlives the heartbeat.
+    Heartbeat(BoardLink *link, const Platform &platform, QObject *parent = nullptr);
+
+    // The time between ticks; takes effect at the next start.
+    void setInterval(int ms) { tickMs = ms; }
+    int interval() const { return tickMs; }
+
+    int period() const { return periodMinutes; }
+    void setPeriod(int minutes) { periodMinutes = minutes; }
+
+    // What ping mode asks of a tick, as pushed in last.
+    struct PingSetup {
+        bool enabled = false;
+        QString address; // comma-separated targets; a single address is a list of one
+        int replyWaitMs = 200;
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+    };
+    void setPingSetup(const PingSetup &setup) { ping = setup; }
+    PingSetup pingSetup() const { return ping; }
+
+    // Whether a tick's check outcome feeds the board: passed, or failed with
+    // why naming the targets. Without a hook a passing check feeds and a
+    // failing one withholds.
+    using Verdict = std::function<bool(bool passed, const QString &why)>;
+    void setVerdict(Verdict verdict) { judge = std::move(verdict); }
+
+    bool isRunning() const;
+    QTimer *timer() const { return tickTimer; }
+    // Whether a tick's host check is still under way.
+    bool isChecking() const;
+
+signals:
+    void heartbeatSent();
+    // The last heartbeat sent has been written to the port.
+    void heartbeatWritten();
+    // A tick in ping mode whose check failed or did not finish before the
+    // next tick; why names the targets that did not answer
+    // (HostCheck::failureSummary).
+    void heartbeatWithheld(const QString &why);
+    // Each target's outcome of a tick's check, finished or abandoned.
+    void checkFinished(const QVector<HostCheck::TargetResult> &results);
+
+public slots:
+    // Sends the period, then ticks every interval from now on.
+    void start();
+    // Ticks every interval from now on, without sending the period: for a caller
+    // that has just sent it itself.
+    void startTicks();
+    // No more ticks; a check under way is dropped without a verdict.
+    void stop();
+    void sendPeriod();
+    void tick();
+
+private:
+    HostCheck *check();
+    void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
+    void submitHeartbeat();
+    void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
+
+    BoardLink *link;
+    const Platform &platform;
+    QTimer *tickTimer;
+    HostCheck *hostCheck = nullptr;
+    int periodMinutes = 5;
+    int tickMs = intervalMs;
+    PingSetup ping;
+    quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
+    Verdict judge;
+};

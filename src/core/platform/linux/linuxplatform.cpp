@@ -1,0 +1,206 @@
+#include "core/platform/linux/linuxplatform.h"
+
+#include "core/platform/linux/autostartentry.h"
+#include "core/platform/linux/logindsleepwatcher.h"
+#include "core/platform/linux/serialportlock.h"
+#include "core/platform/linux/sysfsserialports.h"
+#include "core/resetguard/bootinfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#if defined(TARVELLE_HAVE_LIBSYSTEMD)
+#include <systemd/sd-daemon.h>
+#else
+#include <cstddef>
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
+
+namespace
+{
+// One open and one read: the uptime is read at every check. /proc files
+// report no size, so a bounded amount is read.
+QByteArray readSmallFile(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    char text[256];
+    const ssize_t length = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return length > 0 ? QByteArray(text, int(length)) : QByteArray();
+}
+
+#if !defined(TARVELLE_HAVE_LIBSYSTEMD)
+// The protocol without libsystemd: one datagram to a Unix socket, a path or,
+// starting with '@', an abstract name.
+bool sendNotifyDatagram(const QByteArray &message)
+{
+    const QByteArray name = qgetenv("NOTIFY_SOCKET");
+    if (name.isEmpty() || (name.at(0) != '/' && name.at(0) != '@'))
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const bool abstract = name.at(0) == '@';
+    // A path needs room for its terminating zero; an abstract name does not.
+    if (size_t(name.size()) + (abstract ? 0 : 1) > sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (abstract)
+        address.sun_path[0] = '\0';
+    const auto length =
+        socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + (abstract ? 0 : 1));
+
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const ssize_t sent = ::sendto(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr *>(&address), length);
+    ::close(fd);
+    return sent == message.size();
+}
+#endif
+} // namespace
+
+const Platform &Platform::system()
+{
+    static const LinuxPlatform platform;
+    return platform;
+}
+
+QVector<SerialPortEntry> LinuxPlatform::serialPorts() const
+{
+    return SysfsSerialPorts().list();
+}
+
+QString LinuxPlatform::stableNameFolder() const
+{
+    return QStringLiteral("/dev/serial/by-id");
+}
+
+bool LinuxPlatform::namesPort(const QString &stored, const SerialPortEntry &entry) const
+{
+    return stored == entry.portName || stored == entry.systemName ||
+           stored == QStringLiteral("/dev/") + entry.systemName;
+}
+
+// An unplugged board is retried on every tick. Opening takes a lock file
+// that is written through to disk, so a missing device node is reported
+// the way a failed open would report it, without trying. A node that exists
+// but may not be touched (EPERM: a service's device policy; EACCES: a folder
+// on the way) is no missing one: the refusal is reported as such.
+Platform::Presence LinuxPlatform::portPresence(const QString &port) const
+{
+    if (port.isEmpty())
+        return Presence::Present;
+    const QString path = port.startsWith(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
+    if (::access(QFile::encodeName(path).constData(), F_OK) == 0)
+        return Presence::Present;
+    switch (errno) {
+    case EPERM:
+        return Presence::RefusedByPolicy;
+    case EACCES:
+        return Presence::Present; // the open tells how it is refused
+    default:
+        return Presence::Missing;
+    }
+}
+
+QString LinuxPlatform::portHolder(const QString &port) const
+{
+    return SerialPortLock().holderDescription(port);
+}
+
+QString LinuxPlatform::openFailureHint(const QString &reason) const
+{
+    if (reason.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
+        return QCoreApplication::translate(
+            "LinkState",
+            "Join the dialout group (sudo usermod -aG dialout $USER), then log in again");
+    return QString();
+}
+
+SleepWatcher *LinuxPlatform::createSleepWatcher(QObject *parent) const
+{
+    return new LogindSleepWatcher(parent);
+}
+
+bool LinuxPlatform::startsAtLogOn() const
+{
+    return AutostartEntry::isRegistered();
+}
+
+bool LinuxPlatform::setStartAtLogOn(bool on, const QString &executablePath) const
+{
+    return on ? AutostartEntry::add(executablePath) : AutostartEntry::remove();
+}
+
+bool LinuxPlatform::notifyServiceManager(const QByteArray &assignments) const
+{
+#if defined(TARVELLE_HAVE_LIBSYSTEMD)
+    return sd_notify(0, assignments.constData()) > 0;
+#else
+    return sendNotifyDatagram(assignments);
+#endif
+}
+
+qint64 LinuxPlatform::serviceWatchdogUsec() const
+{
+#if defined(TARVELLE_HAVE_LIBSYSTEMD)
+    uint64_t usec = 0;
+    return sd_watchdog_enabled(0, &usec) > 0 ? qint64(usec) : 0;
+#else
+    bool ok = false;
+    if (qEnvironmentVariableIsSet("WATCHDOG_PID")) {
+        const qint64 pid = qEnvironmentVariable("WATCHDOG_PID").toLongLong(&ok);
+        if (!ok || pid != qint64(::getpid()))
+            return 0;
+    }
+    const qint64 usec = qEnvironmentVariable("WATCHDOG_USEC").toLongLong(&ok);
+    return ok && usec > 0 ? usec : 0;
+#endif
+}
+
+QString LinuxPlatform::stateFolder() const
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // The XDG base directory rules say to ignore relative paths.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/tarvelle-monitor");
+}
+
+QStringList LinuxPlatform::pingArguments(int replyWaitMs, const QString &address) const
+{
+    // iputils takes seconds; QString::number always writes a dot, whatever
+    // the locale ("0,2" would read as 0, which means no limit).
+    return {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+            QString::number(replyWaitMs / 1000.0), address.trimmed()};
+}
+
+QString LinuxPlatform::bootId() const
+{
+    return BootInfo::parseBootId(readSmallFile("/proc/sys/kernel/random/boot_id"));
+}
+
+qint64 LinuxPlatform::uptimeMs() const
+{
+    // The file rather than the clock behind it (CLOCK_BOOTTIME), like the
+    // boot id: whatever a mount namespace shows there, both agree.
+    const QByteArray text = readSmallFile("/proc/uptime");
+    if (!text.isEmpty())
+        return BootInfo::parseUptimeMs(text);
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/platform/platform.h"
+
+// Windows: ports from the port registry, the power broadcast for sleep, the
+// current user's Run key for log-on, ping.exe, the tick count for the boot.
+// No service manager notifications: the service host speaks to it.
+class WindowsPlatform : public Platform
+{
+public:
+    QVector<SerialPortEntry> serialPorts() const override;
+    QString stableNameFolder() const override;
+    bool namesPort(const QString &stored, const SerialPortEntry &entry) const override;
+    Presence portPresence(const QString &port) const override;
+    QString portHolder(const QString &port) const override;
+    QString openFailureHint(const QString &reason) const override;
+
+    SleepWatcher *createSleepWatcher(QObject *parent) const override;
+    bool startsAtLogOn() const override;
+    bool setStartAtLogOn(bool on, const QString &executablePath) const override;
+    bool notifyServiceManager(const QByteArray &assignments) const override;
+    qint64 serviceWatchdogUsec() const override;
+
+    QString stateFolder() const override;
+    QStringList pingArguments(int replyWaitMs, const QString &address) const override;
+    QString bootId() const override;
+    qint64 uptimeMs() const override;
+
+    // The Run value: the path in quotes, so that Windows does not guess where a
+    // path with spaces ends and start C:\Program.exe in its place.
+    static QString runValue(const QString &executablePath);
+};

@@ -1,0 +1,414 @@
+#include "core/resetguard/resetguard.h"
+
+#include "core/platform/platform.h"
+#include "core/resetguard/repaircommand.h"
+
+#include <climits>
+#include <tuple>
+
+namespace
+{
+constexpr qint64 minuteMs = 60 * 1000;
+constexpr qint64 hourMs = 60 * minuteMs;
+
+QString resetsText(int count)
+{
+    return count == 1 ? ResetGuard::tr("1 reset") : ResetGuard::tr("%1 resets").arg(count);
+}
+} // namespace
+
+ResetGuard::Settings ResetGuard::Settings::off()
+{
+    Settings settings;
+    settings.holdOffMinutes = 0;
+    settings.resetBudget = 0;
+    settings.resetWindowHours = 0;
+    settings.rearmAfterMinutes = 0;
+    settings.reportOnly = false;
+    settings.repairCommand.clear();
+    settings.repairTimeoutSeconds = 0;
+    return settings;
+}
+
+ResetGuard::Sources ResetGuard::Sources::of(const Platform &platform)
+{
+    const Platform *system = &platform;
+    return {[system] { return system->bootId(); }, [system] { return system->uptimeMs(); },
+            [] { return QDateTime::currentDateTime(); }};
+}
+
+ResetGuard::ResetGuard(const QString &stateFolder, const Sources &sources, QObject *parent)
+    : QObject(parent), folder(stateFolder), sources(sources), repair(new RepairCommand(this))
+{
+    qRegisterMetaType<BoardReset>();
+    fallbackClock.start();
+    connect(repair, &RepairCommand::finished, this, [this](const RepairCommand::Result &result) {
+        repairFinished(RepairCommand::describe(result));
+    });
+}
+
+ResetGuard::~ResetGuard() = default;
+
+void ResetGuard::setSettings(const Settings &settings)
+{
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    current = settings;
+    repair->setCommand(settings.repairTimeoutSeconds > 0 ? settings.repairCommand : QStringList());
+    repair->setTimeLimitMs(int(qMin<qint64>(settings.repairTimeoutSeconds * 1000LL, INT_MAX)));
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+}
+
+void ResetGuard::setPeriod(int minutes)
+{
+    periodMinutes = minutes;
+    // The board counts the new period from when it was sent: the record's
+    // start stays, so a reset is judged by the shorter of the two waits.
+    if (state == Situation::Withholding && recordOpen && record.periodMinutes != minutes)
+        openRecord();
+}
+
+void ResetGuard::refresh()
+{
+    if (bootId.isEmpty())
+        bootId = sources.bootId();
+    uptimeMs = sources.uptimeMs();
+    wallNow = sources.now();
+    ledger.noteBoot(bootId, monotonicMs());
+    if (!isBudgetSpent())
+        spentAnnounced = false;
+}
+
+qint64 ResetGuard::monotonicMs() const
+{
+    return uptimeMs >= 0 ? uptimeMs : fallbackClock.elapsed();
+}
+
+bool ResetGuard::budgetOn() const
+{
+    return current.resetBudget > 0 && current.resetWindowHours > 0;
+}
+
+qint64 ResetGuard::windowMs() const
+{
+    return budgetOn() ? current.resetWindowHours * hourMs : 0;
+}
+
+bool ResetGuard::start()
+{
+    bootId = sources.bootId();
+    refresh();
+    QString problem;
+    if (!ledger.load(folder, &problem))
+        emit journalEvent(
+            tr("The reset ledger could not be read and starts empty: %1").arg(problem));
+    ledger.noteBoot(bootId, monotonicMs());
+
+    bool found = false;
+    ResetRecord left;
+    problem.clear();
+    if (ResetRecord::load(folder, &left, &problem)) {
+        BoardReset reset;
+        if (BoardReset::fromRecord(left, bootId, uptimeMs, wallNow, &reset)) {
+            ResetLedger::Reset entry;
+            entry.bootId = left.bootId;
+            entry.uptimeMs = left.uptimeMs + reset.withheldSeconds * 1000;
+            entry.at = reset.resetAbout.isValid() ? reset.resetAbout : left.since;
+            entry.uncertain = reset.uncertain;
+            // Counted once, even if the record could not be removed last time.
+            if (!ledger.resets().contains(entry))
+                ledger.addReset(entry);
+            QString error;
+            if (!ResetRecord::remove(folder, &error))
+                emit journalEvent(error);
+            emit journalEvent(reset.journalText(wallNow));
+            emit boardResetFound(reset);
+            found = true;
+        } else {
+            // The program restarted in this boot: the withholding may go on.
+            record = left;
+            recordOpen = true;
+        }
+    } else if (!problem.isEmpty()) {
+        ResetRecord::remove(folder);
+        emit journalEvent(tr("An unreadable withholding record was removed: %1").arg(problem));
+    }
+    ledger.forgetOlderThan(windowMs());
+    saveLedger();
+    emit changed();
+    return found;
+}
+
+ResetGuard::Verdict ResetGuard::checkFailed(const QString &why)
+{
+    refresh();
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    checking = true;
+    failWhy = why;
+    passingSinceMs = -1;
+    if (state == Situation::Idle)
+        repairStep = RepairStep::NotRun;
+    enter(decide());
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+    return state == Situation::Withholding ? Verdict::Withhold : Verdict::Feed;
+}
+
+ResetGuard::Situation ResetGuard::decide()
+{
+    if (isHoldingOff())
+        return Situation::HoldOff;
+    if (isBudgetSpent())
+        return Situation::BudgetSpent;
+    if (current.reportOnly)
+        return Situation::ReportOnly;
+    if (repairStep == RepairStep::NotRun && repair->hasCommand()) {
+        if (repair->isRunning()) {
+            // Still running from an earlier failure: this one waits for it,
+            // unless it is only being stopped after its time limit.
+            repairStep = awaitingRepair ? RepairStep::Running : RepairStep::Done;
+        } else {
+            repairStep = RepairStep::Running;
+            awaitingRepair = true;
+            repairOutcome.clear();
+            emit journalEvent(tr("Checks fail (%1): running the repair command %2 (time limit %3)")
+                                  .arg(failWhy, repair->commandText(),
+                                       BoardReset::durationText(current.repairTimeoutSeconds)));
+            if (!repair->start()) {
+                repairStep = RepairStep::Done;
+                awaitingRepair = false;
+            }
+        }
+    }
+    // Once it has ended, the next failed check withholds.
+    return repairStep == RepairStep::Running ? Situation::Repairing : Situation::Withholding;
+}
+
+void ResetGuard::enter(Situation next)
+{
+    const Situation previous = state;
+    if (next != Situation::Withholding && recordOpen)
+        closeRecord();
+    state = next;
+    if (next == Situation::Withholding) {
+        openRecord();
+        return;
+    }
+    if (next == previous)
+        return;
+    switch (next) {
+    case Situation::HoldOff:
+        emit journalEvent(tr("Checks fail during the hold-off after boot (%1); they count from %2, "
+                             "heartbeats continue until then")
+                              .arg(failWhy, clockText(checksCountFrom())));
+        break;
+    case Situation::BudgetSpent:
+        emit journalEvent(statusText() + QStringLiteral(" (") + failWhy + QLatin1Char(')'));
+        if (!spentAnnounced) {
+            spentAnnounced = true;
+            emit budgetSpentNotice(statusText());
+        }
+        break;
+    case Situation::ReportOnly:
+        emit journalEvent(tr("Report only: would withhold heartbeats: %1").arg(failWhy));
+        break;
+    case Situation::Idle:
+        if (previous == Situation::ReportOnly)
+            emit journalEvent(tr("Report only: checks pass again; heartbeats would resume"));
+        break;
+    case Situation::Repairing:
+    case Situation::Withholding:
+        break;
+    }
+}
+
+ResetGuard::Verdict ResetGuard::checkPassed()
+{
+    refresh();
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    checking = true;
+    failWhy.clear();
+    enter(Situation::Idle);
+    if (passingSinceMs < 0)
+        passingSinceMs = monotonicMs();
+    const qint64 passingMs = monotonicMs() - passingSinceMs;
+    if (!ledger.resets().isEmpty() && passingMs >= current.rearmAfterMinutes * minuteMs) {
+        const int forgotten = ledger.resets().size();
+        ledger.clearResets();
+        ledger.forgetOlderThan(windowMs());
+        saveLedger();
+        spentAnnounced = false;
+        emit journalEvent(
+            tr("Reset budget re-armed after %1 of passing checks (%2 forgotten)")
+                .arg(BoardReset::durationText(passingMs / 1000), resetsText(forgotten)));
+    }
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+    return Verdict::Feed;
+}
+
+void ResetGuard::checksStopped()
+{
+    refresh();
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    checking = false;
+    failWhy.clear();
+    passingSinceMs = -1;
+    enter(Situation::Idle); // also drops a record from before a restart
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+}
+
+void ResetGuard::stopInOrder()
+{
+    refresh();
+    if (recordOpen)
+        closeRecord();
+    saveLedger();
+}
+
+void ResetGuard::openRecord()
+{
+    if (recordOpen) {
+        // One already open, from before a restart of the program in this
+        // boot, or the period changed: its start stays.
+        if (record.periodMinutes == periodMinutes)
+            return;
+        record.periodMinutes = periodMinutes;
+    } else {
+        record.bootId = bootId;
+        record.uptimeMs = monotonicMs();
+        record.since = wallNow;
+        record.periodMinutes = periodMinutes;
+        record.why = failWhy;
+    }
+    recordOpen = true;
+    QString error;
+    if (!record.save(folder, &error))
+        emit journalEvent(tr("The withholding record could not be written: %1").arg(error));
+    // How long this boot has lasted so far is what a reset's age starts from.
+    saveLedger();
+}
+
+void ResetGuard::closeRecord()
+{
+    recordOpen = false;
+    QString error;
+    if (!ResetRecord::remove(folder, &error))
+        emit journalEvent(tr("The withholding record could not be removed: %1").arg(error));
+}
+
+void ResetGuard::saveLedger()
+{
+    QString error;
+    if (!ledger.save(folder, &error))
+        emit journalEvent(tr("The reset ledger could not be written: %1").arg(error));
+}
+
+void ResetGuard::repairFinished(const QString &description)
+{
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    awaitingRepair = false;
+    repairOutcome = description;
+    if (repairStep == RepairStep::Running)
+        repairStep = RepairStep::Done;
+    emit journalEvent(tr("Repair command %1 %2").arg(repair->commandText(), description));
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+}
+
+bool ResetGuard::isWarning() const
+{
+    return state != Situation::Idle;
+}
+
+int ResetGuard::resetsCounted() const
+{
+    return ledger.resetsWithin(windowMs()).size();
+}
+
+int ResetGuard::budgetLeft() const
+{
+    return budgetOn() ? qMax(0, current.resetBudget - resetsCounted()) : -1;
+}
+
+bool ResetGuard::isBudgetSpent() const
+{
+    return budgetOn() && resetsCounted() >= current.resetBudget;
+}
+
+bool ResetGuard::isHoldingOff() const
+{
+    return current.holdOffMinutes > 0 && uptimeMs >= 0 &&
+           uptimeMs < current.holdOffMinutes * minuteMs;
+}
+
+QDateTime ResetGuard::checksCountFrom() const
+{
+    if (uptimeMs < 0 || !wallNow.isValid())
+        return QDateTime();
+    return wallNow.addMSecs(current.holdOffMinutes * minuteMs - uptimeMs);
+}
+
+QString ResetGuard::clockText(const QDateTime &at) const
+{
+    return BoardReset::clockText(at, wallNow);
+}
+
+QString ResetGuard::statusText() const
+{
+    // Formatted only in the states that say them: a passing check, the
+    // common case, says nothing and is compared on every check.
+    const auto holdOff = [this] {
+        return tr("Checks count from %1 (%2 after boot)")
+            .arg(clockText(checksCountFrom()),
+                 BoardReset::durationText(current.holdOffMinutes * 60));
+    };
+    const auto spent = [this] {
+        const QVector<ResetLedger::Reset> counted = ledger.resetsWithin(windowMs());
+        const QString since = counted.isEmpty() || !counted.first().at.isValid()
+                                  ? QString()
+                                  : tr(" since %1").arg(clockText(counted.first().at));
+        return tr("Reset budget spent: %1%2").arg(resetsText(counted.size()), since);
+    };
+    switch (state) {
+    case Situation::Idle:
+        if (checking && isHoldingOff())
+            return holdOff();
+        if (isBudgetSpent())
+            return spent() + tr("; re-armed after %1 of passing checks")
+                                 .arg(BoardReset::durationText(current.rearmAfterMinutes * 60));
+        return QString();
+    case Situation::HoldOff:
+        return holdOff() + tr("; heartbeats continue until then: %1").arg(failWhy);
+    case Situation::Repairing:
+        if (repairStep == RepairStep::Running)
+            return tr("Running the repair command; heartbeats continue until it ends: %1")
+                .arg(failWhy);
+        return tr("Repair command ended (%1); heartbeats continue until the next check: %2")
+            .arg(repairOutcome, failWhy);
+    case Situation::ReportOnly:
+        return tr("Report only: would withhold heartbeats: %1").arg(failWhy);
+    case Situation::BudgetSpent:
+        return spent() + tr("; heartbeats continue");
+    case Situation::Withholding:
+        return tr("Withholding heartbeats: %1").arg(failWhy);
+    }
+    return QString();
+}
+
+QString ResetGuard::budgetText() const
+{
+    const QVector<ResetLedger::Reset> counted = ledger.resetsWithin(windowMs());
+    if (counted.isEmpty() && !budgetOn())
+        return QString();
+    const QString since = counted.isEmpty() || !counted.first().at.isValid()
+                              ? QString()
+                              : tr(" since %1").arg(clockText(counted.first().at));
+    const QString count = counted.isEmpty()
+                              ? tr("No resets counted")
+                              : tr("%1 counted%2").arg(resetsText(counted.size()), since);
+    if (!budgetOn())
+        return counted.isEmpty() ? QString() : count;
+    return tr("%1, %2 left").arg(count).arg(budgetLeft());
+}

@@ -1,0 +1,95 @@
+#include "core/resetguard/resetrecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace
+{
+const QString fileName = QStringLiteral("withholding.json");
+const QString bootKey = QStringLiteral("boot_id");
+const QString uptimeKey = QStringLiteral("uptime_ms");
+const QString sinceKey = QStringLiteral("since");
+const QString periodKey = QStringLiteral("period_min");
+const QString whyKey = QStringLiteral("why");
+} // namespace
+
+QString ResetRecord::filePath(const QString &folder)
+{
+    return QDir(folder).filePath(fileName);
+}
+
+bool ResetRecord::save(const QString &folder, QString *error) const
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    QJsonObject object;
+    object.insert(bootKey, bootId);
+    object.insert(uptimeKey, double(uptimeMs));
+    // In UTC: a local time without its offset would shift with the time zone.
+    object.insert(sinceKey, since.toUTC().toString(Qt::ISODateWithMs));
+    object.insert(periodKey, periodMinutes);
+    object.insert(whyKey, why);
+    // QSaveFile writes a temporary file, syncs it to the disk at commit()
+    // and only then renames it over the old record.
+    QSaveFile file(filePath(folder));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("cannot write %1: %2").arg(filePath(folder), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ResetRecord::remove(const QString &folder, QString *error)
+{
+    QFile file(filePath(folder));
+    if (!file.exists() || file.remove())
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot remove %1: %2").arg(filePath(folder), file.errorString());
+    return false;
+}
+
+bool ResetRecord::exists(const QString &folder)
+{
+    return QFile::exists(filePath(folder));
+}
+
+bool ResetRecord::load(const QString &folder, ResetRecord *record, QString *problem)
+{
+    QFile file(filePath(folder));
+    if (!file.exists())
+        return false;
+    const auto fail = [&](const QString &why) {
+        if (problem)
+            *problem = QStringLiteral("%1 %2").arg(filePath(folder), why);
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024));
+    const QJsonObject object = document.object();
+    if (!document.isObject() || !object.value(bootKey).isString() ||
+        !object.value(uptimeKey).isDouble())
+        return fail(QStringLiteral("is not a withholding record"));
+    record->bootId = object.value(bootKey).toString();
+    record->uptimeMs = qint64(object.value(uptimeKey).toDouble());
+    record->since = QDateTime::fromString(object.value(sinceKey).toString(), Qt::ISODateWithMs);
+    record->periodMinutes = object.value(periodKey).toInt();
+    record->why = object.value(whyKey).toString();
+    return true;
+}
+
+bool ResetRecord::operator==(const ResetRecord &other) const
+{
+    return bootId == other.bootId && uptimeMs == other.uptimeMs && since == other.since &&
+           periodMinutes == other.periodMinutes && why == other.why;
+}

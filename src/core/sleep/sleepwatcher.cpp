@@ -1,0 +1,3 @@
+#include "core/sleep/sleepwatcher.h"
+
+SleepWatcher::SleepWatcher(QObject *parent) : QObject(parent) {}

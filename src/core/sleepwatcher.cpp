@@ -1,3 +1,0 @@
-#include "sleepwatcher.h"
-
-SleepWatcher::SleepWatcher(QObject *parent) : QObject(parent) {}
