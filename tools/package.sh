@@ -17,7 +17,12 @@ done
 project_version=$(sed -n 's/^project(TarvelleMonitor VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
 package_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 if [ "$project_version" != "$package_version" ]; then
-    echo "debian/changelog is at $package_version, CMakeLists.txt at $project_version: add a changelog entry" >&2
+    if dpkg --compare-versions "$package_version" gt "$project_version"; then
+        advice="raise the version in CMakeLists.txt's project() to $package_version"
+    else
+        advice="add a debian/changelog entry for $project_version (dch -v $project_version)"
+    fi
+    echo "debian/changelog is at $package_version, CMakeLists.txt at $project_version: $advice" >&2
     exit 1
 fi
 

@@ -7,10 +7,12 @@
 #   tools/sanitize.sh tsan              one build only (asan or tsan)
 #   tools/sanitize.sh asan -R tst_serial  further arguments go to ctest
 #   tools/sanitize.sh canary            proves the TSan run sees a race: a
-#                                       build with two seeded races
-#                                       (TARVELLE_SEED_RACES) must be reported
+#                                       copy of the tree with two seeded
+#                                       races (tools/sanitize/seeded-races)
+#                                       must have both reported
 #   SANITIZE_TARGETS="tst_serialthread tst_pulsescheduler" tools/sanitize.sh ...
 #                                       build only these targets
+#   SANITIZE_JOBS=6 tools/sanitize.sh   parallel build jobs (default 2)
 #
 # ThreadSanitizer runs against a QtCore built with TSan from
 # Debian's own source (tools/sanitize/build-qt-tsan.sh, LD_LIBRARY_PATH): with
@@ -35,17 +37,43 @@ if [[ $# -gt 0 && ( $1 == asan || $1 == tsan || $1 == canary ) ]]; then
 fi
 
 build() {
-    local dir=$1 flags=$2
-    shift 2
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    local src=$1 dir=$2 flags=$3
+    shift 3
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" "$@"
     local targets=()
     for t in ${SANITIZE_TARGETS:-}; do
         targets+=(--target "$t")
     done
-    nice -n 10 cmake --build "$dir" -j2 "${targets[@]}"
+    nice -n 10 cmake --build "$dir" -j"${SANITIZE_JOBS:-2}" "${targets[@]}"
+}
+
+# Copies the working tree (tracked and untracked files, not the ignored
+# build folders) to $1 and plants the seeded races there. Each patch is named
+# after the one file it changes and is applied wherever that file lies under
+# src/, so a file moved to another folder keeps its patch.
+seeded_copy() {
+    local dest=$1 patchfile name found
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf - | tar -xf - -C "$dest"
+    for patchfile in tools/sanitize/seeded-races/*.patch; do
+        name=$(basename "$patchfile" .patch)
+        mapfile -t found < <(find "$dest/src" -name "$name" -type f)
+        if [[ ${#found[@]} -ne 1 ]]; then
+            echo "sanitize.sh: $name is not found once under src/ (${#found[@]} times)" >&2
+            return 1
+        fi
+        patch --no-backup-if-mismatch --forward --fuzz=0 "${found[0]}" "$patchfile" >&2 || {
+            echo "sanitize.sh: $patchfile no longer applies to ${found[0]#"$dest"/}" >&2
+            return 1
+        }
+    done
 }
 
 # Runs ctest in a TSan build against the instrumented Qt, every process's
@@ -80,7 +108,7 @@ status=0
 for kind in "${kinds[@]}"; do
     case $kind in
     asan)
-        build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+        build . build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
         (
             cd build-asan
             # Full stacks through Qt's frames, so that the suppressions can match them.
@@ -92,7 +120,7 @@ for kind in "${kinds[@]}"; do
         ;;
     tsan)
         qtlib=$(tools/sanitize/build-qt-tsan.sh)
-        build build-tsan "-fsanitize=thread" -DTARVELLE_SEED_RACES=OFF
+        build . build-tsan "-fsanitize=thread"
         run_tsan build-tsan "$qtlib" "$@" || status=1
         mapfile -t found < <(reports_in build-tsan)
         if [[ ${#found[@]} -gt 0 ]]; then
@@ -103,9 +131,16 @@ for kind in "${kinds[@]}"; do
         ;;
     canary)
         # Both seeded races must be reported, each by the test that runs it.
+        # They are planted in a copy, so the product's sources never hold them.
         qtlib=$(tools/sanitize/build-qt-tsan.sh)
+        seeded_copy build-tsan-canary-source
+        if [[ -f build-tsan-canary/CMakeCache.txt ]] &&
+            ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root/build-tsan-canary-source" \
+                build-tsan-canary/CMakeCache.txt; then
+            rm -rf build-tsan-canary # configured from another source folder
+        fi
         SANITIZE_TARGETS="tst_serialthread tst_hostcheck" \
-            build build-tsan-canary "-fsanitize=thread" -DTARVELLE_SEED_RACES=ON
+            build build-tsan-canary-source build-tsan-canary "-fsanitize=thread"
         run_tsan build-tsan-canary "$qtlib" -R '^tst_(serialthread|hostcheck)$' "$@" || true
         mapfile -t found < <(reports_in build-tsan-canary)
         for seeded in 'SerialThread::submit' 'HostCheck::settleTarget'; do

@@ -733,7 +733,8 @@ void MainWindow::about()
 void MainWindow::about2()
 {
     showAboutBox(tr("Tarvelle Monitor %1\nHeartbeat source for the Tarvelle USB watchdog "
-                    "board.\nhttps://tarvelle-monitor.example.org")
+                    "board.\nCopyright 2026 Brumholt. Free software under the GNU GPL, "
+                    "version 2 or later.")
                      .arg(QStringLiteral(TARVELLE_VERSION)));
 }
 

@@ -33,7 +33,7 @@ SerialThread::~SerialThread()
 
 quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request)
 {
-    std::unique_lock<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(lock);
     if (done)
         return 0;
     const Submission job{++lastTicket, portName, waitTimeout, request};
@@ -58,10 +58,6 @@ quint64 SerialThread::submit(const QString &portName, int waitTimeout, const Boa
         start(QThread::InheritPriority);
     else
         wakeUp.notify_one();
-#ifdef TARVELLE_SEED_RACES
-    guard.unlock();
-    lastTicket = job.ticket; // outside the lock: the worker reads it in transact()
-#endif
     return job.ticket;
 }
 
@@ -164,10 +160,6 @@ int SerialThread::withinBudget(int ms) const
 
 void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
 {
-#ifdef TARVELLE_SEED_RACES
-    const volatile quint64 seen = lastTicket;
-    Q_UNUSED(seen)
-#endif
     if (job.port.isEmpty() && job.request.isNone()) {
         // Link reset after an error: drop the port so the next real request
         // opens it afresh. Reporting a failure here would only start another

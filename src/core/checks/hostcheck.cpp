@@ -64,13 +64,7 @@ HostCheck::HostCheck(const Platform &platform, QObject *parent)
     probeThread.setObjectName(QStringLiteral("HostCheck probes"));
     runner->moveToThread(&probeThread);
     connect(&probeThread, &QThread::finished, runner, &QObject::deleteLater);
-#ifdef TARVELLE_SEED_RACES
-    // Handled on the probe thread: settleTarget() races with start() and abandon().
-    connect(runner, &HostProbeRunner::settled, this, &HostCheck::settleTarget,
-            Qt::DirectConnection);
-#else
     connect(runner, &HostProbeRunner::settled, this, &HostCheck::settleTarget);
-#endif
     probeThread.start();
 }
 

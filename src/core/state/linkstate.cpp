@@ -272,6 +272,11 @@ QString LinkState::hint() const
     if (current == Kind::PortUnavailable && refusedByPolicy)
         return tr("Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= "
                   "(systemctl cat tarvelle-monitord)");
+    // A service started by hand serves no control endpoint unless told to,
+    // so a tray program beside it finds no owner and reaches for the port.
+    if (current == Kind::PortUnavailable && openHolder.contains(QLatin1String("tarvelle-monitord")))
+        return tr("Start tarvelle-monitord with --control user, and the tray program becomes its "
+                  "front end instead of opening the port");
     if (current == Kind::PortUnavailable)
         return platform.openFailureHint(openReason);
     return QString();

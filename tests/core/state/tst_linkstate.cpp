@@ -8,8 +8,8 @@ namespace
 {
 const QString boardPort = QStringLiteral("ttyACM0");
 
-// Plays a script of inputs: "sel[:port] none reply miss fail[:port] busy
-// refused withheld[:why] submit pause sleep wake resume" (pause and resume
+// Plays a script of inputs: "sel[:port] none reply miss fail[:port]
+// busy[:holder] refused withheld[:why] submit pause sleep wake resume" (pause and resume
 // are the user's, sleep and wake the computer's).
 void play(LinkState &state, const QString &script)
 {
@@ -28,7 +28,8 @@ void play(LinkState &state, const QString &script)
             state.openFailed(arg.isEmpty() ? boardPort : arg, QStringLiteral("Permission denied"));
         else if (name == QLatin1String("busy"))
             state.openFailed(boardPort, QStringLiteral("Device or resource busy"),
-                             QStringLiteral("held by minicom (pid 1234)"));
+                             QStringLiteral("held by %1 (pid 1234)")
+                                 .arg(arg.isEmpty() ? QStringLiteral("minicom") : arg));
         else if (name == QLatin1String("refused"))
             state.openRefused(boardPort, QStringLiteral("Operation not permitted"));
         else if (name == QLatin1String("withheld"))
@@ -173,6 +174,15 @@ void TestLinkState::describesState_data()
                           << "Port busy: held by minicom (pid 1234)"
                           << "Tarvelle Monitor: port busy: held by minicom (pid 1234), period "
                              "5 min";
+    // Beside a service started by hand without an endpoint, the tray
+    // program cannot be its front end: the cure is named.
+    QTest::newRow("busy, held by the service")
+        << "sel busy:tarvelle-monitord" << L::Unprotected << true
+        << "Port busy: held by tarvelle-monitord (pid 1234). Start tarvelle-monitord with "
+           "--control user, and the tray program becomes its front end instead of opening the port"
+        << "Tarvelle Monitor: port busy: held by tarvelle-monitord (pid 1234), period 5 min\nStart "
+           "tarvelle-monitord with --control user, and the tray program becomes its front end "
+           "instead of opening the port";
 #ifndef Q_OS_WIN
     QTest::newRow("permission denied")
         << "sel fail" << L::Unprotected << true

@@ -3,6 +3,7 @@
 #include "workerrecorder.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 using namespace Supervision;
@@ -279,10 +280,14 @@ void TestReplies::boxesLeaveTheProgramRunningWhileHidden()
     if (firmware) {
         QCOMPARE(seen.text, versionText);
     } else {
-        // Name and version, what the program is for, and where it lives.
+        // Name and version, what the program is for, and its licence; no
+        // address that leads nowhere (the reserved example domains).
         const QStringList lines = seen.text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines.at(2).startsWith(QStringLiteral("https://")), qPrintable(lines.at(2)));
+        QCOMPARE(lines.at(0), QStringLiteral("Tarvelle Monitor " TARVELLE_VERSION));
+        QVERIFY2(lines.at(2).contains(QStringLiteral("GNU GPL")), qPrintable(lines.at(2)));
+        QVERIFY2(!seen.text.contains(QRegularExpression(QStringLiteral("\\.example\\b"))),
+                 qPrintable(seen.text));
     }
 }
 
