@@ -1,5 +1,7 @@
 #include "core/resetguard/resetrecord.h"
 
+#include "core/resetguard/resetledger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -77,13 +79,18 @@ bool ResetRecord::load(const QString &folder, ResetRecord *record, QString *prob
         return fail(QStringLiteral("cannot be read: %1").arg(file.errorString()));
     const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024));
     const QJsonObject object = document.object();
+    qint64 uptimeMs = 0;
     if (!document.isObject() || !object.value(bootKey).isString() ||
-        !object.value(uptimeKey).isDouble())
+        !ResetLedger::uptimeOf(object.value(uptimeKey), &uptimeMs))
         return fail(QStringLiteral("is not a withholding record"));
+    // The board's periods; any other would make a reset's time up.
+    const int period = object.value(periodKey).toInt(0);
+    if (period < minPeriodMinutes || period > maxPeriodMinutes)
+        return fail(QStringLiteral("holds no period of the board's"));
     record->bootId = object.value(bootKey).toString();
-    record->uptimeMs = qint64(object.value(uptimeKey).toDouble());
+    record->uptimeMs = uptimeMs;
     record->since = QDateTime::fromString(object.value(sinceKey).toString(), Qt::ISODateWithMs);
-    record->periodMinutes = object.value(periodKey).toInt();
+    record->periodMinutes = period;
     record->why = object.value(whyKey).toString();
     return true;
 }

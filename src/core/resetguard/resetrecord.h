@@ -12,6 +12,9 @@
 class ResetRecord
 {
 public:
+    static constexpr int minPeriodMinutes = 1;
+    static constexpr int maxPeriodMinutes = 9;
+
     QString bootId;      // Platform::bootId() when written
     qint64 uptimeMs = 0; // Platform::uptimeMs() when withholding began
     QDateTime since;     // the wall clock then: for people, never for ages
@@ -27,7 +30,8 @@ public:
     // True when there is none afterwards.
     static bool remove(const QString &folder, QString *error = nullptr);
     static bool exists(const QString &folder);
-    // False when there is none, or it cannot be read (then problem says why).
+    // False when there is none, or it cannot be read or holds a value out of
+    // bounds (then problem says why).
     static bool load(const QString &folder, ResetRecord *record, QString *problem = nullptr);
 
     bool operator==(const ResetRecord &other) const;
