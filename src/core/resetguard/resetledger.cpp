@@ -1,11 +1,12 @@
 #include "core/resetguard/resetledger.h"
 
+#include "core/platform/verifiedfilewriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -107,13 +108,11 @@ bool ResetLedger::save(const QString &folder, QString *error) const
                                   {uptimeKey, double(reset.uptimeMs)},
                                   {atKey, reset.at.toUTC().toString(Qt::ISODate)},
                                   {uncertainKey, reset.uncertain}});
-    QSaveFile file(filePath(folder));
     const QJsonObject object{{bootsKey, boots}, {resetsKey, resets}};
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    VerifiedFileWriter file(filePath(folder));
+    if (!file.write(QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         if (error)
-            *error =
-                QStringLiteral("cannot write %1: %2").arg(filePath(folder), file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -1,12 +1,12 @@
 #include "core/resetguard/resetrecord.h"
 
+#include "core/platform/verifiedfilewriter.h"
 #include "core/resetguard/resetledger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace
 {
@@ -37,14 +37,10 @@ bool ResetRecord::save(const QString &folder, QString *error) const
     object.insert(sinceKey, since.toUTC().toString(Qt::ISODateWithMs));
     object.insert(periodKey, periodMinutes);
     object.insert(whyKey, why);
-    // QSaveFile writes a temporary file, syncs it to the disk at commit()
-    // and only then renames it over the old record.
-    QSaveFile file(filePath(folder));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    VerifiedFileWriter file(filePath(folder));
+    if (!file.write(QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         if (error)
-            *error =
-                QStringLiteral("cannot write %1: %2").arg(filePath(folder), file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -23,9 +23,9 @@ public:
 
     static QString filePath(const QString &folder);
 
-    // Atomically: a temporary file beside it, flushed to the disk, then
-    // renamed over the old one, so a reset at any moment leaves the old
-    // record or the new one, never half of one. Makes the folder if needed.
+    // Atomically and verified (VerifiedFileWriter): a reset at any moment,
+    // or a full disk, leaves the old record or the new one, never half of
+    // one. Makes the folder if needed.
     bool save(const QString &folder, QString *error = nullptr) const;
     // True when there is none afterwards.
     static bool remove(const QString &folder, QString *error = nullptr);
