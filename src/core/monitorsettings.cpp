@@ -2,8 +2,13 @@
 
 #include "core/resetguard/repaircommand.h"
 
+#include "core/platform/verifiedfilewriter.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QtDebug>
 
 #include <algorithm>
 
@@ -56,10 +61,81 @@ MonitorSettings::MonitorSettings(QSettings *store, QObject *parent)
     settings->setParent(this);
 }
 
+MonitorSettings::~MonitorSettings()
+{
+    // What a QSettings of its own would have written as it went.
+    QString error;
+    if (overlayUnsaved && !saveOverlay(&error))
+        qWarning().noquote() << error;
+}
+
 void MonitorSettings::setOverlay(const QString &iniFile)
 {
     delete over;
     over = iniFile.isEmpty() ? nullptr : new QSettings(iniFile, QSettings::IniFormat, this);
+    overlayUnsaved = false;
+    readOverlay();
+}
+
+void MonitorSettings::readOverlay()
+{
+    overlayValues.clear();
+    if (!over)
+        return;
+    over->sync();
+    const QStringList keys = over->allKeys();
+    for (const QString &key : keys)
+        overlayValues.insert(key, over->value(key));
+}
+
+// QSettings writes its file through QSaveFile, whose commit() leaves an
+// empty file on a full disk. Its INI text is written to a scratch file
+// instead, checked, and only then put in the overlay's place, verified.
+bool MonitorSettings::saveOverlay(QString *error)
+{
+    const QString path = over->fileName();
+    const QString scratchPath = path + QStringLiteral(".scratch");
+    const auto fail = [&](const QString &why) {
+        QFile::remove(scratchPath);
+        if (error)
+            *error = why;
+        return false;
+    };
+    QSettings::Status status;
+    {
+        QSettings scratch(scratchPath, QSettings::IniFormat);
+        scratch.clear();
+        for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it)
+            scratch.setValue(it.key(), it.value());
+        scratch.sync();
+        status = scratch.status();
+    }
+    QFile file(scratchPath);
+    if (status != QSettings::NoError || !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(scratchPath), file.errorString()));
+    const QByteArray text = file.readAll();
+    file.close();
+    // Every key's line must be there, and the last line whole.
+    const QList<QByteArray> lines = text.split('\n');
+    for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
+        const QByteArray leaf = it.key().section(QLatin1Char('/'), -1).toUtf8() + '=';
+        const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &line) {
+            return line.startsWith(leaf);
+        });
+        if (!found || !text.endsWith('\n'))
+            return fail(QStringLiteral("cannot write %1: it was cut short")
+                            .arg(QDir::toNativeSeparators(scratchPath)));
+    }
+    QFile::remove(scratchPath);
+    VerifiedFileWriter writer(path);
+    if (!writer.write(text)) {
+        if (error)
+            *error = writer.errorString();
+        return false;
+    }
+    overlayUnsaved = false;
+    return true;
 }
 
 QStringList MonitorSettings::overriddenKeys() const
@@ -67,36 +143,46 @@ QStringList MonitorSettings::overriddenKeys() const
     QStringList keys;
     if (!over)
         return keys;
-    const QStringList own = over->childKeys();
-    for (const QString &key : own) {
-        if (settings->contains(key))
+    for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
+        const QString &key = it.key();
+        if (!key.contains(QLatin1Char('/')) && settings->contains(key))
             keys << key;
     }
     return keys;
 }
 
-void MonitorSettings::sync()
+bool MonitorSettings::sync(QString *error)
 {
     settings->sync();
-    if (over)
-        over->sync();
+    if (!over)
+        return true;
+    // Unsaved changes stay in force, and are tried again at the next sync.
+    if (overlayUnsaved)
+        return saveOverlay(error);
+    readOverlay();
+    return true;
 }
 
 bool MonitorSettings::has(const QString &key) const
 {
-    return (over && over->contains(key)) || settings->contains(key);
+    return (over && overlayValues.contains(key)) || settings->contains(key);
 }
 
 QVariant MonitorSettings::stored(const QString &key) const
 {
-    if (over && over->contains(key))
-        return over->value(key, QVariant());
+    if (over && overlayValues.contains(key))
+        return overlayValues.value(key);
     return settings->value(key, QVariant());
 }
 
-QSettings *MonitorSettings::writable() const
+void MonitorSettings::put(const QString &key, const QVariant &value)
 {
-    return over ? over : settings;
+    if (!over) {
+        settings->setValue(key, value);
+        return;
+    }
+    overlayValues.insert(key, value);
+    overlayUnsaved = true;
 }
 
 bool MonitorSettings::hasPort() const
@@ -111,7 +197,7 @@ QString MonitorSettings::port() const
 
 void MonitorSettings::setPort(const QString &port)
 {
-    writable()->setValue(portKey, QVariant(port));
+    put(portKey, QVariant(port));
 }
 
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
@@ -129,7 +215,7 @@ int MonitorSettings::period() const
 
 void MonitorSettings::setPeriod(int minutes)
 {
-    writable()->setValue(timeKey, QVariant(minutes));
+    put(timeKey, QVariant(minutes));
 }
 
 bool MonitorSettings::hidden() const
@@ -139,7 +225,7 @@ bool MonitorSettings::hidden() const
 
 void MonitorSettings::setHidden(bool hidden)
 {
-    writable()->setValue(hiddenKey, QVariant(hidden ? 1 : 0));
+    put(hiddenKey, QVariant(hidden ? 1 : 0));
 }
 
 bool MonitorSettings::pingMode() const
@@ -149,7 +235,7 @@ bool MonitorSettings::pingMode() const
 
 void MonitorSettings::setPingMode(bool on)
 {
-    writable()->setValue(pingModeKey, QVariant(on));
+    put(pingModeKey, QVariant(on));
 }
 
 QString MonitorSettings::pingAddress() const
@@ -164,7 +250,7 @@ QString MonitorSettings::pingAddress() const
 
 void MonitorSettings::setPingAddress(const QString &address)
 {
-    writable()->setValue(pingAddressKey, QVariant(address));
+    put(pingAddressKey, QVariant(address));
 }
 
 HostCheck::Rule MonitorSettings::pingRule() const
@@ -175,7 +261,7 @@ HostCheck::Rule MonitorSettings::pingRule() const
 
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
-    writable()->setValue(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
+    put(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
 }
 
 int MonitorSettings::pingTimeout() const
@@ -185,7 +271,7 @@ int MonitorSettings::pingTimeout() const
 
 void MonitorSettings::setPingTimeout(int ms)
 {
-    writable()->setValue(pingTimeOutKey, QVariant(ms));
+    put(pingTimeOutKey, QVariant(ms));
 }
 
 int MonitorSettings::clampPeriod(int minutes)
@@ -295,7 +381,7 @@ int MonitorSettings::holdOffMinutes() const
 
 void MonitorSettings::setHoldOffMinutes(int minutes)
 {
-    writable()->setValue(holdOffKey, QVariant(minutes));
+    put(holdOffKey, QVariant(minutes));
 }
 
 int MonitorSettings::resetBudget() const
@@ -305,7 +391,7 @@ int MonitorSettings::resetBudget() const
 
 void MonitorSettings::setResetBudget(int resets)
 {
-    writable()->setValue(resetBudgetKey, QVariant(resets));
+    put(resetBudgetKey, QVariant(resets));
 }
 
 int MonitorSettings::resetWindowHours() const
@@ -315,7 +401,7 @@ int MonitorSettings::resetWindowHours() const
 
 void MonitorSettings::setResetWindowHours(int hours)
 {
-    writable()->setValue(resetWindowKey, QVariant(hours));
+    put(resetWindowKey, QVariant(hours));
 }
 
 int MonitorSettings::rearmAfterMinutes() const
@@ -325,7 +411,7 @@ int MonitorSettings::rearmAfterMinutes() const
 
 void MonitorSettings::setRearmAfterMinutes(int minutes)
 {
-    writable()->setValue(rearmAfterKey, QVariant(minutes));
+    put(rearmAfterKey, QVariant(minutes));
 }
 
 bool MonitorSettings::reportOnly() const
@@ -335,7 +421,7 @@ bool MonitorSettings::reportOnly() const
 
 void MonitorSettings::setReportOnly(bool on)
 {
-    writable()->setValue(reportOnlyKey, QVariant(on));
+    put(reportOnlyKey, QVariant(on));
 }
 
 QStringList MonitorSettings::repairCommand() const
@@ -350,9 +436,9 @@ QStringList MonitorSettings::repairCommand() const
 void MonitorSettings::setRepairCommand(const QStringList &command)
 {
     if (command.size() == 1)
-        writable()->setValue(repairCommandKey, QVariant(command.first()));
+        put(repairCommandKey, QVariant(command.first()));
     else
-        writable()->setValue(repairCommandKey, QVariant(command));
+        put(repairCommandKey, QVariant(command));
 }
 
 int MonitorSettings::repairTimeoutSeconds() const
@@ -363,7 +449,7 @@ int MonitorSettings::repairTimeoutSeconds() const
 
 void MonitorSettings::setRepairTimeoutSeconds(int seconds)
 {
-    writable()->setValue(repairTimeoutKey, QVariant(seconds));
+    put(repairTimeoutKey, QVariant(seconds));
 }
 
 ResetGuard::Settings MonitorSettings::resetGuardSettings() const

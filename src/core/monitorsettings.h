@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 class QSettings;
 
@@ -31,6 +32,8 @@ public:
     // Any other store of the same keys (the machine's, for the Windows
     // service); takes ownership.
     explicit MonitorSettings(QSettings *store, QObject *parent = nullptr);
+    // Saves what the overlay still has pending.
+    ~MonitorSettings() override;
 
     QSettings *store() const { return settings; }
 
@@ -42,8 +45,11 @@ public:
     QSettings *overlay() const { return over; }
     // The overlay's keys that the store holds too: those it overrides.
     QStringList overriddenKeys() const;
-    // Reads both files again (and writes what is pending).
-    void sync();
+    // Writes what is pending, or reads both files again. The overlay is
+    // replaced only with what was verified on the disk (VerifiedFileWriter):
+    // false, with the reason, when it keeps its old contents; the changes
+    // stay in force in this program and are tried again at the next sync.
+    bool sync(QString *error = nullptr);
 
     bool hasPort() const;
     QString port() const;
@@ -127,8 +133,12 @@ private:
     int storedNumber(const QString &key, int fallback) const;
     bool has(const QString &key) const;
     QVariant stored(const QString &key) const;
-    QSettings *writable() const;
+    void put(const QString &key, const QVariant &value);
+    void readOverlay();
+    bool saveOverlay(QString *error);
 
     QSettings *settings = nullptr;
-    QSettings *over = nullptr;
+    QSettings *over = nullptr; // read only: the values are kept below
+    QVariantMap overlayValues;
+    bool overlayUnsaved = false;
 };

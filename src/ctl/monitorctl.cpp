@@ -1,5 +1,6 @@
 #include "ctl/monitorctl.h"
 
+#include "control/controlcharacters.h"
 #include "control/controlclient.h"
 #include "control/controlstatus.h"
 
@@ -150,7 +151,7 @@ MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
     connect(client, &ControlClient::eventsReceived, this, &MonitorCtl::eventsReceived);
     connect(client, &ControlClient::eventReceived, this, [this](const QString &line) {
         if (invocation.follow)
-            printOut(line);
+            printOut(ControlCharacters::replaced(line));
     });
     connect(client, &ControlClient::firmwareReceived, this, [this](const QString &version) {
         if (invocation.command != QLatin1String("firmware"))
@@ -255,8 +256,11 @@ void MonitorCtl::eventsReceived(int id, const QStringList &lines)
 {
     if (invocation.command != QLatin1String("events") || (id != requestId && id != -1))
         return;
+    // An owner of an older version sends its journal's lines as it read
+    // them: a NUL would cut a line short, an escape sequence rewrite the
+    // terminal of whoever reads them.
     for (const QString &line : lines)
-        printOut(line);
+        printOut(ControlCharacters::replaced(line));
     if (!invocation.follow)
         end(Done);
 }

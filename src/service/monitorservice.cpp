@@ -366,15 +366,26 @@ void MonitorService::changeSettings(const SettingsChange &change)
                                                                     : HostCheck::Rule::AnyAnswers);
     if (change.pingReplyWaitMs)
         store->setPingTimeout(*change.pingReplyWaitMs);
-    store->sync();
+    QString saveError;
+    const bool kept = store->sync(&saveError);
     const QString port = core->port();
     const int period = core->period();
     applySettings();
     if (core->port() != port || core->period() != period)
         core->sendPeriod();
-    writeLine(Info, tr("Settings changed through the control endpoint: %1, kept in %2")
-                        .arg(change.summary(),
-                             (store->overlay() ? store->overlay() : store->store())->fileName()));
+    if (kept) {
+        writeLine(Info,
+                  tr("Settings changed through the control endpoint: %1, kept in %2")
+                      .arg(change.summary(),
+                           (store->overlay() ? store->overlay() : store->store())->fileName()));
+    } else {
+        // In force until the service stops; the old file is as it was.
+        const QString text =
+            tr("Settings changed through the control endpoint: %1, but not kept: %2")
+                .arg(change.summary(), saveError);
+        writeLine(Warning, text);
+        core->journal()->append(text);
+    }
     reportOverrides();
     reportState();
     owner->settingsChanged();

@@ -55,6 +55,7 @@ private slots:
     void commandsReachTheOwner();
     void refusalsAndUsageErrors();
     void eventsAndFollow();
+    void eventsArePrintedWhole();
     void firmwareVersionIsPrinted();
     void commandsFromOutsideTheGroupAreRefused();
     void help();
@@ -320,6 +321,24 @@ void MonitorCtlTest::eventsAndFollow()
     QVERIFY(finished.wait(10000));
     QCOMPARE(follow.exitCode(), 3);
     QVERIFY(follow.readAllStandardError().contains("closed the connection"));
+}
+
+// An owner of an older version sends the lines its journal holds, a client's
+// NUL or escape sequence among them: each line is printed whole, and none
+// reaches the terminal raw.
+void MonitorCtlTest::eventsArePrintedWhole()
+{
+    server->setRecentEvents({QStringLiteral("2026-12-16T12:00:01+01:00 targets a") + QChar(0) +
+                                 QStringLiteral("b\x1b[2J tail"),
+                             QStringLiteral("2026-12-16T12:00:02+01:00 Menu: ~S4 (channel 4 "
+                                            "pulse of 5000 ms)")});
+    const Run run = ctl({QStringLiteral("--endpoint"), endpoint, QStringLiteral("events")});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).endsWith(QLatin1String("[2J tail")), qPrintable(lines.at(0)));
+    QVERIFY(!run.out.contains(QChar(0)) && !run.out.contains(QChar(0x1b)));
+    QVERIFY(lines.at(1).endsWith(QLatin1String("pulse of 5000 ms)")));
 }
 
 void MonitorCtlTest::firmwareVersionIsPrinted()

@@ -50,6 +50,12 @@ QList<QByteArray> untilMarker(Monitor &monitor, PtyBoard &board)
     return got;
 }
 
+bool appendRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
 QStringList messages(const QStringList &lines)
 {
     QStringList texts;
@@ -357,6 +363,9 @@ private slots:
         QTest::newRow("two pulses cut short")
             << "reset3 power4" << QList<QByteArray>{"~R3", "~R4", "~W5"}
             << QStringList{reset, power};
+        // A refused client's text, journaled raw by an older version.
+        QTest::newRow("power pulse after a NUL")
+            << "nul power4" << QList<QByteArray>{"~R4", "~W5"} << QStringList{power};
         QTest::newRow("the user's set") << "set4" << QList<QByteArray>{"~W5"} << QStringList{};
         QTest::newRow("ended in order")
             << "power4 release4 stop" << QList<QByteArray>{"~W5"} << QStringList{};
@@ -384,6 +393,9 @@ private slots:
                     earlier.menuCommand(BoardRequest::release(set.channel()));
                 else if (step == QLatin1String("stop"))
                     earlier.stoppedInOrder();
+                else if (step == QLatin1String("nul"))
+                    QVERIFY(
+                        appendRaw(earlier.filePath(), QByteArray("targets 192.0.2.1\0x\n", 20)));
             }
         }
         PtyBoard board;

@@ -1,7 +1,8 @@
 #include "core/exports/metricstextfile.h"
 
+#include "core/platform/verifiedfilewriter.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 namespace
 {
@@ -166,17 +167,15 @@ bool MetricsTextfile::writeFile(const QString &folder, const QByteArray &text, Q
         *error = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    // QSaveFile writes "<name>.XXXXXX" beside the file and renames it over the
-    // old one on commit.
-    QSaveFile file(QDir(folder).filePath(QLatin1String(fileName)));
+    // "<name>.XXXXXX" beside the file, renamed over the old one once what it
+    // holds was read back.
+    VerifiedFileWriter file(QDir(folder).filePath(QLatin1String(fileName)));
     // The exporter runs as another user, and a service's umask (systemd's
     // UMask=0077) would keep it out: metrics are not secret.
-    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(readable) ||
-        file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    if (!file.write(text)) {
+        *error = file.errorString();
         return false;
     }
     return true;

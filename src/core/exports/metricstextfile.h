@@ -11,9 +11,10 @@
 // folder the administrator names. The program opens no port of its own; a
 // file that stops changing shows in the exporter's node_textfile_mtime_seconds.
 //
-// The file is replaced atomically (a temporary file in the same folder, then a
-// rename), so a scrape never reads half a file; the temporary's name does not
-// end in .prom, so the collector never reads it either. Writing may wait on
+// The file is replaced atomically and verified (VerifiedFileWriter: a temporary
+// file in the same folder, read back, then a rename), so a scrape never reads
+// half a file and a full disk keeps the last good one; the temporary's name
+// does not end in .prom, so the collector never reads it either. Writing may wait on
 // the disk: the collector calls write() on a thread of its own.
 class MetricsTextfile : public QObject
 {

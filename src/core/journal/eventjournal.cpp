@@ -1,5 +1,6 @@
 #include "core/journal/eventjournal.h"
 
+#include "control/controlcharacters.h"
 #include "core/board/boardrequest.h"
 #include "core/board/pulsescheduler.h"
 #include "core/state/linkstate.h"
@@ -273,8 +274,13 @@ bool EventJournal::append(const QString &text)
 
 bool EventJournal::append(const QString &text, const QString &kind, QJsonObject fields)
 {
-    QString flat = text;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Text from clients, port names and the system's reasons: a NUL or a
+    // line break in it would end the line for every reader.
+    const QString flat = ControlCharacters::replaced(text);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.value().isString())
+            it.value() = ControlCharacters::replaced(it.value().toString());
+    }
     // "kind" first, so that the record starts with the mark readers look
     // for; compact JSON escapes line breaks, so the line stays one line.
     QByteArray record = QJsonDocument(QJsonObject{{kindKey, kind}}).toJson(QJsonDocument::Compact);
@@ -391,7 +397,13 @@ QStringList EventJournal::readLines(const QString &path) const
     // A last line without its end was torn while being written: it is not
     // an event.
     text.truncate(text.lastIndexOf('\n') + 1);
-    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // By its size: a NUL an older run wrote must not end the file there, or
+    // a pulse journaled after it would never be released.
+    QStringList lines = QString::fromUtf8(text.constData(), text.size())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = ControlCharacters::replaced(line);
+    return lines;
 }
 
 QStringList EventJournal::lastLines(int n) const

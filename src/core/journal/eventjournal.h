@@ -38,7 +38,9 @@ public:
     QString filePath() const;
     QString olderFilePath() const;
 
-    // One event, of kind "note". Line breaks in the text become spaces.
+    // One event, of kind "note". Line breaks in the text become spaces, other
+    // control characters U+FFFD, here and in every record's fields
+    // (ControlCharacters).
     // False if it could not be written.
     bool append(const QString &text);
 
@@ -56,7 +58,8 @@ public:
     void lastHeartbeatWritten(const QDateTime &at);
 
     // The newest n lines, oldest first, across the rotation; a torn last line
-    // is left out.
+    // is left out. Control characters an older run wrote are read past and
+    // replaced as append() replaces them.
     QStringList lastLines(int n = viewerLines) const;
 
     // Read at start-up, before started(): if the previous run did not end in

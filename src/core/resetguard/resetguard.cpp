@@ -3,6 +3,9 @@
 #include "core/platform/platform.h"
 #include "core/resetguard/repaircommand.h"
 
+#include <QFile>
+#include <QtDebug>
+
 #include <climits>
 #include <tuple>
 
@@ -100,8 +103,7 @@ bool ResetGuard::start()
     refresh();
     QString problem;
     if (!ledger.load(folder, &problem))
-        emit journalEvent(
-            tr("The reset ledger could not be read and starts empty: %1").arg(problem));
+        ledgerUnreadable(problem);
     ledger.noteBoot(bootId, monotonicMs());
 
     bool found = false;
@@ -130,13 +132,55 @@ bool ResetGuard::start()
             recordOpen = true;
         }
     } else if (!problem.isEmpty()) {
+        // It was written while heartbeats were withheld: most likely the
+        // board reset the computer since. Counted, as uncertain, at this
+        // boot's start.
+        ResetLedger::Reset entry;
+        entry.bootId = bootId;
+        entry.at = uptimeMs >= 0 && wallNow.isValid() ? wallNow.addMSecs(-uptimeMs) : wallNow;
+        entry.uncertain = true;
+        ledger.addReset(entry);
         ResetRecord::remove(folder);
-        emit journalEvent(tr("An unreadable withholding record was removed: %1").arg(problem));
+        emit journalEvent(
+            tr("An unreadable withholding record was removed and counted as an uncertain reset: %1")
+                .arg(problem));
     }
     ledger.forgetOlderThan(windowMs());
     saveLedger();
     emit changed();
     return found;
+}
+
+// A ledger that cannot be read may have held the resets that spent the
+// budget: starting it empty would let a check that keeps failing reset the
+// computer again and again. The budget counts as spent instead, by as many
+// uncertain resets as it allows, which age and re-arm as any others; the
+// file is kept aside for whoever wants to see what happened to it.
+void ResetGuard::ledgerUnreadable(const QString &problem)
+{
+    const QString path = ResetLedger::filePath(folder);
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    const QString kept = QFile::rename(path, aside) ? tr("; kept as %1").arg(aside) : QString();
+    if (!budgetOn()) {
+        emit journalEvent(
+            tr("The reset ledger could not be read and starts empty: %1%2").arg(problem, kept));
+        return;
+    }
+    ledgerProblem = problem;
+    for (int i = 0; i < current.resetBudget; ++i) {
+        ResetLedger::Reset assumed;
+        assumed.bootId = bootId;
+        assumed.uptimeMs = monotonicMs();
+        assumed.at = wallNow;
+        assumed.uncertain = true;
+        ledger.addReset(assumed);
+    }
+    qWarning().noquote() << tr("The reset ledger could not be read: %1").arg(problem);
+    emit journalEvent(tr("The reset ledger could not be read: %1%2; the reset budget counts as "
+                         "spent (%3 assumed), so failing checks do not withhold heartbeats "
+                         "until it re-arms")
+                          .arg(problem, kept, resetsText(current.resetBudget)));
 }
 
 ResetGuard::Verdict ResetGuard::checkFailed(const QString &why)
@@ -238,6 +282,7 @@ ResetGuard::Verdict ResetGuard::checkPassed()
         ledger.forgetOlderThan(windowMs());
         saveLedger();
         spentAnnounced = false;
+        ledgerProblem.clear();
         emit journalEvent(
             tr("Reset budget re-armed after %1 of passing checks (%2 forgotten)")
                 .arg(BoardReset::durationText(passingMs / 1000), resetsText(forgotten)));
@@ -369,6 +414,8 @@ QString ResetGuard::statusText() const
         const QString since = counted.isEmpty() || !counted.first().at.isValid()
                                   ? QString()
                                   : tr(" since %1").arg(clockText(counted.first().at));
+        if (!ledgerProblem.isEmpty())
+            return tr("Reset budget counted as spent: the reset ledger could not be read");
         return tr("Reset budget spent: %1%2").arg(resetsText(counted.size()), since);
     };
     switch (state) {

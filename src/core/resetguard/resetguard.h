@@ -145,6 +145,7 @@ private:
     void openRecord();
     void closeRecord();
     void saveLedger();
+    void ledgerUnreadable(const QString &problem);
     void repairFinished(const QString &description);
     QString clockText(const QDateTime &at) const;
 
@@ -170,6 +171,7 @@ private:
     bool spentAnnounced = false;
 
     ResetLedger ledger;
+    QString ledgerProblem; // why it could not be read, until the budget re-arms
     bool recordOpen = false;
     ResetRecord record;
 };

@@ -1,13 +1,15 @@
 #include "core/resetguard/resetledger.h"
 
+#include "core/platform/verifiedfilewriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -36,6 +38,17 @@ QString ResetLedger::filePath(const QString &folder)
     return QDir(folder).filePath(fileName);
 }
 
+bool ResetLedger::uptimeOf(const QJsonValue &value, qint64 *uptimeMs)
+{
+    // Compared as a double before the conversion: a value past qint64's range
+    // has no integer to become.
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || !std::isfinite(number) || number < 0 || number > double(maxUptimeMs))
+        return false;
+    *uptimeMs = qint64(number);
+    return true;
+}
+
 bool ResetLedger::load(const QString &folder, QString *problem)
 {
     bootList.clear();
@@ -59,18 +72,23 @@ bool ResetLedger::load(const QString &folder, QString *problem)
         return fail(QStringLiteral("is not a reset ledger"));
     for (const QJsonValue &value : object.value(bootsKey).toArray()) {
         const QJsonObject boot = value.toObject();
-        if (!boot.value(idKey).isString() || !boot.value(uptimeKey).isDouble())
+        qint64 uptime = 0;
+        if (!boot.value(idKey).isString() || !uptimeOf(boot.value(uptimeKey), &uptime))
             return fail(QStringLiteral("holds a boot it cannot read"));
-        bootList.append({boot.value(idKey).toString(), qint64(boot.value(uptimeKey).toDouble())});
+        bootList.append({boot.value(idKey).toString(), uptime});
     }
     for (const QJsonValue &value : object.value(resetsKey).toArray()) {
         const QJsonObject reset = value.toObject();
-        if (!reset.value(idKey).isString() || !reset.value(uptimeKey).isDouble())
+        qint64 uptime = 0;
+        if (!reset.value(idKey).isString() || !uptimeOf(reset.value(uptimeKey), &uptime))
             return fail(QStringLiteral("holds a reset it cannot read"));
-        resetList.append({reset.value(idKey).toString(), qint64(reset.value(uptimeKey).toDouble()),
+        resetList.append({reset.value(idKey).toString(), uptime,
                           QDateTime::fromString(reset.value(atKey).toString(), Qt::ISODate),
                           reset.value(uncertainKey).toBool()});
     }
+    // The newest ones, as addReset() keeps them.
+    if (resetList.size() > maxResets)
+        resetList.remove(0, resetList.size() - maxResets);
     return true;
 }
 
@@ -90,13 +108,11 @@ bool ResetLedger::save(const QString &folder, QString *error) const
                                   {uptimeKey, double(reset.uptimeMs)},
                                   {atKey, reset.at.toUTC().toString(Qt::ISODate)},
                                   {uncertainKey, reset.uncertain}});
-    QSaveFile file(filePath(folder));
     const QJsonObject object{{bootsKey, boots}, {resetsKey, resets}};
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    VerifiedFileWriter file(filePath(folder));
+    if (!file.write(QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         if (error)
-            *error =
-                QStringLiteral("cannot write %1: %2").arg(filePath(folder), file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;
@@ -113,6 +129,7 @@ int ResetLedger::indexOfBoot(const QString &id) const
 
 void ResetLedger::noteBoot(const QString &id, qint64 uptimeMs)
 {
+    uptimeMs = qBound<qint64>(0, uptimeMs, maxUptimeMs);
     const int index = indexOfBoot(id);
     if (index < 0)
         bootList.append({id, qMax<qint64>(0, uptimeMs)});
@@ -120,8 +137,10 @@ void ResetLedger::noteBoot(const QString &id, qint64 uptimeMs)
         bootList[index].uptimeMs = qMax(bootList.at(index).uptimeMs, uptimeMs);
 }
 
-void ResetLedger::addReset(const Reset &reset)
+void ResetLedger::addReset(const Reset &given)
 {
+    Reset reset = given;
+    reset.uptimeMs = qBound<qint64>(0, reset.uptimeMs, maxUptimeMs);
     const int index = indexOfBoot(reset.bootId);
     if (index >= 0)
         bootList[index].uptimeMs = qMax(bootList.at(index).uptimeMs, reset.uptimeMs);
@@ -164,10 +183,12 @@ qint64 ResetLedger::ageMs(const Reset &reset) const
     const int index = indexOfBoot(reset.bootId);
     if (index < 0)
         return 0;
+    // Every uptime is within 0..maxUptimeMs; the sum stops at the bound, far
+    // below qint64's, whatever the number of boots.
     qint64 age = qMax<qint64>(0, bootList.at(index).uptimeMs - reset.uptimeMs);
-    for (int i = index + 1; i < bootList.size(); ++i)
+    for (int i = index + 1; i < bootList.size() && age < maxUptimeMs; ++i)
         age += bootList.at(i).uptimeMs;
-    return age;
+    return qMin(age, maxUptimeMs);
 }
 
 QVector<ResetLedger::Reset> ResetLedger::resetsWithin(qint64 windowMs) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QVector>
 
@@ -19,6 +20,11 @@ class ResetLedger
 {
 public:
     static constexpr int maxResets = 100;
+    // No boot lasts a century: an uptime beyond it, below 0, or not a whole
+    // number of milliseconds comes from a damaged or forged file.
+    static constexpr qint64 maxUptimeMs = 100LL * 366 * 24 * 3600 * 1000;
+    // A finite JSON number within 0..maxUptimeMs (a fraction is cut off).
+    static bool uptimeOf(const QJsonValue &value, qint64 *uptimeMs);
 
     struct Reset {
         QString bootId;      // the boot the reset ended
@@ -35,9 +41,10 @@ public:
 
     static QString filePath(const QString &folder);
     // A missing file is an empty ledger (true). False when it cannot be read
-    // (problem says why); the ledger is then empty.
+    // or holds a value out of bounds (problem says why); the ledger is then
+    // empty, and it is for the caller to decide what that empty means.
     bool load(const QString &folder, QString *problem = nullptr);
-    // Atomically, as ResetRecord::save().
+    // Verified before it replaces the old file, as ResetRecord::save().
     bool save(const QString &folder, QString *error = nullptr) const;
 
     // The current boot, up for uptimeMs: added last when new, its uptime

@@ -1,10 +1,12 @@
 #include "core/resetguard/resetrecord.h"
 
+#include "core/platform/verifiedfilewriter.h"
+#include "core/resetguard/resetledger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace
 {
@@ -35,14 +37,10 @@ bool ResetRecord::save(const QString &folder, QString *error) const
     object.insert(sinceKey, since.toUTC().toString(Qt::ISODateWithMs));
     object.insert(periodKey, periodMinutes);
     object.insert(whyKey, why);
-    // QSaveFile writes a temporary file, syncs it to the disk at commit()
-    // and only then renames it over the old record.
-    QSaveFile file(filePath(folder));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    VerifiedFileWriter file(filePath(folder));
+    if (!file.write(QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         if (error)
-            *error =
-                QStringLiteral("cannot write %1: %2").arg(filePath(folder), file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;
@@ -77,13 +75,18 @@ bool ResetRecord::load(const QString &folder, ResetRecord *record, QString *prob
         return fail(QStringLiteral("cannot be read: %1").arg(file.errorString()));
     const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024));
     const QJsonObject object = document.object();
+    qint64 uptimeMs = 0;
     if (!document.isObject() || !object.value(bootKey).isString() ||
-        !object.value(uptimeKey).isDouble())
+        !ResetLedger::uptimeOf(object.value(uptimeKey), &uptimeMs))
         return fail(QStringLiteral("is not a withholding record"));
+    // The board's periods; any other would make a reset's time up.
+    const int period = object.value(periodKey).toInt(0);
+    if (period < minPeriodMinutes || period > maxPeriodMinutes)
+        return fail(QStringLiteral("holds no period of the board's"));
     record->bootId = object.value(bootKey).toString();
-    record->uptimeMs = qint64(object.value(uptimeKey).toDouble());
+    record->uptimeMs = uptimeMs;
     record->since = QDateTime::fromString(object.value(sinceKey).toString(), Qt::ISODateWithMs);
-    record->periodMinutes = object.value(periodKey).toInt();
+    record->periodMinutes = period;
     record->why = object.value(whyKey).toString();
     return true;
 }

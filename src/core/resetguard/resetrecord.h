@@ -12,6 +12,9 @@
 class ResetRecord
 {
 public:
+    static constexpr int minPeriodMinutes = 1;
+    static constexpr int maxPeriodMinutes = 9;
+
     QString bootId;      // Platform::bootId() when written
     qint64 uptimeMs = 0; // Platform::uptimeMs() when withholding began
     QDateTime since;     // the wall clock then: for people, never for ages
@@ -20,14 +23,15 @@ public:
 
     static QString filePath(const QString &folder);
 
-    // Atomically: a temporary file beside it, flushed to the disk, then
-    // renamed over the old one, so a reset at any moment leaves the old
-    // record or the new one, never half of one. Makes the folder if needed.
+    // Atomically and verified (VerifiedFileWriter): a reset at any moment,
+    // or a full disk, leaves the old record or the new one, never half of
+    // one. Makes the folder if needed.
     bool save(const QString &folder, QString *error = nullptr) const;
     // True when there is none afterwards.
     static bool remove(const QString &folder, QString *error = nullptr);
     static bool exists(const QString &folder);
-    // False when there is none, or it cannot be read (then problem says why).
+    // False when there is none, or it cannot be read or holds a value out of
+    // bounds (then problem says why).
     static bool load(const QString &folder, ResetRecord *record, QString *problem = nullptr);
 
     bool operator==(const ResetRecord &other) const;

@@ -127,6 +127,8 @@ private slots:
     void findsPulsesLeftSet();
     void findsPulsesLeftSetInOlderLines_data();
     void findsPulsesLeftSetInOlderLines();
+    void readsPastControlCharacters();
+    void replacesControlCharacters();
     void writesWholeLinesOrNone_data();
     void writesWholeLinesOrNone();
     void tornTailIsSkippedAndRepaired();
@@ -444,6 +446,22 @@ void TestEventJournal::findsPulsesLeftSetInOlderLines_data()
         << start + "2026-12-16T03:01:00+01:00 Menu: ~S4 (channel 4 pulse of 5000 ms)\n"
                    "2026-12-16T03:02:00+01:00 Menu: ~R4 (channel 4 rel"
         << "4:5000";
+    // An older run journaled a client's text as it came.
+    const QString pulse = QStringLiteral(
+        "2026-12-16T03:02:00+01:00 Menu: ~S4 (channel 4 pulse of 5000 ms) {\"kind\":\"menu\","
+        "\"action\":\"pulse\",\"channel\":4,\"width_ms\":5000}\n");
+    for (const ushort control : {0x00, 0x01, 0x1b, 0x7f, 0x85}) {
+        QTest::newRow(
+            qPrintable(QStringLiteral("U+%1 before a pulse").arg(control, 4, 16, QLatin1Char('0'))))
+            << start + "2026-12-16T03:01:00+01:00 Settings refused: targets 192.0.2.1" +
+                   QChar(control) + "x {\"kind\":\"note\"}\n" + pulse
+            << "4:5000";
+    }
+    QTest::newRow("a NUL line, then a pulse and its release")
+        << start + QChar(0) + "\n" + pulse +
+               "2026-12-16T03:03:00+01:00 Menu: ~R4 (channel 4 released) {\"kind\":\"menu\","
+               "\"action\":\"release\",\"channel\":4}\n"
+        << "";
 }
 
 void TestEventJournal::findsPulsesLeftSetInOlderLines()
@@ -456,6 +474,56 @@ void TestEventJournal::findsPulsesLeftSetInOlderLines()
     file.write(journal.toUtf8());
     file.close();
     QCOMPARE(f.pulsesLeftSet(), left);
+}
+
+// What an older run left in the file is read past, and shown without it.
+void TestEventJournal::readsPastControlCharacters()
+{
+    Fixture f;
+    f.play("start");
+    {
+        QFile file(f.journal.filePath());
+        QVERIFY(file.open(QIODevice::Append));
+        static const char raw[] = "2026-12-16T03:01:00+01:00 targets a\0b\x1b[2J\n\0\n";
+        file.write(raw, sizeof raw - 1);
+    }
+    f.now = f.now.addSecs(120);
+    f.play("withheld");
+    const QStringList lines = f.journal.lastLines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(1), QStringLiteral("2026-12-16T03:01:00+01:00 targets a\ufffdb\ufffd[2J"));
+    QCOMPARE(lines.at(2), QStringLiteral("\ufffd"));
+    QVERIFY(lines.at(3).contains(QLatin1String("Link withheld")));
+    QVERIFY(f.journal.previousRunEnding().contains(QLatin1String("withheld")));
+}
+
+// Nothing a client, a port's name or an error sends reaches the file raw:
+// neither in the text nor in the record's fields.
+void TestEventJournal::replacesControlCharacters()
+{
+    Fixture f;
+    QString hostile = QStringLiteral("a");
+    for (const ushort control : {0x00, 0x07, 0x09, 0x0a, 0x0d, 0x1b, 0x7f, 0x85, 0x9b, 0x2028})
+        hostile += QChar(control) + QStringLiteral("b");
+    f.journal.started(QStringLiteral("1.0.0"), hostile);
+    f.journal.pingModeChanged(true, hostile);
+    QVERIFY(f.journal.append(hostile));
+
+    QFile file(f.journal.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count('\n'), 3);
+    for (const char byte : bytes)
+        QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && byte != 0x7f),
+                 qPrintable(QString::number(byte)));
+    QVERIFY(!bytes.contains("\\u00"));
+    const QString expected = QStringLiteral("a\ufffdb\ufffdb b b b\ufffdb\ufffdb\ufffdb\ufffdb b");
+    const QStringList lines = f.journal.lastLines();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains(QStringLiteral("\"targets\":\"%1\"").arg(expected)),
+             qPrintable(lines.at(1)));
+    QVERIFY(lines.at(2).contains(QLatin1Char(' ') + expected + QLatin1Char(' ')));
+    QVERIFY(lines.at(0).contains(QStringLiteral("\"port\":\"%1\"").arg(expected)));
 }
 
 #ifdef Q_OS_UNIX

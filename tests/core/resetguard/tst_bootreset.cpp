@@ -176,6 +176,20 @@ private slots:
         QTest::newRow("a list") << QByteArray("[1, 2]");
         QTest::newRow("no boot id") << QByteArray("{\"uptime_ms\": 5}");
         QTest::newRow("uptime as text") << QByteArray("{\"boot_id\": \"x\", \"uptime_ms\": \"5\"}");
+        // Damaged or forged numbers: an overflow or a negative age otherwise.
+        const auto record = [](const char *uptime, const char *period) {
+            return QByteArray("{\"boot_id\": \"x\", \"uptime_ms\": ") + uptime +
+                   ", \"period_min\": " + period + "}";
+        };
+        QTest::newRow("uptime past qint64") << record("1e300", "5");
+        QTest::newRow("uptime negative") << record("-1", "5");
+        QTest::newRow("uptime overflowing the parser") << record("-1e999", "5");
+        QTest::newRow("no period") << QByteArray("{\"boot_id\": \"x\", \"uptime_ms\": 5}");
+        QTest::newRow("period negative") << record("5", "-5");
+        QTest::newRow("period 0") << record("5", "0");
+        QTest::newRow("period past the board's") << record("5", "10");
+        QTest::newRow("period past int") << record("5", "1e20");
+        QTest::newRow("period a fraction") << record("5", "4.5");
     }
 
     void unreadableRecord()

@@ -469,22 +469,72 @@ private slots:
         QVERIFY(!ResetRecord::exists(folder));
     }
 
-    // Leftovers that cannot be read are reported and cleared, never fatal.
+    // A ledger that cannot be read (a full disk left it empty, it was cut
+    // short) may have held the resets that spent the budget: it counts as
+    // spent, says so, and re-arms as a spent budget does. A withholding
+    // record that cannot be read was most likely followed by a reset.
+    void unreadableLeftovers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty ledger")
+            << "resets.json" << QByteArray() << 3 << "The reset ledger could not be read";
+        QTest::newRow("ledger cut short")
+            << "resets.json" << QByteArray("{ half") << 3 << "The reset ledger could not be read";
+        QTest::newRow("ledger with a negative uptime")
+            << "resets.json"
+            << QByteArray("{\"boots\": [{\"boot_id\": \"boot-1\", \"uptime_ms\": -1}], "
+                          "\"resets\": []}")
+            << 3 << "The reset ledger could not be read";
+        QTest::newRow("record cut short")
+            << "withholding.json" << QByteArray("{ half") << 1
+            << "An unreadable withholding record was removed and counted as an uncertain reset";
+    }
+
     void unreadableLeftovers()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, counted);
+        QFETCH(QString, said);
         QVERIFY(QDir().mkpath(folder));
-        for (const QString &name :
-             {QStringLiteral("withholding.json"), QStringLiteral("resets.json")}) {
+        {
             QFile file(QDir(folder).filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("{ half");
+            file.write(contents);
         }
+        if (name == QLatin1String("resets.json"))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("ledger could not be read")));
         startGuard();
         QCOMPARE(resetsFound->size(), 0);
-        QVERIFY(journalHas(QStringLiteral("The reset ledger could not be read and starts empty")));
-        QVERIFY(journalHas(QStringLiteral("An unreadable withholding record was removed")));
+        QVERIFY2(journalHas(said), qPrintable(journalLines().join('\n')));
         QVERIFY(!ResetRecord::exists(folder));
+        QCOMPARE(guard->resetsCounted(), counted);
         computer.uptimeMs = 6 * min;
+        if (counted < 3) {
+            QCOMPARE(guard->checkFailed(why), Verdict::Withhold);
+            return;
+        }
+        QCOMPARE(guard->checkFailed(why), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::BudgetSpent);
+        QVERIFY2(guard->statusText().contains(QLatin1String("reset ledger could not be read")),
+                 qPrintable(guard->statusText()));
+        // The damaged file is kept aside; the one in its place says the same
+        // to the next start.
+        QFile aside(ResetLedger::filePath(folder) + QStringLiteral(".unreadable"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), contents);
+        guard.reset();
+        startGuard();
+        QCOMPARE(guard->checkFailed(why), Verdict::Feed);
+        // Passing checks re-arm it.
+        QCOMPARE(guard->checkPassed(), Verdict::Feed);
+        computer.advance(10 * min);
+        QCOMPARE(guard->checkPassed(), Verdict::Feed);
+        QCOMPARE(guard->resetsCounted(), 0);
         QCOMPARE(guard->checkFailed(why), Verdict::Withhold);
     }
 };

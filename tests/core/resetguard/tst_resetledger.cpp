@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 // The counted resets across boots: their ages come from the boots' uptimes
 // alone, so no change of the wall clock makes a reset older or younger.
 class TestResetLedger : public QObject
@@ -169,6 +171,28 @@ private slots:
         QTest::newRow("no boots") << QByteArray("{\"resets\": []}");
         QTest::newRow("a reset without uptime")
             << QByteArray("{\"boots\": [], \"resets\": [{\"boot_id\": \"b1\"}]}");
+        QTest::newRow("empty file") << QByteArray();
+        // Damaged or forged numbers: none may turn into an overflow or an age
+        // below zero.
+        const auto boot = [](const char *uptime) {
+            return QByteArray("{\"boots\": [{\"boot_id\": \"b1\", \"uptime_ms\": ") + uptime +
+                   "}], \"resets\": []}";
+        };
+        const auto reset = [](const char *uptime) {
+            return QByteArray("{\"boots\": [{\"boot_id\": \"b1\", \"uptime_ms\": 1000}], "
+                              "\"resets\": [{\"boot_id\": \"b1\", \"uptime_ms\": ") +
+                   uptime + "}]}";
+        };
+        QTest::newRow("boot: past qint64") << boot("1e300");
+        QTest::newRow("boot: just past qint64") << boot("9223372036854775808");
+        QTest::newRow("boot: beyond a century") << boot("4e12");
+        QTest::newRow("boot: negative") << boot("-60000");
+        QTest::newRow("boot: overflowing the parser") << boot("1e999");
+        QTest::newRow("boot: text") << boot("\"60000\"");
+        QTest::newRow("boot: null") << boot("null");
+        QTest::newRow("reset: past qint64") << reset("1.8e19");
+        QTest::newRow("reset: negative") << reset("-9.2e18");
+        QTest::newRow("reset: a list") << reset("[1]");
     }
 
     void unreadable()
@@ -186,6 +210,47 @@ private slots:
         QVERIFY(problem.contains(QStringLiteral("resets.json")));
         QVERIFY(ledger.resets().isEmpty());
         QVERIFY(ledger.boots().isEmpty());
+    }
+    // Numbers at their bounds read as they are, and the ages they give stay
+    // within 0 and the bound, however many long boots follow a reset.
+    void agesStayBounded()
+    {
+        QTemporaryDir dir;
+        QByteArray boots;
+        for (int i = 0; i < 1000; ++i)
+            boots += QStringLiteral("{\"boot_id\": \"b%1\", \"uptime_ms\": %2},")
+                         .arg(i)
+                         .arg(i < 999 ? ResetLedger::maxUptimeMs : 1000)
+                         .toLatin1();
+        boots.chop(1);
+        {
+            QFile file(ResetLedger::filePath(dir.path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // A reset later in its boot than the boot lasted (a future one),
+            // and one at the very start.
+            file.write("{\"boots\": [" + boots +
+                       "], \"resets\": [{\"boot_id\": \"b999\", \"uptime_ms\": 2000.5, \"at\": "
+                       "\"2999-01-01T00:00:00Z\"}, {\"boot_id\": \"b0\", "
+                       "\"uptime_ms\": 0}]}");
+        }
+        ResetLedger ledger;
+        QString problem;
+        QVERIFY2(ledger.load(dir.path(), &problem), qPrintable(problem));
+        QCOMPARE(ledger.resets().size(), 2);
+        QCOMPARE(ledger.resets().at(0).uptimeMs, qint64(2000));
+        QCOMPARE(ledger.ageMs(ledger.resets().at(0)), qint64(0));
+        QCOMPARE(ledger.ageMs(ledger.resets().at(1)), ResetLedger::maxUptimeMs);
+        ledger.noteBoot(QStringLiteral("b0"), std::numeric_limits<qint64>::max());
+        ledger.noteBoot(QStringLiteral("now"), -5);
+        QCOMPARE(ledger.boots().last().uptimeMs, qint64(0));
+        ResetLedger::Reset forged =
+            reset(QStringLiteral("now"), std::numeric_limits<qint64>::min());
+        ledger.addReset(forged);
+        for (const ResetLedger::Reset &entry : ledger.resets()) {
+            QVERIFY(ledger.ageMs(entry) >= 0);
+            QVERIFY(ledger.ageMs(entry) <= ResetLedger::maxUptimeMs);
+        }
+        QCOMPARE(ledger.resetsWithin(24 * 60 * min).size(), 2);
     }
 };
 
