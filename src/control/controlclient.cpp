@@ -152,7 +152,6 @@ void ControlClient::handleMessage(const QJsonObject &message)
         }
         ownerProgram = message.value(QStringLiteral("program")).toString();
         ownerFeeder = message.value(QStringLiteral("feeder")).toString();
-        ownerVersionText = message.value(QStringLiteral("version")).toString();
         greeted = true;
         finishHandshake();
     } else if (type == QLatin1String("ok")) {

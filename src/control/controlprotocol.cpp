@@ -58,6 +58,17 @@ bool ControlProtocol::pulseWidthFromName(const QString &name, PulseWidth *width)
     return true;
 }
 
+bool ControlProtocol::pulseWidthFromMs(int ms, PulseWidth *width)
+{
+    for (const PulseWidth candidate : {PulseWidth::Reset, PulseWidth::Power}) {
+        if (pulseMs(candidate) == ms) {
+            *width = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ControlProtocol::intIn(const QJsonValue &value, int low, int high, int *result)
 {
     if (!value.isDouble())

@@ -3,7 +3,6 @@
 #include "control/controlconnection.h"
 #include "control/controlendpointrights.h"
 #include "control/controlpeer.h"
-#include "core/monitorsettings.h"
 
 #include <QJsonArray>
 #include <QLocalServer>
@@ -32,9 +31,13 @@ QString intArgument(const QJsonObject &request, const char *key, int low, int hi
 
 QString channelArgument(const QJsonObject &request, int *channel)
 {
-    if (ControlProtocol::intIn(request.value(QStringLiteral("channel")), 3, 4, channel))
+    if (ControlProtocol::intIn(request.value(QStringLiteral("channel")),
+                               ControlProtocol::firstChannel, ControlProtocol::lastChannel,
+                               channel))
         return QString();
-    return QStringLiteral("\"channel\" must be 3 or 4");
+    return QStringLiteral("\"channel\" must be %1 or %2")
+        .arg(ControlProtocol::firstChannel)
+        .arg(ControlProtocol::lastChannel);
 }
 } // namespace
 
@@ -308,8 +311,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     std::function<void()> fire;
     int number = 0;
     if (name == QLatin1String("period")) {
-        problem = intArgument(request, "minutes", MonitorSettings::minPeriodMinutes,
-                              MonitorSettings::maxPeriodMinutes, &number);
+        problem = intArgument(request, "minutes", ControlProtocol::minPeriodMinutes,
+                              ControlProtocol::maxPeriodMinutes, &number);
         command += QStringLiteral(" %1").arg(number);
         fire = [this, number] { emit periodRequested(number); };
     } else if (name == QLatin1String("set") || name == QLatin1String("release")) {
@@ -326,7 +329,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
         command += QStringLiteral(" %1 %2").arg(number).arg(ControlProtocol::pulseWidthName(width));
         fire = [this, number, width] { emit pulseRequested(number, width); };
     } else if (name == QLatin1String("test")) {
-        problem = intArgument(request, "number", 1, 2, &number);
+        problem = intArgument(request, "number", ControlProtocol::firstSelfTest,
+                              ControlProtocol::lastSelfTest, &number);
         command += QStringLiteral(" %1").arg(number);
         fire = [this, number] { emit selfTestRequested(number); };
     } else if (name == QLatin1String("pause") || name == QLatin1String("resume")) {

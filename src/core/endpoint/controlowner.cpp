@@ -2,7 +2,6 @@
 
 #include "control/controlpeer.h"
 #include "control/controlserver.h"
-#include "core/board/pulsescheduler.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
@@ -196,9 +195,7 @@ void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
 {
     if (refuseWithoutPort())
         return;
-    monitor->pulseChannel(channel, width == ControlProtocol::PulseWidth::Power
-                                       ? PulseScheduler::powerPulseMs
-                                       : PulseScheduler::resetPulseMs);
+    monitor->pulseChannel(channel, ControlProtocol::pulseMs(width));
 }
 
 void ControlOwner::reload()
