@@ -106,6 +106,10 @@ void ControlClient::socketClosed()
         }
         return;
     }
+    // The owner's last lines come before its end.
+    readAvailable();
+    if (!socket)
+        return;
     disconnectFromOwner();
     emit disconnected();
 }

@@ -15,6 +15,7 @@ const char *const ControlProtocol::notPermittedError = "not-permitted";
 const char *const ControlProtocol::notSupportedError = "not-supported";
 const char *const ControlProtocol::refusedError = "refused";
 const char *const ControlProtocol::tooManyClientsError = "too-many-clients";
+const char *const ControlProtocol::idleError = "idle";
 
 QByteArray ControlProtocol::encode(const QJsonObject &message)
 {

@@ -28,6 +28,7 @@ public:
     static const char *const notSupportedError;
     static const char *const refusedError;
     static const char *const tooManyClientsError;
+    static const char *const idleError;
 
     // One line: compact JSON and "\n".
     static QByteArray encode(const QJsonObject &message);
@@ -64,7 +65,10 @@ public:
 
     // How long each width holds a channel set, in milliseconds: what the
     // board's reset and power buttons need.
-    static constexpr int pulseMs(PulseWidth width) { return width == PulseWidth::Power ? 5000 : 200; }
+    static constexpr int pulseMs(PulseWidth width)
+    {
+        return width == PulseWidth::Power ? 5000 : 200;
+    }
     // The width of a pulse this long; false for a length no width has.
     static bool pulseWidthFromMs(int ms, PulseWidth *width);
     // A JSON number that is an int in this range.
