@@ -106,6 +106,10 @@ void ControlClient::socketClosed()
         }
         return;
     }
+    // The owner's last lines come before its end.
+    readAvailable();
+    if (!socket)
+        return;
     disconnectFromOwner();
     emit disconnected();
 }
@@ -152,7 +156,6 @@ void ControlClient::handleMessage(const QJsonObject &message)
         }
         ownerProgram = message.value(QStringLiteral("program")).toString();
         ownerFeeder = message.value(QStringLiteral("feeder")).toString();
-        ownerVersionText = message.value(QStringLiteral("version")).toString();
         greeted = true;
         finishHandshake();
     } else if (type == QLatin1String("ok")) {

@@ -35,7 +35,6 @@ public:
     QString endpoint() const { return at; }
     QString program() const { return ownerProgram; }
     QString feeder() const { return ownerFeeder; }
-    QString ownerVersion() const { return ownerVersionText; }
     bool mayCommand() const { return commandsAllowed; }
 
     int requestStatus();
@@ -96,5 +95,4 @@ private:
     bool commandsAllowed = false;
     QString ownerProgram;
     QString ownerFeeder;
-    QString ownerVersionText;
 };

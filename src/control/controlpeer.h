@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/controladmission.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -27,6 +29,12 @@ public:
     QString description() const { return who; }
     // Why commands are refused: for the client and the journal.
     QString refusal() const { return why; }
+
+    // Where the peer stands for a slot of the endpoint, read as it connects.
+    // Linux: root and the owner's own user, the command group's members, and
+    // the others, each by uid. Windows: the owner's own user and SYSTEM, and
+    // the others, each by the user's SID.
+    static ControlAdmission::Peer standingOf(qintptr descriptor, const QString &commandGroup);
 
     // Linux: the group of the port's device node when it exists and is not
     // root's, else "dialout". Windows: empty.

@@ -15,6 +15,7 @@ const char *const ControlProtocol::notPermittedError = "not-permitted";
 const char *const ControlProtocol::notSupportedError = "not-supported";
 const char *const ControlProtocol::refusedError = "refused";
 const char *const ControlProtocol::tooManyClientsError = "too-many-clients";
+const char *const ControlProtocol::idleError = "idle";
 
 QByteArray ControlProtocol::encode(const QJsonObject &message)
 {
@@ -56,6 +57,17 @@ bool ControlProtocol::pulseWidthFromName(const QString &name, PulseWidth *width)
     else
         return false;
     return true;
+}
+
+bool ControlProtocol::pulseWidthFromMs(int ms, PulseWidth *width)
+{
+    for (const PulseWidth candidate : {PulseWidth::Reset, PulseWidth::Power}) {
+        if (pulseMs(candidate) == ms) {
+            *width = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ControlProtocol::intIn(const QJsonValue &value, int low, int high, int *result)

@@ -28,6 +28,7 @@ public:
     static const char *const notSupportedError;
     static const char *const refusedError;
     static const char *const tooManyClientsError;
+    static const char *const idleError;
 
     // One line: compact JSON and "\n".
     static QByteArray encode(const QJsonObject &message);
@@ -38,9 +39,38 @@ public:
     static QString pulseWidthName(PulseWidth width);
     static bool pulseWidthFromName(const QString &name, PulseWidth *width);
 
+    // The ranges the wire accepts; the stored settings keep to them too.
     // 3 and 4 are the board's switched channels.
-    static bool isChannel(int channel) { return channel == 3 || channel == 4; }
-    static bool isSelfTest(int number) { return number == 1 || number == 2; }
+    static constexpr int firstChannel = 3;
+    static constexpr int lastChannel = 4;
+    // Self test 1 resets, 2 switches the power.
+    static constexpr int firstSelfTest = 1;
+    static constexpr int lastSelfTest = 2;
+    static constexpr int minPeriodMinutes = 1;
+    static constexpr int maxPeriodMinutes = 9;
+    static constexpr int minPingReplyWaitMs = 50;
+    static constexpr int maxPingReplyWaitMs = 1500;
+    static constexpr bool isChannel(int channel)
+    {
+        return channel >= firstChannel && channel <= lastChannel;
+    }
+    static constexpr bool isSelfTest(int number)
+    {
+        return number >= firstSelfTest && number <= lastSelfTest;
+    }
+    static constexpr bool isPeriod(int minutes)
+    {
+        return minutes >= minPeriodMinutes && minutes <= maxPeriodMinutes;
+    }
+
+    // How long each width holds a channel set, in milliseconds: what the
+    // board's reset and power buttons need.
+    static constexpr int pulseMs(PulseWidth width)
+    {
+        return width == PulseWidth::Power ? 5000 : 200;
+    }
+    // The width of a pulse this long; false for a length no width has.
+    static bool pulseWidthFromMs(int ms, PulseWidth *width);
     // A JSON number that is an int in this range.
     static bool intIn(const QJsonValue &value, int low, int high, int *result);
 };

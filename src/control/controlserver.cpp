@@ -3,11 +3,11 @@
 #include "control/controlconnection.h"
 #include "control/controlendpointrights.h"
 #include "control/controlpeer.h"
-#include "core/monitorsettings.h"
 
 #include <QJsonArray>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -30,21 +30,42 @@ QString intArgument(const QJsonObject &request, const char *key, int low, int hi
         .arg(high);
 }
 
+QString cutForJournal(const QString &text)
+{
+    if (text.size() <= ControlServer::maxRefusedCommandChars)
+        return text;
+    return text.left(ControlServer::maxRefusedCommandChars - 1) + QChar(0x2026);
+}
+
 QString channelArgument(const QJsonObject &request, int *channel)
 {
-    if (ControlProtocol::intIn(request.value(QStringLiteral("channel")), 3, 4, channel))
+    if (ControlProtocol::intIn(request.value(QStringLiteral("channel")),
+                               ControlProtocol::firstChannel, ControlProtocol::lastChannel,
+                               channel))
         return QString();
-    return QStringLiteral("\"channel\" must be 3 or 4");
+    return QStringLiteral("\"channel\" must be %1 or %2")
+        .arg(ControlProtocol::firstChannel)
+        .arg(ControlProtocol::lastChannel);
 }
 } // namespace
 
-ControlServer::ControlServer(QObject *parent) : QObject(parent), server(new QLocalServer(this))
+ControlServer::ControlServer(QObject *parent)
+    : QObject(parent), server(new QLocalServer(this)), idleSweep(new QTimer(this)),
+      refusalWindow(new QTimer(this)), classify([this](qintptr descriptor) {
+          return ControlPeer::standingOf(descriptor, commandGroup);
+      })
 {
     qRegisterMetaType<ControlStatus>();
     qRegisterMetaType<SettingsChange>();
     qRegisterMetaType<ControlProtocol::PulseWidth>();
     server->setMaxPendingConnections(maxClients);
     connect(server, &QLocalServer::newConnection, this, &ControlServer::acceptConnections);
+    // An idle connection is closed between one and one and a quarter bounds.
+    idleSweep->setInterval(idleMs / 4);
+    connect(idleSweep, &QTimer::timeout, this, &ControlServer::closeIdleConnections);
+    refusalWindow->setSingleShot(true);
+    refusalWindow->setInterval(refusalWindowMs);
+    connect(refusalWindow, &QTimer::timeout, this, &ControlServer::tellFoldedRefusals);
 }
 
 ControlServer::~ControlServer()
@@ -63,9 +84,32 @@ void ControlServer::setCommandGroup(const QString &group)
     commandGroup = group;
 }
 
+void ControlServer::setLimits(const ControlAdmission::Limits &limits)
+{
+    admission.setLimits(limits);
+}
+
+void ControlServer::setPeerClassifier(
+    const std::function<ControlAdmission::Peer(qintptr descriptor)> &classifier)
+{
+    classify = classifier;
+}
+
+void ControlServer::setIdleTimeout(int ms)
+{
+    idleMs = ms;
+    idleSweep->setInterval(qMax(1, ms / 4));
+}
+
+void ControlServer::setRefusalWindow(int ms)
+{
+    refusalWindow->setInterval(ms);
+}
+
 bool ControlServer::listen(const QString &endpoint, ControlEndpoint::Scope scope, QString *error)
 {
     close();
+    stopping = false;
     if (!ControlEndpoint::prepareFolder(endpoint, scope, error))
         return false;
     // A local connect is answered at once: either an owner listens, or the
@@ -88,21 +132,33 @@ bool ControlServer::listen(const QString &endpoint, ControlEndpoint::Scope scope
         return false;
     }
     listeningAt = endpoint;
+    idleSweep->start();
     return true;
+}
+
+void ControlServer::stopListening()
+{
+    if (server->isListening())
+        server->close();
+    stopping = true;
 }
 
 void ControlServer::close()
 {
+    tellFoldedRefusals();
     if (server->isListening())
         server->close();
+    idleSweep->stop();
     listeningAt.clear();
     const QList<ControlConnection *> open = connections;
     for (ControlConnection *client : open) {
-        // Closed by the owner, not dropped for what the client did.
+        // Closed by the owner, not dropped for what the client did: what it
+        // was sent last (the owner's stop) still reaches it.
         disconnect(client, nullptr, this, nullptr);
-        client->drop(QString());
+        client->finish();
     }
     connections.clear();
+    admission = ControlAdmission(admission.limits());
 }
 
 bool ControlServer::isListening() const
@@ -198,19 +254,23 @@ void ControlServer::acceptConnections()
 {
     while (server->hasPendingConnections()) {
         QLocalSocket *socket = server->nextPendingConnection();
+        const ControlAdmission::Peer peer = classify(socket->socketDescriptor());
         auto *client = new ControlConnection(socket, this);
-        if (connections.size() >= maxClients) {
+        QString refusal;
+        if (!admission.admit(peer, &refusal)) {
             client->send(
                 {{QStringLiteral("type"), QStringLiteral("error")},
                  {QStringLiteral("code"), QLatin1String(ControlProtocol::tooManyClientsError)},
-                 {QStringLiteral("message"),
-                  QStringLiteral("too many clients: at most %1").arg(maxClients)}});
+                 {QStringLiteral("message"), refusal}});
             client->finish();
             continue;
         }
+        client->admission = peer;
         connections.append(client);
-        connect(client, &ControlConnection::closed, this,
-                [this, client] { connections.removeOne(client); });
+        connect(client, &ControlConnection::closed, this, [this, client] {
+            if (connections.removeOne(client))
+                admission.release(client->admission);
+        });
         connect(client, &ControlConnection::dropped, this, &ControlServer::clientDropped);
         connect(client, &ControlConnection::lineReceived, this,
                 [this, client](const QByteArray &line) { handleLine(client, line); });
@@ -220,6 +280,58 @@ void ControlServer::acceptConnections()
                           .arg(ControlProtocol::maxRequestBytes));
         });
         client->send(greeting());
+    }
+}
+
+void ControlServer::closeIdleConnections()
+{
+    const QList<ControlConnection *> open = connections;
+    for (ControlConnection *client : open) {
+        // A subscriber is idle only when it stops reading what it is sent;
+        // a client waiting for an answer is not idle at all.
+        const bool idle = client->subscribed ? client->outputStalledFor() > idleMs
+                                             : client->sinceLastRequest() > idleMs;
+        const bool waiting =
+            client->firmwareAsked ||
+            std::any_of(deferred.cbegin(), deferred.cend(),
+                        [client](const Deferred &answer) { return answer.client == client; });
+        if (!idle || waiting)
+            continue;
+        if (client->outputStalledFor() > idleMs) {
+            // Nothing more can be said to a client that does not read.
+            client->drop(QStringLiteral("it read nothing of what it was sent for %1 s")
+                             .arg(idleMs / 1000.0));
+            continue;
+        }
+        sendError(client, noId, QString(), ControlProtocol::idleError,
+                  QStringLiteral("closed after %1 s without a request").arg(idleMs / 1000.0));
+        client->finish();
+    }
+}
+
+void ControlServer::reportRefusal(ControlConnection *client, const QString &command,
+                                  const QString &peer, const QString &reason)
+{
+    Refusals &counted = refusals[client->admission.user];
+    counted.who = client->admission.who;
+    if (counted.reported < reportedRefusals) {
+        ++counted.reported;
+        emit commandRefused(cutForJournal(command), peer, reason);
+    } else {
+        ++counted.folded;
+    }
+    if (!refusalWindow->isActive())
+        refusalWindow->start();
+}
+
+void ControlServer::tellFoldedRefusals()
+{
+    refusalWindow->stop();
+    const QHash<QString, Refusals> told = refusals;
+    refusals.clear();
+    for (const Refusals &counted : told) {
+        if (counted.folded > 0)
+            emit refusalsFolded(counted.folded, counted.who);
     }
 }
 
@@ -308,8 +420,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     std::function<void()> fire;
     int number = 0;
     if (name == QLatin1String("period")) {
-        problem = intArgument(request, "minutes", MonitorSettings::minPeriodMinutes,
-                              MonitorSettings::maxPeriodMinutes, &number);
+        problem = intArgument(request, "minutes", ControlProtocol::minPeriodMinutes,
+                              ControlProtocol::maxPeriodMinutes, &number);
         command += QStringLiteral(" %1").arg(number);
         fire = [this, number] { emit periodRequested(number); };
     } else if (name == QLatin1String("set") || name == QLatin1String("release")) {
@@ -326,7 +438,8 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
         command += QStringLiteral(" %1 %2").arg(number).arg(ControlProtocol::pulseWidthName(width));
         fire = [this, number, width] { emit pulseRequested(number, width); };
     } else if (name == QLatin1String("test")) {
-        problem = intArgument(request, "number", 1, 2, &number);
+        problem = intArgument(request, "number", ControlProtocol::firstSelfTest,
+                              ControlProtocol::lastSelfTest, &number);
         command += QStringLiteral(" %1").arg(number);
         fire = [this, number] { emit selfTestRequested(number); };
     } else if (name == QLatin1String("pause") || name == QLatin1String("resume")) {
@@ -352,11 +465,16 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
         sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
         return true;
     }
+    if (stopping) {
+        sendError(client, id, name, ControlProtocol::refusedError,
+                  QStringLiteral("the owner is stopping"));
+        return true;
+    }
     const ControlPeer &peer = client->peer(commandGroup);
     if (!peer.mayCommand()) {
-        emit commandRefused(command, peer.description(), peer.refusal());
+        reportRefusal(client, command, peer.description(), peer.refusal());
         sendError(client, id, name, ControlProtocol::notPermittedError,
-                  QStringLiteral("%1 refused: %2").arg(command, peer.refusal()));
+                  QStringLiteral("%1 refused: %2").arg(cutForJournal(command), peer.refusal()));
         return true;
     }
     refusing = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/controladmission.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"
@@ -14,8 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ControlConnection;
 class QLocalServer;
+class QTimer;
 
 // The owner's control endpoint (docs/control-protocol.md): serves the state
 // it is given and its journal's events to every local client, and turns the
@@ -33,8 +37,18 @@ class ControlServer : public QObject
     Q_OBJECT
 
 public:
-    // More are told so and closed.
-    static constexpr int maxClients = 128;
+    // More are told so and closed; each user holds a share of them, and the
+    // last are kept for those who may command (ControlAdmission).
+    static constexpr int maxClients = ControlAdmission::Limits().total;
+    // A connection that asks nothing for this long is closed, unless it
+    // subscribes and reads what it is sent, or waits for an answer.
+    static constexpr int idleTimeoutMs = 60 * 1000;
+    // Of the refused commands of one user, this many are reported in each
+    // window; the rest are counted and told as one (refusalsFolded()).
+    static constexpr int reportedRefusals = 3;
+    static constexpr int refusalWindowMs = 60 * 1000;
+    // A refused command's text is cut to this length for the journal.
+    static constexpr int maxRefusedCommandChars = 160;
     // The newest journal lines kept for "events".
     static constexpr int keptEvents = 1000;
     // Bound on an "events" reply, in bytes of lines.
@@ -49,11 +63,25 @@ public:
     // Linux: the group whose members may command (ControlPeer::commandGroupFor).
     void setCommandGroup(const QString &group);
 
+    // The slots' limits, the peer's standing as it connects (by default what
+    // the system says, ControlPeer::standingOf), the idle bound and the
+    // refusals' window: set before listening.
+    void setLimits(const ControlAdmission::Limits &limits);
+    void
+    setPeerClassifier(const std::function<ControlAdmission::Peer(qintptr descriptor)> &classifier);
+    void setIdleTimeout(int ms);
+    void setRefusalWindow(int ms);
+
     // Listens at this endpoint. System scope: every local user may connect
     // (the folder is the service manager's). User scope: the folder is made
     // private to this user first. Fails when another owner answers there; a
     // socket left over by an owner that is gone is replaced.
     bool listen(const QString &endpoint, ControlEndpoint::Scope scope, QString *error);
+    // No new client, and commands are refused, while the clients connected
+    // still get the last events (the owner's stop is journaled after this).
+    void stopListening();
+    // Every connection ends once what it was sent is written; folded
+    // refusals are told first.
     void close();
     bool isListening() const;
     QString endpoint() const { return listeningAt; }
@@ -100,6 +128,9 @@ signals:
     // rights ("pulse 4 power", "uid 65534 (nobody), pid 77", why).
     void commandAccepted(const QString &command, const QString &peer);
     void commandRefused(const QString &command, const QString &peer, const QString &reason);
+    // More refused commands of one user than were reported in the window:
+    // how many more, and who ("uid 65534 (nobody)").
+    void refusalsFolded(int count, const QString &who);
     // A client dropped because it did not read what it was sent.
     void clientDropped(const QString &reason);
     // A client asked for the status: an owner that holds it back while nobody
@@ -108,6 +139,11 @@ signals:
 
 private:
     void acceptConnections();
+    void closeIdleConnections();
+    // Reports a refusal, or counts it when its user has had its share.
+    void reportRefusal(ControlConnection *client, const QString &command, const QString &peer,
+                       const QString &reason);
+    void tellFoldedRefusals();
     void handleLine(ControlConnection *client, const QByteArray &line);
     void handleRequest(ControlConnection *client, const QJsonObject &request);
     bool handleCommand(ControlConnection *client, const QString &name, const QJsonObject &request,
@@ -121,6 +157,18 @@ private:
     QJsonObject greeting() const;
 
     QLocalServer *server;
+    QTimer *idleSweep;
+    QTimer *refusalWindow;
+    ControlAdmission admission;
+    std::function<ControlAdmission::Peer(qintptr)> classify;
+    int idleMs = idleTimeoutMs;
+    bool stopping = false;
+    struct Refusals {
+        QString who;
+        int reported = 0;
+        int folded = 0;
+    };
+    QHash<QString, Refusals> refusals;
     QString listeningAt;
     QList<ControlConnection *> connections;
     QString program;

@@ -1,7 +1,6 @@
 #include "control/settingschange.h"
 
 #include "control/controlprotocol.h"
-#include "core/monitorsettings.h"
 
 #include <QJsonValue>
 #include <QStringList>
@@ -45,11 +44,11 @@ bool SettingsChange::fromJson(const QJsonObject &object, SettingsChange *setting
     if (object.contains(QStringLiteral("period"))) {
         int minutes = 0;
         if (!ControlProtocol::intIn(object.value(QStringLiteral("period")),
-                                    MonitorSettings::minPeriodMinutes,
-                                    MonitorSettings::maxPeriodMinutes, &minutes))
+                                    ControlProtocol::minPeriodMinutes,
+                                    ControlProtocol::maxPeriodMinutes, &minutes))
             return fail(QStringLiteral("period must be a whole number of minutes, %1 to %2")
-                            .arg(MonitorSettings::minPeriodMinutes)
-                            .arg(MonitorSettings::maxPeriodMinutes));
+                            .arg(ControlProtocol::minPeriodMinutes)
+                            .arg(ControlProtocol::maxPeriodMinutes));
         read.periodMinutes = minutes;
     }
     if (object.contains(QStringLiteral("pingMode"))) {
@@ -73,11 +72,11 @@ bool SettingsChange::fromJson(const QJsonObject &object, SettingsChange *setting
     if (object.contains(QStringLiteral("pingReplyWaitMs"))) {
         int ms = 0;
         if (!ControlProtocol::intIn(object.value(QStringLiteral("pingReplyWaitMs")),
-                                    MonitorSettings::minPingTimeoutMs,
-                                    MonitorSettings::maxPingTimeoutMs, &ms))
+                                    ControlProtocol::minPingReplyWaitMs,
+                                    ControlProtocol::maxPingReplyWaitMs, &ms))
             return fail(QStringLiteral("pingReplyWaitMs must be %1 to %2")
-                            .arg(MonitorSettings::minPingTimeoutMs)
-                            .arg(MonitorSettings::maxPingTimeoutMs));
+                            .arg(ControlProtocol::minPingReplyWaitMs)
+                            .arg(ControlProtocol::maxPingReplyWaitMs));
         read.pingReplyWaitMs = ms;
     }
     if (read.isEmpty())

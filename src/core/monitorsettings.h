@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/controlprotocol.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
@@ -19,11 +20,13 @@ class MonitorSettings : public QObject
 
 public:
     static constexpr int defaultPeriodMinutes = 5;
-    static constexpr int minPeriodMinutes = 1;
-    static constexpr int maxPeriodMinutes = 9;
+    // What a front end may ask for over the control endpoint, and what the
+    // store keeps to.
+    static constexpr int minPeriodMinutes = ControlProtocol::minPeriodMinutes;
+    static constexpr int maxPeriodMinutes = ControlProtocol::maxPeriodMinutes;
     static constexpr int defaultPingTimeoutMs = 200;
-    static constexpr int minPingTimeoutMs = 50;
-    static constexpr int maxPingTimeoutMs = 1500;
+    static constexpr int minPingTimeoutMs = ControlProtocol::minPingReplyWaitMs;
+    static constexpr int maxPingTimeoutMs = ControlProtocol::maxPingReplyWaitMs;
 
     // The user's own store (the registry on Windows, an INI file elsewhere).
     explicit MonitorSettings(QObject *parent = nullptr);

@@ -31,9 +31,10 @@ int main(int argc, char *argv[])
         "  pause, resume            pauses or resumes the board's timer\n"
         "  firmware                 the board's firmware version\n"
         "  reload                   the owner reads its settings again\n\n"
-        "Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+        "Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;\n"
+        "check: the codes above, and 3 for a usage error."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("status: every field, as JSON."));
     const QCommandLineOption countOption(QStringList{QStringLiteral("n"), QStringLiteral("lines")},
@@ -53,7 +54,13 @@ int main(int argc, char *argv[])
     parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
                                  QStringLiteral("<command> [arguments]"));
-    parser.process(app);
+    // Not process(): it ends a wrong command line with 1, which a monitoring
+    // system reads as WARNING.
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    if (parsed && parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parsed && parser.isSet(versionOption))
+        parser.showVersion();
 
     MonitorCtl::Invocation invocation;
     QStringList positional = parser.positionalArguments();
@@ -70,7 +77,9 @@ int main(int argc, char *argv[])
     invocation.timeoutMs = int(seconds * 1000);
 
     QString error;
-    if (!countOk || invocation.count < 1)
+    if (!parsed)
+        error = parser.errorText();
+    else if (!countOk || invocation.count < 1)
         error = QStringLiteral("-n takes a number of lines, 1 or more");
     else if (!timeoutOk || seconds <= 0 || seconds > 3600)
         error = QStringLiteral("--timeout takes a number of seconds");

@@ -35,11 +35,12 @@ void printError(const QString &text)
                stderr);
 }
 
-int numberIn(const QString &text, int low, int high)
+// A whole number in decimal, or -1, which no range of the protocol holds.
+int numberIn(const QString &text)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
-    return ok && number >= low && number <= high ? number : -1;
+    return ok ? number : -1;
 }
 
 enum class CheckState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
@@ -88,24 +89,36 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
     }
     const QString command = invocation.command;
     const QStringList &args = invocation.arguments;
+    const auto channel = [](const QString &text) {
+        return ControlProtocol::isChannel(numberIn(text));
+    };
     bool ok = true;
-    if (command == QLatin1String("period"))
-        ok = numberIn(args.at(0), 1, 9) > 0;
-    else if (command == QLatin1String("pulse"))
-        ok = numberIn(args.at(0), 3, 4) > 0 &&
-             (args.at(1) == QLatin1String("reset") || args.at(1) == QLatin1String("power"));
-    else if (command == QLatin1String("set") || command == QLatin1String("release"))
-        ok = numberIn(args.at(0), 3, 4) > 0;
-    else if (command == QLatin1String("test"))
-        ok = numberIn(args.at(0), 1, 2) > 0;
+    QString expected;
+    if (command == QLatin1String("period")) {
+        ok = ControlProtocol::isPeriod(numberIn(args.at(0)));
+        expected = QStringLiteral("period takes %1 to %2 minutes")
+                       .arg(ControlProtocol::minPeriodMinutes)
+                       .arg(ControlProtocol::maxPeriodMinutes);
+    } else if (command == QLatin1String("pulse")) {
+        ControlProtocol::PulseWidth width;
+        ok = channel(args.at(0)) && ControlProtocol::pulseWidthFromName(args.at(1), &width);
+        expected = QStringLiteral("pulse takes %1 or %2, then reset or power")
+                       .arg(ControlProtocol::firstChannel)
+                       .arg(ControlProtocol::lastChannel);
+    } else if (command == QLatin1String("set") || command == QLatin1String("release")) {
+        ok = channel(args.at(0));
+        expected = QStringLiteral("%1 takes channel %2 or %3")
+                       .arg(command)
+                       .arg(ControlProtocol::firstChannel)
+                       .arg(ControlProtocol::lastChannel);
+    } else if (command == QLatin1String("test")) {
+        ok = ControlProtocol::isSelfTest(numberIn(args.at(0)));
+        expected = QStringLiteral("test takes %1 (reset) or %2 (power)")
+                       .arg(ControlProtocol::firstSelfTest)
+                       .arg(ControlProtocol::lastSelfTest);
+    }
     if (!ok) {
-        static const QHash<QString, QString> expected{
-            {QStringLiteral("period"), QStringLiteral("period takes 1 to 9 minutes")},
-            {QStringLiteral("pulse"), QStringLiteral("pulse takes 3 or 4, then reset or power")},
-            {QStringLiteral("set"), QStringLiteral("set takes channel 3 or 4")},
-            {QStringLiteral("release"), QStringLiteral("release takes channel 3 or 4")},
-            {QStringLiteral("test"), QStringLiteral("test takes 1 (reset) or 2 (power)")}};
-        *error = expected.value(command);
+        *error = expected;
         return false;
     }
     if (invocation.json && command != QLatin1String("status")) {
@@ -122,17 +135,21 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
 int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, QString *line)
 {
     const CheckState state = checkStateOf(status.state);
-    const QString since =
-        status.lastAnswer.isValid()
-            ? QStringLiteral("%1s").arg(qMax<qint64>(0, status.lastAnswer.secsTo(now)))
-            : QStringLiteral("U");
     const QString text =
         state == CheckState::Unknown
             ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
             : status.text;
-    *line = checkLine(state, text) + QStringLiteral(" | last_answer=%1;;;0 period=%2s;;;60;540")
-                                         .arg(since)
-                                         .arg(status.periodMinutes * 60);
+    // Before a first answer there is no value: monitoring systems reject
+    // "U" with a minimum, so the label is left out until there is one.
+    QStringList perfdata;
+    if (status.lastAnswer.isValid())
+        perfdata << QStringLiteral("last_answer=%1s;;;0")
+                        .arg(qMax<qint64>(0, status.lastAnswer.secsTo(now)));
+    perfdata << QStringLiteral("period=%1s;;;%2;%3")
+                    .arg(status.periodMinutes * 60)
+                    .arg(ControlProtocol::minPeriodMinutes * 60)
+                    .arg(ControlProtocol::maxPeriodMinutes * 60);
+    *line = checkLine(state, text) + QStringLiteral(" | ") + perfdata.join(QLatin1Char(' '));
     return int(state);
 }
 
@@ -180,11 +197,11 @@ void MonitorCtl::connected()
         requestId = client->requestEvents(invocation.count);
     else if (command == QLatin1String("period"))
         requestId = client->setPeriod(args.at(0).toInt());
-    else if (command == QLatin1String("pulse"))
-        requestId = client->pulse(args.at(0).toInt(), args.at(1) == QLatin1String("reset")
-                                                          ? ControlProtocol::PulseWidth::Reset
-                                                          : ControlProtocol::PulseWidth::Power);
-    else if (command == QLatin1String("set") || command == QLatin1String("release"))
+    else if (command == QLatin1String("pulse")) {
+        ControlProtocol::PulseWidth width = ControlProtocol::PulseWidth::Reset;
+        ControlProtocol::pulseWidthFromName(args.at(1), &width);
+        requestId = client->pulse(args.at(0).toInt(), width);
+    } else if (command == QLatin1String("set") || command == QLatin1String("release"))
         requestId = client->setChannel(args.at(0).toInt(), command == QLatin1String("set"));
     else if (command == QLatin1String("test"))
         requestId = client->selfTest(args.at(0).toInt());

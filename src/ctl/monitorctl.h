@@ -11,7 +11,8 @@ struct ControlStatus;
 // tarvelle-monitorctl: one request to the program that feeds the board, its
 // answer printed, and an exit code. 0: done (check: the board answers);
 // 1: the owner refused or failed it (check: a warning state); 2: a usage
-// error (check: a critical state); 3: no owner answers.
+// error (check: a critical state, and a usage error of check is 3); 3: no
+// owner answers.
 class MonitorCtl : public QObject
 {
     Q_OBJECT

@@ -123,6 +123,11 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                     writeLine(Warning,
                               tr("Command refused to %1: %2 (%3)").arg(peer, command, reason));
                 });
+        connect(owner->server(), &ControlServer::refusalsFolded, this,
+                [](int count, const QString &who) {
+                    writeLine(Warning,
+                              tr("… and %1 more refused requests from %2").arg(count).arg(who));
+                });
     }
 
 #ifndef Q_OS_WIN

@@ -83,6 +83,7 @@ private slots:
     void statusAndEventsComeFromTheMonitor();
     void withoutAPortCommandsAreRefused();
     void settingsAndReloadAreTheOwnersBusiness();
+    void followersGetTheStopLineThenTheEnd();
 };
 
 void TestControlOwner::commandsReachTheBoard_data()
@@ -217,6 +218,36 @@ void TestControlOwner::settingsAndReloadAreTheOwnersBusiness()
         QVERIFY(answer.at(0).toInt() != reload);
     owned.owner.reloadFinished();
     QCOMPARE(answerTo(answers, reload), QStringLiteral("ok"));
+}
+
+void TestControlOwner::followersGetTheStopLineThenTheEnd()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    Owned owned(board.portName());
+    QVERIFY(owned.started);
+    ControlClient *follower = owned.client(this);
+    QVERIFY(follower);
+    QSignalSpy events(follower, &ControlClient::eventReceived);
+    QSignalSpy gone(follower, &ControlClient::disconnected);
+    QSignalSpy answers(follower, &ControlClient::answered);
+    const int subscribed = follower->subscribe();
+    QCOMPARE(answerTo(answers, subscribed), QStringLiteral("ok"));
+
+    // The order both programs stop in: the endpoint first, then the monitor.
+    owned.owner.stop();
+    owned.monitor.shutDown();
+    QVERIFY(gone.wait(10000));
+    QVERIFY(!events.isEmpty());
+    QVERIFY2(events.constLast().at(0).toString().endsWith(QStringLiteral(" Stopped in order")),
+             qPrintable(events.constLast().at(0).toString()));
+    // No one new comes in meanwhile.
+    ControlClient late;
+    QSignalSpy noOwner(&late, &ControlClient::noOwner);
+    QSignalSpy connected(&late, &ControlClient::connected);
+    late.connectToOwner({owned.endpoint});
+    QTRY_VERIFY_WITH_TIMEOUT(!noOwner.isEmpty() || !connected.isEmpty(), 5000);
+    QVERIFY(connected.isEmpty());
 }
 
 TARVELLE_CORE_TEST_MAIN(TestControlOwner)

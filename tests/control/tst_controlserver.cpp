@@ -16,10 +16,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <grp.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -36,6 +38,11 @@ ControlStatus answeringStatus()
     status.periodMinutes = 4;
     status.extra.insert(QStringLiteral("toolTip"), QStringLiteral("Protected"));
     return status;
+}
+
+ControlAdmission::Peer peerOf(const char *user, ControlAdmission::Standing standing)
+{
+    return {QLatin1String(user), QStringLiteral("user %1").arg(QLatin1String(user)), standing};
 }
 
 // A client speaking the protocol by hand: raw lines in and out.
@@ -90,6 +97,10 @@ private slots:
     void clientRefusesOwnerOfAnotherVersion();
     void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
     void hundredClientsAreServed();
+    void requestsSentAtOnceAreAllAnswered();
+    void eachUserHasAShareAndTheLastSlotsAreKept();
+    void idleClientsAreClosed();
+    void refusalsAreFoldedAndCut();
     void ownerGoneIsSeenAtOnce();
     void listenKeepsALiveOwnerAndReplacesALeftover();
     void endpointFolders();
@@ -494,6 +505,198 @@ void ControlServerTest::hundredClientsAreServed()
         QCOMPARE(spy->at(1).at(0).value<ControlStatus>().state, QStringLiteral("unavailable"));
     }
     qDeleteAll(statuses);
+}
+
+void ControlServerTest::requestsSentAtOnceAreAllAnswered()
+{
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("2026-12-16T12:00:0%1+01:00 %2").arg(i).arg(QString(100, 'e'));
+    server->setRecentEvents(lines);
+    QSignalSpy dropped(server, &ControlServer::clientDropped);
+    RawClient client(endpoint);
+    QVERIFY(client.connectedOk);
+    QCOMPARE(client.next().value("type").toString(), QStringLiteral("hello"));
+    // Far more replies than the bound on what may wait unread, asked for
+    // without waiting for any.
+    const int requests = 800;
+    QByteArray all;
+    for (int id = 0; id < requests; ++id)
+        all += QStringLiteral("{\"request\":\"events\",\"id\":%1}\n").arg(id).toUtf8();
+    client.write(all);
+    for (int id = 0; id < requests; ++id) {
+        const QJsonObject reply = client.next();
+        QCOMPARE(reply.value("type").toString(), QStringLiteral("events"));
+        QCOMPARE(reply.value("id").toInt(), id);
+    }
+    QVERIFY(dropped.isEmpty());
+    QCOMPARE(server->clientCount(), 1);
+}
+
+void ControlServerTest::eachUserHasAShareAndTheLastSlotsAreKept()
+{
+    using Standing = ControlAdmission::Standing;
+    ControlAdmission::Limits limits;
+    limits.total = 12;
+    limits.perUser = 4;
+    limits.ownerReserve = 2;
+    limits.groupReserve = 2;
+    server->setLimits(limits);
+    // Every connection comes from this test's user: who each one stands for
+    // is told here, in the order they connect.
+    QList<ControlAdmission::Peer> arriving;
+    server->setPeerClassifier([&arriving](qintptr) { return arriving.takeFirst(); });
+    std::vector<std::unique_ptr<RawClient>> open;
+    // The first message a new connection gets: its greeting, or the refusal.
+    const auto connectAs = [&](const ControlAdmission::Peer &peer) {
+        arriving << peer;
+        open.push_back(std::make_unique<RawClient>(endpoint));
+        const QJsonObject first = open.back()->next();
+        return first.value("type") == QLatin1String("hello")
+                   ? QStringLiteral("hello")
+                   : first.value("code").toString() + ": " + first.value("message").toString();
+    };
+    const QString welcome = QStringLiteral("hello");
+
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(connectAs(peerOf("65534", Standing::Other)), welcome);
+    QCOMPARE(connectAs(peerOf("65534", Standing::Other)),
+             QStringLiteral("too-many-clients: too many clients of user 65534: at most 4 for "
+                            "each user"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(connectAs(peerOf("1001", Standing::Other)), welcome);
+    // Users outside the port's group have taken all they may have together.
+    QCOMPARE(connectAs(peerOf("1002", Standing::Other)),
+             QStringLiteral("too-many-clients: too many clients: at most 8"));
+    QCOMPARE(connectAs(peerOf("1003", Standing::PortGroup)), welcome);
+    QCOMPARE(connectAs(peerOf("1004", Standing::PortGroup)), welcome);
+    QCOMPARE(connectAs(peerOf("1004", Standing::PortGroup)),
+             QStringLiteral("too-many-clients: too many clients: at most 10"));
+    // Root and the owner's user still get in, beyond any share...
+    QCOMPARE(connectAs(peerOf("0", Standing::Owner)), welcome);
+    QCOMPARE(connectAs(peerOf("0", Standing::Owner)), welcome);
+    // ...up to the total.
+    QCOMPARE(connectAs(peerOf("0", Standing::Owner)),
+             QStringLiteral("too-many-clients: too many clients: at most 12"));
+    QTRY_COMPARE_WITH_TIMEOUT(server->clientCount(), 12, 5000);
+
+    // A slot given back is free again, for its own class.
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+        open.at(i).reset();
+    QTRY_COMPARE_WITH_TIMEOUT(server->clientCount(), 4, 5000);
+    QCOMPARE(connectAs(peerOf("1002", Standing::Other)), welcome);
+    QCOMPARE(connectAs(peerOf("0", Standing::Owner)), welcome);
+}
+
+void ControlServerTest::idleClientsAreClosed()
+{
+    server->setIdleTimeout(400);
+    QSignalSpy dropped(server, &ControlServer::clientDropped);
+    RawClient silent(endpoint);
+    RawClient dribbling(endpoint);
+    RawClient talking(endpoint);
+    RawClient waiting(endpoint);
+    for (RawClient *client : {&silent, &dribbling, &talking, &waiting}) {
+        QVERIFY(client->connectedOk);
+        QCOMPARE(client->next().value("type").toString(), QStringLiteral("hello"));
+    }
+    ControlClient *subscriber = connectedClient();
+    QVERIFY(subscriber);
+    QSignalSpy events(subscriber, &ControlClient::eventReceived);
+    subscriber->subscribe();
+    int reloadToken = 0;
+    connect(server, &ControlServer::reloadRequested, this,
+            [&] { reloadToken = server->deferAnswer(); });
+    waiting.write("{\"request\":\"reload\",\"id\":1}\n");
+    QTRY_VERIFY_WITH_TIMEOUT(reloadToken != 0, 5000);
+
+    // A byte at a time never makes a request.
+    QTimer activity;
+    connect(&activity, &QTimer::timeout, this, [&] {
+        dribbling.write(" ");
+        talking.write("{\"request\":\"status\"}\n");
+        talking.socket.readAll();
+    });
+    activity.start(100);
+    QTest::qWait(1500);
+    activity.stop();
+
+    QCOMPARE(silent.next().value("code").toString(), QStringLiteral("idle"));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.socket.state(), QLocalSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(dribbling.socket.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(talking.socket.state(), QLocalSocket::ConnectedState);
+    QCOMPARE(waiting.socket.state(), QLocalSocket::ConnectedState);
+    QVERIFY(subscriber->isConnected());
+    server->addEvent(QStringLiteral("still here"));
+    QVERIFY(events.wait(5000));
+    server->answerDeferred(reloadToken);
+    QCOMPARE(waiting.next().value("type").toString(), QStringLiteral("ok"));
+    QCOMPARE(server->clientCount(), 3);
+    QVERIFY(dropped.isEmpty());
+}
+
+void ControlServerTest::refusalsAreFoldedAndCut()
+{
+    if (::geteuid() != 0)
+        QSKIP("a peer of another user needs root");
+    // nobody must reach the socket.
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    server->setCommandGroup(QStringLiteral("dialout"));
+    QSignalSpy refused(server, &ControlServer::commandRefused);
+    QSignalSpy folded(server, &ControlServer::refusalsFolded);
+
+    // 400 settings changes, each as long as a request may be, from nobody,
+    // one after the other; built before the fork, so that the child only
+    // writes and reads.
+    const int requests = 400;
+    const QByteArray targets(ControlProtocol::maxRequestBytes - 100, 'a');
+    const QByteArray request = "{\"request\":\"settings\",\"pingTargets\":\"" + targets + "\"}\n";
+    const QByteArray path = QFile::encodeName(endpoint);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof(address.sun_path));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+            ::_exit(3);
+        // Each answer is one line: count the lines, the greeting's too.
+        int lines = 0;
+        char buffer[4096];
+        for (int sent = 0; lines <= requests;) {
+            if (sent < requests && sent <= lines) {
+                if (::write(fd, request.constData(), size_t(request.size())) != request.size())
+                    ::_exit(4);
+                ++sent;
+            }
+            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            if (got <= 0)
+                ::_exit(5);
+            for (ssize_t i = 0; i < got; ++i)
+                lines += buffer[i] == '\n';
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    QVERIFY(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000));
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+
+    QCOMPARE(refused.size(), ControlServer::reportedRefusals);
+    for (const QList<QVariant> &refusal : refused) {
+        const QString command = refusal.at(0).toString();
+        QVERIFY2(command.startsWith(QStringLiteral("settings ping targets aaa")),
+                 qPrintable(command));
+        QVERIFY(command.size() <= ControlServer::maxRefusedCommandChars);
+    }
+    // The rest are told as one, at the window's end or when the owner stops.
+    QVERIFY(folded.isEmpty());
+    server->close();
+    QCOMPARE(folded.size(), 1);
+    QCOMPARE(folded.at(0).at(0).toInt(), requests - ControlServer::reportedRefusals);
+    QCOMPARE(folded.at(0).at(1).toString(), QStringLiteral("uid 65534 (nobody)"));
 }
 
 void ControlServerTest::ownerGoneIsSeenAtOnce()

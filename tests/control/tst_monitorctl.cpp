@@ -177,7 +177,7 @@ void MonitorCtlTest::checkFollowsThePluginConvention()
     const QString perfdata = run.out.section(QLatin1Char('|'), 1).trimmed();
     const QRegularExpression expected(
         status.lastAnswer.isValid() ? QStringLiteral("^last_answer=[78]s;;;0 period=300s;;;60;540$")
-                                    : QStringLiteral("^last_answer=U;;;0 period=300s;;;60;540$"));
+                                    : QStringLiteral("^period=300s;;;60;540$"));
     QVERIFY2(expected.match(perfdata).hasMatch(), qPrintable(perfdata));
 }
 
@@ -273,15 +273,20 @@ void MonitorCtlTest::refusalsAndUsageErrors()
                                    {"test", "3"},
                                    {"events", "-n", "0"},
                                    {"pause", "--json"},
+                                   {"--bogus", "status"},
+                                   {"status", "--timeout"},
                                    {}};
     for (const QStringList &arguments : wrong) {
         run = ctl(QStringList{QStringLiteral("--endpoint"), endpoint} + arguments);
         QVERIFY2(run.code == 2, qPrintable(arguments.join(' ')));
         QVERIFY(run.err.contains(QStringLiteral("--help")));
     }
-    run =
-        ctl({QStringLiteral("--endpoint"), endpoint, QStringLiteral("check"), QStringLiteral("x")});
-    QCOMPARE(run.code, 3);
+    // A monitoring system must read a wrong check as UNKNOWN, not as WARNING.
+    const QList<QStringList> wrongChecks{{"check", "x"}, {"check", "--bogus"}, {"check", "-n"}};
+    for (const QStringList &arguments : wrongChecks) {
+        run = ctl(QStringList{QStringLiteral("--endpoint"), endpoint} + arguments);
+        QVERIFY2(run.code == 3, qPrintable(arguments.join(' ')));
+    }
     QVERIFY(recorder->commands.isEmpty());
 }
 

@@ -3,7 +3,8 @@
 // in each state, a reload that returns once the board has the period, the
 // settings a front end changes outliving a restart, a command from a user
 // outside the group refused before it reaches the board, and a client that
-// stops reading dropped while the heartbeats keep their time.
+// floods requests and stops reading held back while the heartbeats keep their
+// time.
 
 #include "coretestmain.h"
 #include "e2eprocesses.h"
@@ -124,7 +125,7 @@ private slots:
     void reloadReturnsOnceTheBoardHasThePeriod();
     void frontEndSettingsOutliveARestart();
     void commandFromOutsideTheGroupNeverReachesTheBoard();
-    void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
+    void clientThatStopsReadingIsHeldBackWhileTicksKeepTime();
 };
 
 // From a silent board to an answering one, to no board, to no port, to no
@@ -303,7 +304,7 @@ void TestMonitordControl::commandFromOutsideTheGroupNeverReachesTheBoard()
 
 // A client that subscribes, floods requests and never reads what comes back
 // is dropped; meanwhile the heartbeats keep their 3 s and others are served.
-void TestMonitordControl::clientThatStopsReadingIsDroppedWhileTicksKeepTime()
+void TestMonitordControl::clientThatStopsReadingIsHeldBackWhileTicksKeepTime()
 {
     ControlledService run(QStringLiteral("stuck-client"));
     QVERIFY(run.isValid());
@@ -319,14 +320,12 @@ void TestMonitordControl::clientThatStopsReadingIsDroppedWhileTicksKeepTime()
         flood += "{\"request\":\"status\"}\n";
     stuck.write(flood);
     const qint64 since = wallClockMs();
-    QVERIFY(waitUntil(
-        [&] {
-            return readLines(run.journalFile())
-                       .filter(QStringLiteral("Control client dropped"))
-                       .size() == 1;
-        },
-        15000));
+    // Its requests wait unread while their replies pile up: it is held back,
+    // not dropped, and the board is fed on time meanwhile.
     QVERIFY(waitUntil([&] { return wallClockMs() - since >= 3 * tickMs; }, 4 * tickMs));
+    QCOMPARE(stuck.state(), QLocalSocket::ConnectedState);
+    QVERIFY(
+        readLines(run.journalFile()).filter(QStringLiteral("Control client dropped")).isEmpty());
     QVector<BoardEvent> beats;
     for (const BoardEvent &beat : board->requests(heartbeat)) {
         if (beat.wallMs >= since - tickMs)

@@ -65,7 +65,47 @@ bool peerGroups(int fd, const struct ucred &credentials, QVector<gid_t> *groups)
     }
     return false;
 }
+QString userText(uid_t uid)
+{
+    const QString name = userName(uid);
+    return name.isEmpty() ? QStringLiteral("uid %1").arg(uid)
+                          : QStringLiteral("uid %1 (%2)").arg(uid).arg(name);
+}
+
+QString groupOrDefault(const QString &commandGroup)
+{
+    return commandGroup.isEmpty() ? QLatin1String(defaultCommandGroup) : commandGroup;
+}
+
+bool inGroup(int fd, const struct ucred &credentials, const QString &group)
+{
+    gid_t wanted = 0;
+    if (!groupId(group, &wanted))
+        return false;
+    QVector<gid_t> groups;
+    return credentials.gid == wanted ||
+           (peerGroups(fd, credentials, &groups) && groups.contains(wanted));
+}
 } // namespace
+
+ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString &commandGroup)
+{
+    const int fd = int(descriptor);
+    ControlAdmission::Peer peer;
+    struct ucred credentials = {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        peer.user = peer.who = QStringLiteral("an unknown peer");
+        return peer;
+    }
+    peer.user = QString::number(credentials.uid);
+    peer.who = userText(credentials.uid);
+    if (credentials.uid == 0 || credentials.uid == ::geteuid())
+        peer.standing = ControlAdmission::Standing::Owner;
+    else if (inGroup(fd, credentials, groupOrDefault(commandGroup)))
+        peer.standing = ControlAdmission::Standing::PortGroup;
+    return peer;
+}
 
 ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
 {
@@ -77,26 +117,16 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
         why = QStringLiteral("the peer's credentials could not be read");
         return;
     }
-    const QString name = userName(credentials.uid);
-    who = QStringLiteral("uid %1").arg(credentials.uid);
-    if (!name.isEmpty())
-        who += QStringLiteral(" (%1)").arg(name);
-    who += QStringLiteral(", pid %1").arg(credentials.pid);
+    who = QStringLiteral("%1, pid %2").arg(userText(credentials.uid)).arg(credentials.pid);
 
     // The owner's own user runs it anyway (a user's tray program or service).
     if (credentials.uid == 0 || credentials.uid == ::geteuid()) {
         allowed = true;
         return;
     }
-    const QString group =
-        commandGroup.isEmpty() ? QLatin1String(defaultCommandGroup) : commandGroup;
+    const QString group = groupOrDefault(commandGroup);
     why = QStringLiteral("commands are for root and the members of group %1").arg(group);
-    gid_t wanted = 0;
-    if (!groupId(group, &wanted))
-        return;
-    QVector<gid_t> groups;
-    allowed = credentials.gid == wanted ||
-              (peerGroups(fd, credentials, &groups) && groups.contains(wanted));
+    allowed = inGroup(fd, credentials, group);
     if (allowed)
         why.clear();
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace
 {
 // The user a token belongs to, as a TOKEN_USER in a buffer; empty if unread.
@@ -73,6 +75,38 @@ bool clientMayCommand(HANDLE pipe, QString *refusal)
     return allowed;
 }
 } // namespace
+
+ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString &commandGroup)
+{
+    Q_UNUSED(commandGroup)
+    ControlAdmission::Peer peer;
+    peer.user = peer.who = QStringLiteral("an unknown user");
+    ULONG processId = 0;
+    if (!GetNamedPipeClientProcessId(reinterpret_cast<HANDLE>(descriptor), &processId))
+        return peer;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return peer;
+    HANDLE token = nullptr;
+    const bool opened = OpenProcessToken(process, TOKEN_QUERY, &token);
+    CloseHandle(process);
+    if (!opened)
+        return peer;
+    const QByteArray user = tokenUser(token);
+    if (!user.isEmpty()) {
+        const PSID sid = reinterpret_cast<const TOKEN_USER *>(user.constData())->User.Sid;
+        LPWSTR text = nullptr;
+        if (ConvertSidToStringSidW(sid, &text)) {
+            peer.user = QString::fromWCharArray(text);
+            peer.who = QStringLiteral("user %1").arg(peer.user);
+            LocalFree(text);
+        }
+        if (sameUser(token) || IsWellKnownSid(sid, WinLocalSystemSid))
+            peer.standing = ControlAdmission::Standing::Owner;
+    }
+    CloseHandle(token);
+    return peer;
+}
 
 ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/controlprotocol.h"
+
 #include <QObject>
 
 #include <map>
@@ -20,8 +22,11 @@ class PulseScheduler : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int resetPulseMs = 200;
-    static constexpr int powerPulseMs = 5000;
+    // The widths' lengths live with the width the control protocol names.
+    static constexpr int resetPulseMs =
+        ControlProtocol::pulseMs(ControlProtocol::PulseWidth::Reset);
+    static constexpr int powerPulseMs =
+        ControlProtocol::pulseMs(ControlProtocol::PulseWidth::Power);
 
     explicit PulseScheduler(QObject *parent = nullptr);
 

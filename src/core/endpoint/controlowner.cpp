@@ -2,7 +2,6 @@
 
 #include "control/controlpeer.h"
 #include "control/controlserver.h"
-#include "core/board/pulsescheduler.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
@@ -89,6 +88,11 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
                     tr("Command refused to %1 at the control endpoint: %2 (%3)")
                         .arg(peer, command, reason));
             });
+    connect(controlServer, &ControlServer::refusalsFolded, this,
+            [this](int count, const QString &who) {
+                this->monitor->journal()->append(
+                    tr("… and %1 more refused requests from %2").arg(count).arg(who));
+            });
     connect(controlServer, &ControlServer::clientDropped, this, [this](const QString &reason) {
         this->monitor->journal()->append(tr("Control client dropped: %1").arg(reason));
     });
@@ -113,7 +117,10 @@ bool ControlOwner::start(ControlEndpoint::Scope scope, const QString &endpoint, 
 
 void ControlOwner::stop()
 {
-    controlServer->close();
+    // The clients see the monitor's stop journaled, then the end.
+    controlServer->stopListening();
+    connect(monitor, &Monitor::shutDownFinished, controlServer, &ControlServer::close,
+            Qt::UniqueConnection);
     // A reload still pending is never answered: its client sees the end.
     pendingReloads.clear();
 }
@@ -196,9 +203,7 @@ void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
 {
     if (refuseWithoutPort())
         return;
-    monitor->pulseChannel(channel, width == ControlProtocol::PulseWidth::Power
-                                       ? PulseScheduler::powerPulseMs
-                                       : PulseScheduler::resetPulseMs);
+    monitor->pulseChannel(channel, ControlProtocol::pulseMs(width));
 }
 
 void ControlOwner::reload()

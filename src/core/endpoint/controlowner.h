@@ -32,7 +32,9 @@ public:
     // feeds on, unseen: false, with the reason.
     bool start(ControlEndpoint::Scope scope, const QString &endpoint = QString(),
                QString *error = nullptr);
-    // No client is served any more: the first step of the orderly stop.
+    // No new client and no command any more: the first step of the orderly
+    // stop. The clients connected get the rest of the journal, up to the
+    // monitor's stop, and are let go once the monitor has shut down.
     void stop();
     ControlServer *server() const { return controlServer; }
 

@@ -1,8 +1,8 @@
 #include "core/journal/eventjournal.h"
 
 #include "control/controlcharacters.h"
+#include "control/controlprotocol.h"
 #include "core/board/boardrequest.h"
-#include "core/board/pulsescheduler.h"
 #include "core/state/linkstate.h"
 
 #include <QDir>
@@ -127,11 +127,11 @@ QJsonObject channelChangeOf(const QJsonObject &record)
 // The menu entry a pulse of this width comes from.
 QString pulseName(int widthMs)
 {
-    if (widthMs == PulseScheduler::powerPulseMs)
-        return EventJournal::tr("Power");
-    if (widthMs == PulseScheduler::resetPulseMs)
-        return EventJournal::tr("Reset");
-    return QString();
+    ControlProtocol::PulseWidth width;
+    if (!ControlProtocol::pulseWidthFromMs(widthMs, &width))
+        return QString();
+    return width == ControlProtocol::PulseWidth::Power ? EventJournal::tr("Power")
+                                                       : EventJournal::tr("Reset");
 }
 
 // What the run was doing, from its last link record.
