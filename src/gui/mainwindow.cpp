@@ -195,7 +195,8 @@ void MainWindow::serveEndpoint()
             &MainWindow::applyClientSettings);
     connect(controlOwner, &ControlOwner::reloadRequested, this, &MainWindow::reloadStoredSettings);
     // Failing to serve is journaled by the owner; the board is fed all the same.
-    controlOwner->start(ControlEndpoint::Scope::User);
+    // A run with settings of its own serves where only it looks.
+    controlOwner->start(ControlEndpoint::Scope::User, ControlEndpoint::instancePath());
 }
 
 // A client's change goes through the widgets, as the user's own would: stored,
