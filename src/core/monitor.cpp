@@ -273,7 +273,11 @@ void Monitor::wireMetrics()
 {
     collector->setPeriod(heartbeat->period());
     collector->setLinkState(linkState->kind(), linkState->text());
-    connect(heartbeat, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
+    // Counted once written: a heartbeat with no port, or for one that would
+    // not open, never reached a board.
+    connect(heartbeat, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatAllowed);
+    connect(heartbeat, &Heartbeat::heartbeatWritten, collector,
+            &MetricsCollector::heartbeatWritten);
     connect(heartbeat, &Heartbeat::heartbeatWithheld, collector,
             &MetricsCollector::heartbeatWithheld);
     connect(heartbeat, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);

@@ -1,3 +1,4 @@
+#include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/resetguard/resetrecord.h"
@@ -115,6 +116,33 @@ private slots:
         QVERIFY(written.wait(5000));
         QVERIFY(monitor.state()->lastHeartbeat().isValid());
         QVERIFY(monitor.state()->lastHeartbeat() >= handedOver);
+    }
+
+    // The metrics count what reached a board: nothing with no port chosen or
+    // with a port that never opens, however long the ticks go on.
+    void metricsCountOnlyHeartbeatsWritten()
+    {
+        QTemporaryDir dir;
+        Monitor monitor(platform, new EventJournal(dir.path()));
+        const ExportSnapshot &metrics = monitor.metrics()->snapshot();
+        monitor.setPort(QString());
+        for (int i = 0; i < 3; ++i)
+            monitor.tick();
+        monitor.setPort(dir.filePath(QStringLiteral("gone")));
+        QSignalSpy ended(&monitor, &Monitor::requestEnded);
+        monitor.tick();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(metrics.heartbeats, quint64(0));
+        QVERIFY(!metrics.lastHeartbeat.isValid());
+
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        monitor.setPort(board.portName());
+        QSignalSpy written(MonitorAccess::heartbeat(monitor), &Heartbeat::heartbeatWritten);
+        monitor.tick();
+        QVERIFY(written.wait(5000));
+        QCOMPARE(metrics.heartbeats, quint64(1));
+        QVERIFY(metrics.lastHeartbeat.isValid());
     }
 
     // Before start() a period is only held; after it, a change is journaled.

@@ -67,14 +67,19 @@ void MetricsCollector::setVersion(const QString &version)
     meaningChanged();
 }
 
-void MetricsCollector::heartbeatWritten()
+void MetricsCollector::heartbeatAllowed()
 {
-    ++current.heartbeats;
-    current.lastHeartbeat = clock();
     if (current.withheld) {
         current.withheld = false;
         meaningChanged();
     }
+}
+
+void MetricsCollector::heartbeatWritten()
+{
+    ++current.heartbeats;
+    current.lastHeartbeat = clock();
+    heartbeatAllowed();
 }
 
 void MetricsCollector::heartbeatWithheld()
