@@ -410,12 +410,13 @@ void Monitor::setPingSetup(const PingSetup &setup)
 {
     const PingSetup before = heartbeat->pingSetup();
     heartbeat->setPingSetup(setup);
-    if (!setup.enabled)
+    if (!setup.checks())
         collector->clearChecks();
+    linkState->setUnchecked(setup.enabled && !setup.checks());
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
     // Nothing fails any more: no record, no hold-off to speak of.
-    if (before.enabled && !setup.enabled)
+    if (before.checks() && !setup.checks())
         guard->checksStopped();
 }
 

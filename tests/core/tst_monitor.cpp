@@ -178,6 +178,37 @@ private slots:
         QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{});
     }
 
+    // Ping mode with no target yet (ticked before an address was typed) has
+    // nothing that could fail: the board is fed, and the state says that
+    // nothing is checked.
+    void pingModeWithoutTargetFeeds_data()
+    {
+        QTest::addColumn<QString>("targets");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks and commas") << QStringLiteral(" , ,");
+    }
+
+    void pingModeWithoutTargetFeeds()
+    {
+        QFETCH(QString, targets);
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.setPingSetup({true, targets, 200});
+        QSignalSpy withheld(MonitorAccess::heartbeat(fed.monitor), &Heartbeat::heartbeatWithheld);
+        fed.monitor.tick();
+        QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{"~U"});
+        QCOMPARE(withheld.count(), 0);
+        QVERIFY2(fed.monitor.state()->text().contains(QStringLiteral("no target")),
+                 qPrintable(fed.monitor.state()->text()));
+        QCOMPARE(fed.monitor.state()->level(), LinkState::Level::Protected);
+
+        // An address typed in: checked from the next tick on, and the note goes.
+        fed.monitor.setPingSetup({true, QStringLiteral("-f"), 200});
+        QVERIFY(!fed.monitor.state()->text().contains(QStringLiteral("no target")));
+        fed.monitor.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(withheld.count(), 1, 2000);
+    }
+
     // One TCP target listens, one is closed; the rule decides, and the link
     // state names the target that failed.
     void ruleDecides_data()

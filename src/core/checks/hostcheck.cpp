@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 // "host:port" or "[v6-address]:port", after the "tcp:" prefix.
@@ -88,6 +90,13 @@ QStringList HostCheck::checkedEntries(const QString &commaSeparated)
     for (const QString &entry : commaSeparated.split(QLatin1Char(',')).mid(0, maxTargets))
         checked << entry.trimmed();
     return checked;
+}
+
+bool HostCheck::hasTargets(const QString &commaSeparated)
+{
+    const QStringList checked = checkedEntries(commaSeparated);
+    return std::any_of(checked.cbegin(), checked.cend(),
+                       [](const QString &entry) { return !entry.isEmpty(); });
 }
 
 bool HostCheck::isUsableEntry(const QString &entry)
