@@ -359,7 +359,12 @@ Rig::Rig(const QString &name, QObject *parent)
 
 QByteArray Rig::settingsText(const QByteArray &extraKeys) const
 {
-    return "[General]\nPort=" + link().toUtf8() + '\n' + extraKeys;
+    // No hold-off after boot unless a test asks for one: the program reads
+    // the machine's own uptime, and a machine booted minutes ago would keep
+    // feeding through failing checks.
+    const QByteArray holdOff =
+        extraKeys.contains("Hold_off_min=") ? QByteArray() : QByteArrayLiteral("Hold_off_min=0\n");
+    return "[General]\nPort=" + link().toUtf8() + '\n' + holdOff + extraKeys;
 }
 
 bool Rig::writeSettings(const QByteArray &text)
