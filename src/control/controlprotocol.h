@@ -37,6 +37,10 @@ public:
 
     static QString pulseWidthName(PulseWidth width);
     static bool pulseWidthFromName(const QString &name, PulseWidth *width);
+    // The ping rule's words, on the wire and in the settings file: "any"
+    // (one target answering passes a check) or "all" (every one must).
+    static QString pingRuleName(bool all);
+    static bool pingRuleFromName(const QString &name, bool *all);
 
     // 3 and 4 are the board's switched channels.
     static bool isChannel(int channel) { return channel == 3 || channel == 4; }

@@ -214,9 +214,8 @@ void MainWindow::applyClientSettings(const SettingsChange &change)
         save_ping_mode_addr();
     }
     if (change.pingRule) {
-        const HostCheck::Rule rule = *change.pingRule == QLatin1String("all")
-                                         ? HostCheck::Rule::AllAnswer
-                                         : HostCheck::Rule::AnyAnswers;
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+        HostCheck::ruleFromName(*change.pingRule, &rule);
         form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
         store->setPingRule(rule);
     }
@@ -301,8 +300,9 @@ void MainWindow::showOwnerSettings()
     }
     if (extra.contains(QStringLiteral("pingRule"))) {
         const QSignalBlocker blocker(form->comboBoxPingRule);
-        form->comboBoxPingRule->setCurrentIndex(
-            extra.value(QStringLiteral("pingRule")).toString() == QLatin1String("all") ? 1 : 0);
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+        HostCheck::ruleFromName(extra.value(QStringLiteral("pingRule")).toString(), &rule);
+        form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
     }
     if (extra.contains(QStringLiteral("pingReplyWaitMs"))) {
         const QSignalBlocker blocker(form->horizontalSlider_2);
@@ -821,7 +821,8 @@ void MainWindow::connectPingTab()
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (remote) {
             SettingsChange change;
-            change.pingRule = index == 1 ? QStringLiteral("all") : QStringLiteral("any");
+            change.pingRule = HostCheck::ruleName(index == 1 ? HostCheck::Rule::AllAnswer
+                                                             : HostCheck::Rule::AnyAnswers);
             sendSettings(change);
             return;
         }

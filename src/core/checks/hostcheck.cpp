@@ -1,5 +1,6 @@
 #include "core/checks/hostcheck.h"
 
+#include "control/controlprotocol.h"
 #include "core/checks/hostprobe.h"
 
 #include <QDebug>
@@ -90,6 +91,20 @@ QStringList HostCheck::checkedEntries(const QString &commaSeparated)
     for (const QString &entry : commaSeparated.split(QLatin1Char(',')).mid(0, maxTargets))
         checked << entry.trimmed();
     return checked;
+}
+
+QString HostCheck::ruleName(Rule rule)
+{
+    return ControlProtocol::pingRuleName(rule == Rule::AllAnswer);
+}
+
+bool HostCheck::ruleFromName(const QString &name, Rule *rule)
+{
+    bool all = false;
+    if (!ControlProtocol::pingRuleFromName(name, &all))
+        return false;
+    *rule = all ? Rule::AllAnswer : Rule::AnyAnswers;
+    return true;
 }
 
 bool HostCheck::hasTargets(const QString &commaSeparated)

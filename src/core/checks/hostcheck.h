@@ -76,6 +76,11 @@ public:
     // not empty (usable or not; one that is refused fails the check).
     static bool hasTargets(const QString &commaSeparated);
 
+    // The rule's word, as the control protocol and the settings file spell
+    // it; a word that names no rule: false, and *rule is left alone.
+    static QString ruleName(Rule rule);
+    static bool ruleFromName(const QString &name, Rule *rule);
+
     // "192.0.2.1: answered in 12 ms", "192.0.2.1: no answer",
     // "-f: refused entry".
     static QString describe(const TargetResult &result);
