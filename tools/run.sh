@@ -35,4 +35,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
     echo "No display: the monitor runs offscreen. Press Ctrl+C to stop." >&2
 fi
-XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" build/src/tarvelle-monitor || true
+# Settings of its own make it an instance of its own: it never looks for the
+# user's or the system's owner (which feed a real board) and serves its control
+# endpoint in its own runtime folder, where no other program looks.
+mkdir -m 700 "$demo/run"
+echo "The demo's control endpoint: tarvelle-monitorctl --endpoint $demo/run/tarvelle-monitor-*/control" >&2
+env -u TARVELLE_CONTROL_ENDPOINTS XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" \
+    XDG_RUNTIME_DIR="$demo/run" build/src/tarvelle-monitor || true

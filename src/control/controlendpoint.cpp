@@ -30,6 +30,19 @@ QStringList ControlEndpoint::candidates()
     return {systemPath(), userPath()};
 }
 
+QString ControlEndpoint::instancePath()
+{
+    return ControlEndpointPaths::instancePath();
+}
+
+QStringList ControlEndpoint::frontEndCandidates()
+{
+    const QString own = instancePath();
+    if (own.isEmpty() || !qEnvironmentVariableIsEmpty("TARVELLE_CONTROL_ENDPOINTS"))
+        return candidates();
+    return {own};
+}
+
 bool ControlEndpoint::prepareFolder(const QString &endpoint, Scope scope, QString *error)
 {
     return ControlEndpointPaths::prepareFolder(endpoint, scope, error);

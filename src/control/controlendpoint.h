@@ -22,6 +22,19 @@ public:
     // (a list separated by ":" on Linux, ";" on Windows) replaces both.
     static QStringList candidates();
 
+    // A tray program run with settings of its own ($XDG_CONFIG_HOME elsewhere
+    // than ~/.config: the demo, the benchmark, a test) is an instance of its
+    // own: it serves here, in the user's runtime folder under a name made from
+    // its settings folder, and looks for an owner here only. It never becomes
+    // the front end of the user's or the system's owner, which feed a real
+    // board, nor is the user's own tray program ever its front end. Empty for
+    // a run with the user's own settings.
+    static QString instancePath();
+    // Where a tray program looks for an owner: $TARVELLE_CONTROL_ENDPOINTS
+    // when set, else its own endpoint (instancePath()) when it has one, else
+    // candidates().
+    static QStringList frontEndCandidates();
+
     // Makes the endpoint's folder. User scope: created with mode 0700, or set
     // to 0700 when it exists and belongs to this user; false, with the
     // reason, when it belongs to someone else. System scope: created with

@@ -15,6 +15,10 @@ public:
     // The endpoint in the folder the service manager made for the owner;
     // empty when it made none.
     static QString serviceManagerPath();
+    // The endpoint of a run whose settings folder is not the user's default
+    // one; empty for a run with the user's own settings, and where settings
+    // live elsewhere than in a folder (Windows).
+    static QString instancePath();
     static bool prepareFolder(const QString &endpoint, ControlEndpoint::Scope scope,
                               QString *error);
 };

@@ -48,6 +48,19 @@ QString ControlProtocol::pulseWidthName(PulseWidth width)
     return width == PulseWidth::Reset ? QStringLiteral("reset") : QStringLiteral("power");
 }
 
+QString ControlProtocol::pingRuleName(bool all)
+{
+    return all ? QStringLiteral("all") : QStringLiteral("any");
+}
+
+bool ControlProtocol::pingRuleFromName(const QString &name, bool *all)
+{
+    if (name != pingRuleName(false) && name != pingRuleName(true))
+        return false;
+    *all = name == pingRuleName(true);
+    return true;
+}
+
 bool ControlProtocol::pulseWidthFromName(const QString &name, PulseWidth *width)
 {
     if (name == QLatin1String("reset"))

@@ -38,6 +38,10 @@ public:
 
     static QString pulseWidthName(PulseWidth width);
     static bool pulseWidthFromName(const QString &name, PulseWidth *width);
+    // The ping rule's words, on the wire and in the settings file: "any"
+    // (one target answering passes a check) or "all" (every one must).
+    static QString pingRuleName(bool all);
+    static bool pingRuleFromName(const QString &name, bool *all);
 
     // The ranges the wire accepts; the stored settings keep to them too.
     // 3 and 4 are the board's switched channels.

@@ -65,8 +65,11 @@ bool SettingsChange::fromJson(const QJsonObject &object, SettingsChange *setting
     }
     if (object.contains(QStringLiteral("pingRule"))) {
         const QString rule = object.value(QStringLiteral("pingRule")).toString();
-        if (rule != QLatin1String("any") && rule != QLatin1String("all"))
-            return fail(QStringLiteral("pingRule must be \"any\" or \"all\""));
+        bool all = false;
+        if (!ControlProtocol::pingRuleFromName(rule, &all))
+            return fail(QStringLiteral("pingRule must be \"%1\" or \"%2\"")
+                            .arg(ControlProtocol::pingRuleName(false),
+                                 ControlProtocol::pingRuleName(true)));
         read.pingRule = rule;
     }
     if (object.contains(QStringLiteral("pingReplyWaitMs"))) {

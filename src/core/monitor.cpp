@@ -93,7 +93,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     // release goes out like the user's own.
     connect(boardLink->worker(), &SerialThread::written, channelPulses, &PulseScheduler::onWritten);
     connect(boardLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
-    connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::releaseChannel);
+    connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::pulseEnded);
     connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
     connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
@@ -273,7 +273,11 @@ void Monitor::wireMetrics()
 {
     collector->setPeriod(heartbeat->period());
     collector->setLinkState(linkState->kind(), linkState->text());
-    connect(heartbeat, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatWritten);
+    // Counted once written: a heartbeat with no port, or for one that would
+    // not open, never reached a board.
+    connect(heartbeat, &Heartbeat::heartbeatSent, collector, &MetricsCollector::heartbeatAllowed);
+    connect(heartbeat, &Heartbeat::heartbeatWritten, collector,
+            &MetricsCollector::heartbeatWritten);
     connect(heartbeat, &Heartbeat::heartbeatWithheld, collector,
             &MetricsCollector::heartbeatWithheld);
     connect(heartbeat, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
@@ -301,8 +305,48 @@ void Monitor::metricsWriteFailed(const QString &error)
 
 void Monitor::setPort(const QString &port)
 {
+    // A pulse's release belongs to the board whose channel it set. Cutting
+    // the pulse short would make another press of the button (a short press
+    // of Power asks the machine to shut down, a long one forces it off), so
+    // the move waits for the release instead: at most a pulse's width.
+    if (channelPulses->hasPending() && !stopping) {
+        if (port == this->port()) {
+            portAfterPulses.reset();
+            return;
+        }
+        if (!portAfterPulses || *portAfterPulses != port) {
+            eventJournal->append(
+                port.isEmpty()
+                    ? tr("Port %1 is given up once the pulse under way on it has ended")
+                          .arg(this->port())
+                    : tr("The port moves from %1 to %2 once the pulse under way has ended on %1")
+                          .arg(this->port(), port));
+        }
+        portAfterPulses = port;
+        return;
+    }
+    portAfterPulses.reset();
+    movePort(port);
+}
+
+void Monitor::movePort(const QString &port)
+{
     boardLink->setPort(port);
     releaseLeftSetPulses();
+}
+
+void Monitor::pulseEnded(int channel)
+{
+    // Submitted ahead of the move: each request goes to the port it was
+    // submitted for.
+    releaseChannel(channel);
+    if (!portAfterPulses || channelPulses->hasPending() || stopping)
+        return;
+    const QString port = *portAfterPulses;
+    portAfterPulses.reset();
+    movePort(port);
+    // Whoever moved the port sent the period to the board that had the pulse.
+    sendPeriod();
 }
 
 void Monitor::releaseLeftSetPulses()
@@ -366,12 +410,13 @@ void Monitor::setPingSetup(const PingSetup &setup)
 {
     const PingSetup before = heartbeat->pingSetup();
     heartbeat->setPingSetup(setup);
-    if (!setup.enabled)
+    if (!setup.checks())
         collector->clearChecks();
+    linkState->setUnchecked(setup.enabled && !setup.checks());
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
     // Nothing fails any more: no record, no hold-off to speak of.
-    if (before.enabled && !setup.enabled)
+    if (before.checks() && !setup.checks())
         guard->checksStopped();
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class BoardRequest;
 class Platform;
@@ -74,7 +75,9 @@ public:
     // The port requests go to from now on; empty: none chosen, nothing is
     // sent. Outcomes still in flight for the previous port are ignored. The
     // first port known gets the releases of pulses an earlier run left set,
-    // ahead of everything else.
+    // ahead of everything else. During a pulse the move waits until its
+    // release has gone to the board whose channel it set; the new board then
+    // gets the period. port() is the old one until then.
     void setPort(const QString &port);
     QString port() const;
     // The watchdog period in minutes (1..9). Journaled when it changes after
@@ -212,6 +215,8 @@ private:
     bool judgeCheck(bool passed, const QString &why);
     void guardChanged();
     void releaseLeftSetPulses();
+    void pulseEnded(int channel);
+    void movePort(const QString &port);
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
 
@@ -230,6 +235,8 @@ private:
     bool stopped = false;
     // The board was gone or silent: it gets the period again once it answers.
     bool periodOwed = false;
+    // Where the port moves once the pulses under way have been released.
+    std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;
     bool watcherChosen = false;
     SleepPause *pauseForSleep = nullptr;

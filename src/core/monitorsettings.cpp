@@ -22,8 +22,6 @@ const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
 const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString metricsDirKey = QStringLiteral("Metrics_dir");
-const QString anyRule = QStringLiteral("any");
-const QString allRule = QStringLiteral("all");
 
 // A value as the file holds it: "3,4" unquoted reads as a list of two, which
 // is not a number either.
@@ -255,13 +253,14 @@ void MonitorSettings::setPingAddress(const QString &address)
 
 HostCheck::Rule MonitorSettings::pingRule() const
 {
-    const QString text = stored(pingRuleKey).toString().trimmed().toLower();
-    return text == allRule ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers;
+    HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+    HostCheck::ruleFromName(stored(pingRuleKey).toString().trimmed().toLower(), &rule);
+    return rule;
 }
 
 void MonitorSettings::setPingRule(HostCheck::Rule rule)
 {
-    put(pingRuleKey, rule == HostCheck::Rule::AllAnswer ? allRule : anyRule);
+    put(pingRuleKey, HostCheck::ruleName(rule));
 }
 
 int MonitorSettings::pingTimeout() const
@@ -324,9 +323,11 @@ QStringList MonitorSettings::problems() const
     checkBool(pingModeKey);
     if (has(pingRuleKey)) {
         const QString text = stored(pingRuleKey).toString();
-        const QString word = text.trimmed().toLower();
-        if (word != anyRule && word != allRule)
-            lines << tr("%1=%2 is not any or all; using any").arg(pingRuleKey, text);
+        HostCheck::Rule rule;
+        if (!HostCheck::ruleFromName(text.trimmed().toLower(), &rule))
+            lines << tr("%1=%2 is not %3 or %4; using %3")
+                         .arg(pingRuleKey, text, HostCheck::ruleName(HostCheck::Rule::AnyAnswers),
+                              HostCheck::ruleName(HostCheck::Rule::AllAnswer));
     }
 
     const QStringList entries = pingAddress().split(QLatin1Char(','));

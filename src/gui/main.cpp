@@ -21,7 +21,8 @@ namespace
 constexpr int ownerWaitMs = 3000;
 
 // The program that feeds the board already, when one answers: the system
-// service first, then this user's service or tray program. Asked once, before
+// service first, then this user's service or tray program; for a run with
+// settings of its own, only its own endpoint. Asked once, before
 // the window exists. An owner of another protocol version still feeds the
 // board: the front end shows that it cannot read it, and never feeds too.
 RemoteOwner *findOwner()
@@ -46,7 +47,7 @@ RemoteOwner *findOwner()
         loop.quit();
     });
     QTimer::singleShot(ownerWaitMs, &loop, &QEventLoop::quit);
-    client->connectToOwner();
+    client->connectToOwner(ControlEndpoint::frontEndCandidates());
     if (!decided)
         loop.exec();
     if (!answered) {

@@ -195,7 +195,8 @@ void MainWindow::serveEndpoint()
             &MainWindow::applyClientSettings);
     connect(controlOwner, &ControlOwner::reloadRequested, this, &MainWindow::reloadStoredSettings);
     // Failing to serve is journaled by the owner; the board is fed all the same.
-    controlOwner->start(ControlEndpoint::Scope::User);
+    // A run with settings of its own serves where only it looks.
+    controlOwner->start(ControlEndpoint::Scope::User, ControlEndpoint::instancePath());
 }
 
 // A client's change goes through the widgets, as the user's own would: stored,
@@ -213,9 +214,8 @@ void MainWindow::applyClientSettings(const SettingsChange &change)
         save_ping_mode_addr();
     }
     if (change.pingRule) {
-        const HostCheck::Rule rule = *change.pingRule == QLatin1String("all")
-                                         ? HostCheck::Rule::AllAnswer
-                                         : HostCheck::Rule::AnyAnswers;
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+        HostCheck::ruleFromName(*change.pingRule, &rule);
         form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
         store->setPingRule(rule);
     }
@@ -300,8 +300,9 @@ void MainWindow::showOwnerSettings()
     }
     if (extra.contains(QStringLiteral("pingRule"))) {
         const QSignalBlocker blocker(form->comboBoxPingRule);
-        form->comboBoxPingRule->setCurrentIndex(
-            extra.value(QStringLiteral("pingRule")).toString() == QLatin1String("all") ? 1 : 0);
+        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+        HostCheck::ruleFromName(extra.value(QStringLiteral("pingRule")).toString(), &rule);
+        form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
     }
     if (extra.contains(QStringLiteral("pingReplyWaitMs"))) {
         const QSignalBlocker blocker(form->horizontalSlider_2);
@@ -821,7 +822,8 @@ void MainWindow::connectPingTab()
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (remote) {
             SettingsChange change;
-            change.pingRule = index == 1 ? QStringLiteral("all") : QStringLiteral("any");
+            change.pingRule = HostCheck::ruleName(index == 1 ? HostCheck::Rule::AllAnswer
+                                                             : HostCheck::Rule::AnyAnswers);
             sendSettings(change);
             return;
         }

@@ -366,9 +366,9 @@ void MonitorService::changeSettings(const SettingsChange &change)
         store->setPingMode(*change.pingMode);
     if (change.pingTargets)
         store->setPingAddress(*change.pingTargets);
-    if (change.pingRule)
-        store->setPingRule(*change.pingRule == QLatin1String("all") ? HostCheck::Rule::AllAnswer
-                                                                    : HostCheck::Rule::AnyAnswers);
+    HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+    if (change.pingRule && HostCheck::ruleFromName(*change.pingRule, &rule))
+        store->setPingRule(rule);
     if (change.pingReplyWaitMs)
         store->setPingTimeout(*change.pingReplyWaitMs);
     QString saveError;

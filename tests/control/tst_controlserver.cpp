@@ -104,6 +104,8 @@ private slots:
     void ownerGoneIsSeenAtOnce();
     void listenKeepsALiveOwnerAndReplacesALeftover();
     void endpointFolders();
+    void frontEndSearchesItsOwnEndpointOnly_data();
+    void frontEndSearchesItsOwnEndpointOnly();
 
 private:
     // A connected client, or nullptr.
@@ -782,6 +784,71 @@ void ControlServerTest::endpointFolders()
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(QFileInfo(system).absolutePath()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0755u);
+}
+
+void ControlServerTest::frontEndSearchesItsOwnEndpointOnly_data()
+{
+    QTest::addColumn<QString>("configHome"); // "-": unset; relative: under $HOME
+    QTest::addColumn<QString>("chosen");     // $TARVELLE_CONTROL_ENDPOINTS
+    QTest::addColumn<bool>("ownInstance");
+
+    QTest::newRow("the user's settings") << "-" << QString() << false;
+    QTest::newRow("the user's settings, named") << ".config" << QString() << false;
+    QTest::newRow("the user's settings, named with a slash") << ".config/" << QString() << false;
+    QTest::newRow("settings of its own") << "demo/config" << QString() << true;
+    QTest::newRow("settings of its own, endpoints chosen") << "demo/config"
+                                                           << "/x/a:/x/b" << false;
+}
+
+// A run with settings of its own (the demo, the benchmark, a test) never looks
+// at the system's or the user's endpoint, where an owner feeds a real board.
+void ControlServerTest::frontEndSearchesItsOwnEndpointOnly()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, chosen);
+    QFETCH(bool, ownInstance);
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedChosen = qgetenv("TARVELLE_CONTROL_ENDPOINTS");
+    const QString home = folder->filePath(QStringLiteral("home"));
+    qputenv("HOME", home.toLocal8Bit());
+    if (configHome == QLatin1String("-"))
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", (home + QLatin1Char('/') + configHome).toLocal8Bit());
+    if (chosen.isEmpty())
+        qunsetenv("TARVELLE_CONTROL_ENDPOINTS");
+    else
+        qputenv("TARVELLE_CONTROL_ENDPOINTS", chosen.toLocal8Bit());
+    const QString own = ControlEndpoint::instancePath();
+    const QStringList searched = ControlEndpoint::frontEndCandidates();
+    const QString otherOwn = [&] {
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/other")).toLocal8Bit());
+        return ControlEndpoint::instancePath();
+    }();
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedChosen.isNull())
+        qunsetenv("TARVELLE_CONTROL_ENDPOINTS");
+    else
+        qputenv("TARVELLE_CONTROL_ENDPOINTS", savedChosen);
+
+    if (!chosen.isEmpty()) {
+        QCOMPARE(searched, chosen.split(QLatin1Char(':')));
+    } else if (ownInstance) {
+        QCOMPARE(searched, QStringList{own});
+        QVERIFY(own != ControlEndpoint::systemPath());
+        QVERIFY(own != ControlEndpoint::userPath());
+        QVERIFY2(own.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')),
+                 qPrintable(own));
+        // Another settings folder, another instance.
+        QVERIFY(otherOwn != own);
+    } else {
+        QVERIFY(own.isEmpty());
+        QCOMPARE(searched,
+                 (QStringList{ControlEndpoint::systemPath(), ControlEndpoint::userPath()}));
+    }
 }
 
 TARVELLE_CORE_TEST_MAIN(ControlServerTest)

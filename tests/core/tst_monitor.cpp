@@ -1,3 +1,4 @@
+#include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/resetguard/resetrecord.h"
@@ -123,6 +124,33 @@ private slots:
         QVERIFY(monitor.state()->lastHeartbeat() >= handedOver);
     }
 
+    // The metrics count what reached a board: nothing with no port chosen or
+    // with a port that never opens, however long the ticks go on.
+    void metricsCountOnlyHeartbeatsWritten()
+    {
+        QTemporaryDir dir;
+        Monitor monitor(platform, new EventJournal(dir.path()));
+        const ExportSnapshot &metrics = monitor.metrics()->snapshot();
+        monitor.setPort(QString());
+        for (int i = 0; i < 3; ++i)
+            monitor.tick();
+        monitor.setPort(dir.filePath(QStringLiteral("gone")));
+        QSignalSpy ended(&monitor, &Monitor::requestEnded);
+        monitor.tick();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(metrics.heartbeats, quint64(0));
+        QVERIFY(!metrics.lastHeartbeat.isValid());
+
+        PtyBoard board;
+        QVERIFY(board.isValid());
+        monitor.setPort(board.portName());
+        QSignalSpy written(MonitorAccess::heartbeat(monitor), &Heartbeat::heartbeatWritten);
+        monitor.tick();
+        QVERIFY(written.wait(5000));
+        QCOMPARE(metrics.heartbeats, quint64(1));
+        QVERIFY(metrics.lastHeartbeat.isValid());
+    }
+
     // Before start() a period is only held; after it, a change is journaled.
     void periodIsHeldThenJournaled()
     {
@@ -154,6 +182,37 @@ private slots:
         QCOMPARE(withheld.at(0).at(0).toString(), QStringLiteral("refused -f"));
         QCOMPARE(ticked.count(), 1);
         QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{});
+    }
+
+    // Ping mode with no target yet (ticked before an address was typed) has
+    // nothing that could fail: the board is fed, and the state says that
+    // nothing is checked.
+    void pingModeWithoutTargetFeeds_data()
+    {
+        QTest::addColumn<QString>("targets");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks and commas") << QStringLiteral(" , ,");
+    }
+
+    void pingModeWithoutTargetFeeds()
+    {
+        QFETCH(QString, targets);
+        PtyBoard board;
+        Fed fed(board);
+        fed.monitor.setPingSetup({true, targets, 200});
+        QSignalSpy withheld(MonitorAccess::heartbeat(fed.monitor), &Heartbeat::heartbeatWithheld);
+        fed.monitor.tick();
+        QCOMPARE(untilMarker(fed.monitor, board), QList<QByteArray>{"~U"});
+        QCOMPARE(withheld.count(), 0);
+        QVERIFY2(fed.monitor.state()->text().contains(QStringLiteral("no target")),
+                 qPrintable(fed.monitor.state()->text()));
+        QCOMPARE(fed.monitor.state()->level(), LinkState::Level::Protected);
+
+        // An address typed in: checked from the next tick on, and the note goes.
+        fed.monitor.setPingSetup({true, QStringLiteral("-f"), 200});
+        QVERIFY(!fed.monitor.state()->text().contains(QStringLiteral("no target")));
+        fed.monitor.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(withheld.count(), 1, 2000);
     }
 
     // One TCP target listens, one is closed; the rule decides, and the link

@@ -212,16 +212,16 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     // Each monitor its own journal, not the one the test process shares.
     environment.insert(QStringLiteral("XDG_STATE_HOME"),
                        QFileInfo(configHome).absolutePath() + QStringLiteral("/state"));
-    // Each monitor its own control endpoint, and no other program's: one
+    // Each monitor its own runtime folder. Its settings of its own give it a
+    // control endpoint of its own, and keep it from any other program's: one
     // that found another monitor's (or the machine's service) would become
     // its front end instead of feeding its own board.
     const QString runtime = QFileInfo(configHome).absolutePath() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("TARVELLE_CONTROL_ENDPOINTS"),
-                       runtime + QStringLiteral("/tarvelle-monitor/control"));
+    environment.remove(QStringLiteral("TARVELLE_CONTROL_ENDPOINTS"));
     if (!pathPrefix.isEmpty())
         environment.insert(QStringLiteral("PATH"), pathPrefix + QLatin1Char(':') +
                                                        environment.value(QStringLiteral("PATH")));
@@ -359,7 +359,12 @@ Rig::Rig(const QString &name, QObject *parent)
 
 QByteArray Rig::settingsText(const QByteArray &extraKeys) const
 {
-    return "[General]\nPort=" + link().toUtf8() + '\n' + extraKeys;
+    // No hold-off after boot unless a test asks for one: the program reads
+    // the machine's own uptime, and a machine booted minutes ago would keep
+    // feeding through failing checks.
+    const QByteArray holdOff =
+        extraKeys.contains("Hold_off_min=") ? QByteArray() : QByteArrayLiteral("Hold_off_min=0\n");
+    return "[General]\nPort=" + link().toUtf8() + '\n' + holdOff + extraKeys;
 }
 
 bool Rig::writeSettings(const QByteArray &text)

@@ -560,15 +560,17 @@ void TestEndToEnd::pingModeWithholdsHeartbeatsWhileHostIsDown()
         QString name;
         QString address;
         int pingExit;
+        bool fed = false;
     };
     // The first host is pinged and answers as the test says; the others are
     // addresses that must never reach ping, so they withhold every heartbeat
-    // though the stand-in would answer.
+    // though the stand-in would answer. No address at all is nothing to
+    // check: that board is fed.
     const Case cases[] = {
         {QStringLiteral("host down, up, down"), QStringLiteral("127.0.0.1"), 1},
         {QStringLiteral("address with an option"), QStringLiteral("127.0.0.1 -f"), 0},
         {QStringLiteral("address read as an option"), QStringLiteral("-i0.2"), 0},
-        {QStringLiteral("empty address"), QString(), 0},
+        {QStringLiteral("empty address"), QString(), 0, true},
     };
 
     std::vector<std::unique_ptr<Rig>> rigs;
@@ -620,7 +622,11 @@ void TestEndToEnd::pingModeWithholdsHeartbeatsWhileHostIsDown()
     for (std::size_t i = 1; i < rigs.size(); ++i) {
         const Rig &rig = *rigs.at(i);
         QVERIFY2(pingCalls(rig).isEmpty(), qPrintable(rig.report()));
-        QVERIFY2(requestTexts(rig.board()->requests()) == periodsOnly, qPrintable(rig.report()));
+        if (cases[i].fed)
+            QVERIFY2(!rig.board()->requests(heartbeat).isEmpty(), qPrintable(rig.report()));
+        else
+            QVERIFY2(requestTexts(rig.board()->requests()) == periodsOnly,
+                     qPrintable(rig.report()));
         QVERIFY2(rig.monitor()->isRunning(), qPrintable(rig.report()));
     }
 }

@@ -25,6 +25,7 @@
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                               \
         qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
         qputenv("XDG_RUNTIME_DIR", configHome.path().toLocal8Bit());                               \
+        qunsetenv("TARVELLE_CONTROL_ENDPOINTS");                                                   \
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
                                             QStringLiteral("/no-system-bus"))                      \
                                                .toLocal8Bit());                                    \

@@ -136,8 +136,19 @@ class Process:
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config
         env["XDG_STATE_HOME"] = os.path.join(workdir, name + "-state")
+        # A runtime folder of its own: the program measured is the one started
+        # here, never the front end of an owner that feeds a real board.
+        runtime = os.path.join(workdir, name + "-run")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
         env["QT_QPA_PLATFORM"] = "offscreen"
-        for key in ("NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "STATE_DIRECTORY"):
+        for key in (
+            "NOTIFY_SOCKET",
+            "WATCHDOG_USEC",
+            "WATCHDOG_PID",
+            "STATE_DIRECTORY",
+            "TARVELLE_CONTROL_ENDPOINTS",
+        ):
             env.pop(key, None)
         if service:
             env["STATE_DIRECTORY"] = os.path.join(workdir, name + "-state")

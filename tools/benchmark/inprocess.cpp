@@ -471,6 +471,10 @@ int main(int argc, char *argv[])
         return 1;
     QDir(work.path()).mkpath(QStringLiteral("config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
+    // Its control endpoint is its own: no other owner is reached, nor does
+    // any other front end reach it.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work.path()));
+    qunsetenv("TARVELLE_CONTROL_ENDPOINTS");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -1,7 +1,10 @@
 #include "control/controlendpointpaths.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +20,16 @@ QString inFolder(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(endpointName);
 }
+
+QString runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // Where the session manager would have put it; Qt's own fallback in /tmp
+    // is not what another process of this user finds.
+    if (runtime.isEmpty())
+        return QStringLiteral("/run/user/%1").arg(::geteuid());
+    return runtime;
+}
 } // namespace
 
 QString ControlEndpointPaths::systemPath()
@@ -26,12 +39,23 @@ QString ControlEndpointPaths::systemPath()
 
 QString ControlEndpointPaths::userPath()
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    // Where the session manager would have put it; Qt's own fallback in /tmp
-    // is not what another process of this user finds.
-    if (runtime.isEmpty())
-        runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
-    return inFolder(runtime + QLatin1Char('/') + QLatin1String(folderName));
+    return inFolder(runtimeFolder() + QLatin1Char('/') + QLatin1String(folderName));
+}
+
+QString ControlEndpointPaths::instancePath()
+{
+    // Where QSettings keeps the tray program's settings.
+    const QString settings =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    if (settings == QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config")))
+        return QString();
+    // Short, whatever the folder's length: a socket's path has 107 bytes.
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(settings), QCryptographicHash::Sha1)
+            .toHex()
+            .left(12));
+    return inFolder(runtimeFolder() + QLatin1Char('/') + QLatin1String(folderName) +
+                    QLatin1Char('-') + tag);
 }
 
 QString ControlEndpointPaths::serviceManagerPath()

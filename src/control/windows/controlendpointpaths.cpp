@@ -16,6 +16,11 @@ QString ControlEndpointPaths::serviceManagerPath()
     return QString();
 }
 
+QString ControlEndpointPaths::instancePath()
+{
+    return QString();
+}
+
 bool ControlEndpointPaths::prepareFolder(const QString &, ControlEndpoint::Scope, QString *)
 {
     return true;

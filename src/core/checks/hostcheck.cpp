@@ -1,10 +1,13 @@
 #include "core/checks/hostcheck.h"
 
+#include "control/controlprotocol.h"
 #include "core/checks/hostprobe.h"
 
 #include <QDebug>
 #include <QHostAddress>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -82,6 +85,27 @@ QStringList HostCheck::checkedEntries(const QString &commaSeparated)
     for (const QString &entry : commaSeparated.split(QLatin1Char(',')).mid(0, maxTargets))
         checked << entry.trimmed();
     return checked;
+}
+
+QString HostCheck::ruleName(Rule rule)
+{
+    return ControlProtocol::pingRuleName(rule == Rule::AllAnswer);
+}
+
+bool HostCheck::ruleFromName(const QString &name, Rule *rule)
+{
+    bool all = false;
+    if (!ControlProtocol::pingRuleFromName(name, &all))
+        return false;
+    *rule = all ? Rule::AllAnswer : Rule::AnyAnswers;
+    return true;
+}
+
+bool HostCheck::hasTargets(const QString &commaSeparated)
+{
+    const QStringList checked = checkedEntries(commaSeparated);
+    return std::any_of(checked.cbegin(), checked.cend(),
+                       [](const QString &entry) { return !entry.isEmpty(); });
 }
 
 bool HostCheck::isUsableEntry(const QString &entry)

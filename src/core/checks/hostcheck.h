@@ -72,6 +72,14 @@ public:
     static bool isUsableEntry(const QString &entry);
     // The trimmed entries a check of this list runs: the first maxTargets.
     static QStringList checkedEntries(const QString &commaSeparated);
+    // Whether a check of this list has anything to check: an entry that is
+    // not empty (usable or not; one that is refused fails the check).
+    static bool hasTargets(const QString &commaSeparated);
+
+    // The rule's word, as the control protocol and the settings file spell
+    // it; a word that names no rule: false, and *rule is left alone.
+    static QString ruleName(Rule rule);
+    static bool ruleFromName(const QString &name, Rule *rule);
 
     // "192.0.2.1: answered in 12 ms", "192.0.2.1: no answer",
     // "-f: refused entry".

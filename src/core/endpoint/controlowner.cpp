@@ -168,8 +168,7 @@ void ControlOwner::refreshStatus()
         {QStringLiteral("summary"), state->summary()},
         {QStringLiteral("pingMode"), ping.enabled},
         {QStringLiteral("pingTargets"), ping.address},
-        {QStringLiteral("pingRule"),
-         ping.rule == HostCheck::Rule::AllAnswer ? QStringLiteral("all") : QStringLiteral("any")},
+        {QStringLiteral("pingRule"), HostCheck::ruleName(ping.rule)},
         {QStringLiteral("pingReplyWaitMs"), ping.replyWaitMs},
     };
     controlServer->setStatus(status);

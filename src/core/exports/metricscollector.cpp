@@ -61,14 +61,19 @@ void MetricsCollector::setClock(Clock replacement)
     clock = std::move(replacement);
 }
 
-void MetricsCollector::heartbeatWritten()
+void MetricsCollector::heartbeatAllowed()
 {
-    ++current.heartbeats;
-    current.lastHeartbeat = clock();
     if (current.withheld) {
         current.withheld = false;
         meaningChanged();
     }
+}
+
+void MetricsCollector::heartbeatWritten()
+{
+    ++current.heartbeats;
+    current.lastHeartbeat = clock();
+    heartbeatAllowed();
 }
 
 void MetricsCollector::heartbeatWithheld()

@@ -50,7 +50,9 @@ public:
     const ExportSnapshot &snapshot() const { return current; }
 
 public slots:
-    // The monitor's events.
+    // The monitor's events. A heartbeat allowed (not withheld) is counted
+    // once it has been written to the board.
+    void heartbeatAllowed();
     void heartbeatWritten();
     void heartbeatWithheld();
     void replyReceived();

@@ -71,7 +71,7 @@ void Heartbeat::tick()
     if (isChecking())
         conclude(false, hostCheck->abandon());
 
-    if (!ping.enabled) {
+    if (!ping.checks()) {
         submitHeartbeat();
         return;
     }

@@ -38,6 +38,9 @@ public:
         QString address; // comma-separated targets; a single address is a list of one
         int replyWaitMs = 200;
         HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
+        // Ping mode on with a target to check: a list with nothing in it has
+        // nothing that could fail, and the board is fed as without ping mode.
+        bool checks() const { return enabled && HostCheck::hasTargets(address); }
     };
     void setPingSetup(const PingSetup &setup) { ping = setup; }
     PingSetup pingSetup() const { return ping; }

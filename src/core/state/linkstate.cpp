@@ -150,6 +150,12 @@ void LinkState::guardNotice(const QString &text, bool warning, const QString &bu
     update();
 }
 
+void LinkState::setUnchecked(bool unchecked)
+{
+    pingUnchecked = unchecked;
+    update();
+}
+
 LinkState::Level LinkState::level() const
 {
     const Level level = levelOf(current);
@@ -207,6 +213,11 @@ LinkState::Meaning LinkState::meaning() const
     if (m.kind == Kind::Answering || m.kind == Kind::AwaitingAnswer) {
         m.notice = guardText;
         m.warning = guardWarning;
+        // Not a failed check: nothing was there to check.
+        if (pingUnchecked) {
+            const QString unchecked = tr("Ping mode has no target: heartbeats go on unchecked");
+            m.notice = m.notice.isEmpty() ? unchecked : m.notice + QStringLiteral(". ") + unchecked;
+        }
     }
     return m;
 }

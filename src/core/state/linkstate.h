@@ -70,6 +70,8 @@ public:
     // ("Reset budget spent: ..."), at the warning level when warning; and the
     // resets counted and budget left, for the tooltip. Empty texts: nothing.
     void guardNotice(const QString &text, bool warning, const QString &budget = QString());
+    // Ping mode is on with no target: heartbeats go on unchecked.
+    void setUnchecked(bool unchecked);
 
     Kind kind() const { return current; }
     Level level() const;
@@ -156,5 +158,6 @@ private:
     QDateTime lastHeartbeatAt;
     QString guardText;
     bool guardWarning = false;
+    bool pingUnchecked = false;
     QString budgetText;
 };

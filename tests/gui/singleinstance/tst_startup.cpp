@@ -2,6 +2,8 @@
 // runs, and a start after one crashed, judged by exit codes, output and the
 // virtual board's log.
 
+#include "control/controlclient.h"
+#include "control/controlserver.h"
 #include "e2eprocesses.h"
 #include "testmain.h"
 
@@ -99,6 +101,7 @@ private slots:
     void options();
     void secondStartLeavesTheBoardToTheFirst();
     void startAfterACrashRuns();
+    void ownSettingsNeverFrontTheUsersOwner();
 };
 
 void TestStartup::options_data()
@@ -232,6 +235,42 @@ void TestStartup::startAfterACrashRuns()
     QCOMPARE(restarted.state(), QProcess::Running);
     QCOMPARE(sockets(rig).size(), 1);
     stopMonitor(restarted);
+}
+
+// A run with settings of its own (the demo's, a test's) beside an owner at
+// the user's endpoint, which would feed the user's real board: it feeds its
+// own board, is never that owner's front end, and serves an endpoint of its
+// own.
+void TestStartup::ownSettingsNeverFrontTheUsersOwner()
+{
+    Rig rig(QStringLiteral("own-settings"));
+    QVERIFY(rig.plugBoard());
+    QVERIFY(rig.writeSettings(rig.settingsText()));
+    const QString runtime = rig.path(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    ControlServer usersOwner;
+    usersOwner.setOwner(QStringLiteral("tarvelle-monitord"), QStringLiteral("user service"));
+    QString error;
+    QVERIFY2(usersOwner.listen(runtime + QStringLiteral("/tarvelle-monitor/control"),
+                               ControlEndpoint::Scope::User, &error),
+             qPrintable(error));
+
+    QProcess monitor;
+    QVERIFY(startMonitor(monitor, rig));
+    QVERIFY2(waitUntil([&] { return !rig.board()->requests(heartbeat).isEmpty(); }, startupMs),
+             qPrintable(rig.report()));
+    QCOMPARE(usersOwner.clientCount(), 0);
+
+    const QStringList own = QDir(runtime).entryList({QStringLiteral("tarvelle-monitor-*")},
+                                                    QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(own.size(), 1);
+    ControlClient client;
+    QSignalSpy connected(&client, &ControlClient::connected);
+    client.connectToOwner({runtime + QLatin1Char('/') + own.first() + QStringLiteral("/control")});
+    QVERIFY(connected.wait(5000));
+    QCOMPARE(client.program(), QStringLiteral("tarvelle-monitor"));
+    client.disconnectFromOwner();
+    stopMonitor(monitor);
 }
 
 TARVELLE_TEST_MAIN(TestStartup)

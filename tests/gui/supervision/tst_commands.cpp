@@ -44,7 +44,7 @@ private slots:
     void resetReleasesAfter200ms();
     void eachResetPressHasItsOwnRelease();
     void powerReleaseSurvivesLaterPresses();
-    void releaseGoesToPortSelectedWhenItFires();
+    void releaseGoesToTheBoardWhoseChannelWasSet();
 
 private:
     std::unique_ptr<PtyBoard> board;
@@ -186,17 +186,41 @@ void TestCommands::powerReleaseSurvivesLaterPresses()
              qPrintable(QStringLiteral("power 4: %1 ms").arg(power4Delay)));
 }
 
-void TestCommands::releaseGoesToPortSelectedWhenItFires()
+// The port moves to another board during a power pulse: the release goes to
+// the board whose channel was set, at the pulse's full width, and the port
+// moves after it; the other board gets the period and the heartbeats, never
+// the release.
+void TestCommands::releaseGoesToTheBoardWhoseChannelWasSet()
 {
     PtyBoard other;
     QVERIFY(other.isValid());
     MainWindowForm &form = MainWindowAccess::form(*w);
-    form.comboBox->addItem(other.portName());
-    form.actionReset->trigger();
-    form.comboBox->setCurrentIndex(1);
-    QVERIFY(QTest::qWaitFor([&] { return requestsWithoutTicks(other).contains("~R3"); }, 3000));
-    QCOMPARE(requestsWithoutTicks(other), QByteArrayList({"~W5", "~W5", "~R3"}));
-    QCOMPARE(requestsWithoutTicks(*board), QByteArrayList({"~S3"}));
+    form.comboBox->addItem(other.portName(), other.portName());
+    form.actionPower_2->trigger();
+    QTest::qWait(1000);
+    form.comboBox->setCurrentIndex(form.comboBox->count() - 1);
+    QCOMPARE(w->monitor()->port(), board->portName());
+
+    QVERIFY(QTest::qWaitFor([&] { return requestsWithoutTicks(*board).contains("~R4"); }, 8000));
+    QVERIFY(QTest::qWaitFor([&] { return requestsWithoutTicks(other).contains("~W5"); }, 3000));
+    QCOMPARE(w->monitor()->port(), other.portName());
+    const QByteArrayList got = requestsWithoutTicks(*board);
+    QVERIFY2(got.first() == "~S4" && got.last() == "~R4" && got.count("~R4") == 1,
+             qPrintable(describe(got)));
+    const qint64 width = arrivals(*board, "~R4").at(0) - arrivals(*board, "~S4").at(0);
+    QVERIFY2(width >= 4700 && width <= 5600, qPrintable(QStringLiteral("%1 ms").arg(width)));
+    QVERIFY(QTest::qWaitFor([&] { return other.requestBytes().contains("~U"); }, 5000));
+    QVERIFY2(!requestsWithoutTicks(other).contains("~R4"),
+             qPrintable(describe(requestsWithoutTicks(other))));
+    // Heartbeats went to the first board until the release, none after it.
+    QVERIFY(arrivals(*board, "~U").isEmpty() ||
+            arrivals(*board, "~U").last() < arrivals(*board, "~R4").at(0));
+
+    const QString journal = w->monitor()->journal()->lastLines(20).join(QLatin1Char('\n'));
+    const int waits = journal.indexOf(QStringLiteral("once the pulse under way has ended"));
+    QVERIFY2(waits >= 0, qPrintable(journal));
+    QVERIFY2(journal.indexOf(QStringLiteral("~R4 (channel 4 released)"), waits) > waits,
+             qPrintable(journal));
     w.reset(); // lets go of the other board's port before that board goes
 }
 

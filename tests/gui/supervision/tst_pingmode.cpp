@@ -177,10 +177,12 @@ void TestPingMode::tick_data()
                                   << "kill -KILL $$" << false << loopbackArgs;
     QTest::newRow("no ping program")
         << true << "127.0.0.1" << 200 << "" << QString() << false << notRun;
+    // No address typed yet: nothing to check, no check runs, and the board
+    // is fed.
     QTest::newRow("empty address") << true << "" << 200 << ""
-                                   << "exit 0" << false << notRun;
+                                   << "exit 0" << true << notRun;
     QTest::newRow("blank address") << true << "   " << 200 << ""
-                                   << "exit 0" << false << notRun;
+                                   << "exit 0" << true << notRun;
     QTest::newRow("options after the address") << true << "127.0.0.1 -s 65000" << 200 << ""
                                                << "exit 0" << false << notRun;
     QTest::newRow("address is an option") << true << "-f" << 200 << ""
@@ -209,9 +211,10 @@ void TestPingMode::tick()
 
     DebugCapture debug;
     w->timer_int();
-    const QStringList verdicts = pingMode ? QStringList{heartbeat ? alive : dead} : QStringList();
+    const bool checked = pingMode && !address.trimmed().isEmpty();
+    const QStringList verdicts = checked ? QStringList{heartbeat ? alive : dead} : QStringList();
     // The check reports through the event loop.
-    if (pingMode)
+    if (checked)
         QTRY_VERIFY_WITH_TIMEOUT(!debug.messages().isEmpty(), 5000);
     QCOMPARE(debug.messages(), verdicts);
     QCOMPARE(flush(*w, *board, false), heartbeat ? QByteArrayList{"~U"} : QByteArrayList());
