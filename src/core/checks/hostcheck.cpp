@@ -229,6 +229,16 @@ bool HostCheck::passes() const
     return currentRule == Rule::AnyAnswers ? answered > 0 : answered == usable;
 }
 
+QString HostCheck::ruleKey(Rule rule)
+{
+    return rule == Rule::AllAnswer ? QStringLiteral("all") : QStringLiteral("any");
+}
+
+HostCheck::Rule HostCheck::ruleFromKey(const QString &key)
+{
+    return key == QLatin1String("all") ? Rule::AllAnswer : Rule::AnyAnswers;
+}
+
 QString HostCheck::describe(const TargetResult &result)
 {
     const QString entry = result.entry.isEmpty() ? QStringLiteral("(empty)") : result.entry;

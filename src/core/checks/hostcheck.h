@@ -27,6 +27,10 @@ public:
         AllAnswer,  // passes only when every accepted target answers
     };
     Q_ENUM(Rule)
+    // The rule as the settings and the control protocol spell it: "any",
+    // "all"; anything else is "any".
+    static QString ruleKey(Rule rule);
+    static Rule ruleFromKey(const QString &key);
 
     enum class Outcome { Answered, NoAnswer, Refused };
     Q_ENUM(Outcome)

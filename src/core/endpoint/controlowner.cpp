@@ -146,7 +146,13 @@ void ControlOwner::refreshStatus()
     if (!statusStale)
         return;
     statusStale = false;
-    const LinkState *state = monitor->state();
+    const ControlStatus status = statusOf(*monitor);
+    controlServer->setStatus(status);
+}
+
+ControlStatus ControlOwner::statusOf(const Monitor &monitor)
+{
+    const LinkState *state = monitor.state();
     ControlStatus status;
     status.state = LinkState::keyOf(state->kind());
     status.level = levelOf(state->level());
@@ -154,18 +160,17 @@ void ControlOwner::refreshStatus()
     status.port = state->port();
     status.lastAnswer = state->lastAnswer();
     status.lastHeartbeat = state->lastHeartbeat();
-    status.periodMinutes = monitor->period();
-    const Monitor::PingSetup ping = monitor->pingSetup();
+    status.periodMinutes = monitor.period();
+    const Monitor::PingSetup ping = monitor.pingSetup();
     status.extra = {
         {QStringLiteral("toolTip"), state->toolTip(status.periodMinutes)},
         {QStringLiteral("summary"), state->summary()},
         {QStringLiteral("pingMode"), ping.enabled},
         {QStringLiteral("pingTargets"), ping.address},
-        {QStringLiteral("pingRule"),
-         ping.rule == HostCheck::Rule::AllAnswer ? QStringLiteral("all") : QStringLiteral("any")},
+        {QStringLiteral("pingRule"), HostCheck::ruleKey(ping.rule)},
         {QStringLiteral("pingReplyWaitMs"), ping.replyWaitMs},
     };
-    controlServer->setStatus(status);
+    return status;
 }
 
 void ControlOwner::journalEvent(const QString &text)

@@ -35,6 +35,8 @@ public:
     // No client is served any more: the first step of the orderly stop.
     void stop();
     ControlServer *server() const { return controlServer; }
+    // The monitor's state and settings in effect, as clients are told them.
+    static ControlStatus statusOf(const Monitor &monitor);
 
     // The owner's settings as the clients see them: the extra status fields.
     // Called at each change of the stored settings.

@@ -199,6 +199,17 @@ QString EventJournal::timestamp(const QDateTime &at)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString EventJournal::humanText(const QString &line)
+{
+    const int mark = line.lastIndexOf(recordMark);
+    if (mark < 0)
+        return line;
+    const QJsonDocument document = QJsonDocument::fromJson(line.mid(mark + 1).toUtf8());
+    if (!document.isObject() || !document.object().value(kindKey).isString())
+        return line;
+    return line.left(mark);
+}
+
 bool EventJournal::rotateIfFull(qint64 incomingBytes, QString *error)
 {
     const QFileInfo current(filePath());

@@ -83,6 +83,9 @@ public:
     QString leftSetPulseReleased(const LeftSetPulse &pulse);
 
     static QString timestamp(const QDateTime &at);
+    // A line as people read it: the timestamp and the text, without the
+    // record for programs. A line without one is returned as it is.
+    static QString humanText(const QString &line);
 
     // Tests: a fixed clock, a small bound.
     void setClock(Clock clock);
