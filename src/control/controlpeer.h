@@ -27,6 +27,10 @@ public:
     QString description() const { return who; }
     // Why commands are refused: for the client and the journal.
     QString refusal() const { return why; }
+    // The peer's program by its full path, and its user's name, where the
+    // system tells them; empty otherwise.
+    QString program() const { return programPath; }
+    QString user() const { return peerUser; }
 
     // Linux: the group of the port's device node when it exists and is not
     // root's, else "dialout". Windows: empty.
@@ -36,4 +40,6 @@ private:
     bool allowed = false;
     QString who;
     QString why;
+    QString programPath;
+    QString peerUser;
 };

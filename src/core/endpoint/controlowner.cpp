@@ -49,30 +49,30 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
         if (refuseWithoutPort())
             return;
         if (set)
-            this->monitor->setChannel(channel);
+            this->monitor->setChannel(channel, origin());
         else
-            this->monitor->releaseChannel(channel);
+            this->monitor->releaseChannel(channel, origin());
     });
     connect(controlServer, &ControlServer::pulseRequested, this, &ControlOwner::pulse);
     connect(controlServer, &ControlServer::selfTestRequested, this, [this](int number) {
         if (refuseWithoutPort())
             return;
         if (number == 1)
-            this->monitor->selfTestReset();
+            this->monitor->selfTestReset(origin());
         else
-            this->monitor->selfTestPower();
+            this->monitor->selfTestPower(origin());
     });
     connect(controlServer, &ControlServer::pauseRequested, this, [this](bool pause) {
         if (refuseWithoutPort())
             return;
         if (pause)
-            this->monitor->pauseTimer();
+            this->monitor->pauseTimer(origin());
         else
-            this->monitor->resumeTimer();
+            this->monitor->resumeTimer(origin());
     });
     connect(controlServer, &ControlServer::firmwareRequested, this, [this] {
         if (!refuseWithoutPort())
-            this->monitor->queryFirmware();
+            this->monitor->queryFirmware(origin());
     });
     connect(controlServer, &ControlServer::reloadRequested, this, &ControlOwner::reload);
     connect(controlServer, &ControlServer::settingsChangeRequested, this,
@@ -189,6 +189,14 @@ void ControlOwner::portChanged()
     controlServer->setCommandGroup(ControlPeer::commandGroupFor(port));
 }
 
+EventJournal::Origin ControlOwner::origin() const
+{
+    const ControlPeer *peer = controlServer->commandPeer();
+    if (!peer)
+        return EventJournal::Origin::client(QString(), QString(), tr("a client"));
+    return EventJournal::Origin::client(peer->program(), peer->user(), peer->description());
+}
+
 bool ControlOwner::refuseWithoutPort()
 {
     if (!monitor->port().isEmpty())
@@ -201,9 +209,11 @@ void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
 {
     if (refuseWithoutPort())
         return;
-    monitor->pulseChannel(channel, width == ControlProtocol::PulseWidth::Power
-                                       ? PulseScheduler::powerPulseMs
-                                       : PulseScheduler::resetPulseMs);
+    monitor->pulseChannel(channel,
+                          width == ControlProtocol::PulseWidth::Power
+                              ? PulseScheduler::powerPulseMs
+                              : PulseScheduler::resetPulseMs,
+                          origin());
 }
 
 void ControlOwner::reload()

@@ -4,6 +4,7 @@
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"
 #include "control/settingschange.h"
+#include "core/journal/eventjournal.h"
 
 #include <QList>
 #include <QObject>
@@ -59,6 +60,8 @@ private:
     void journalEvent(const QString &text);
     void portChanged();
     bool refuseWithoutPort();
+    // Who sent the command being carried out, for the journal.
+    EventJournal::Origin origin() const;
     void pulse(int channel, ControlProtocol::PulseWidth width);
     void reload();
 
