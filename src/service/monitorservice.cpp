@@ -2,6 +2,7 @@
 
 #include "control/controlserver.h"
 #include "control/settingschange.h"
+#include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
 #include "core/journal/eventjournal.h"
@@ -10,6 +11,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/systemdnotifier.h"
 #include "core/state/linkstate.h"
+#include "core/stopaction.h"
 #ifndef Q_OS_WIN
 #include "core/platform/linux/unixsignalwatcher.h"
 #endif
@@ -31,7 +33,9 @@ MonitorService::Priority priorityOf(const LinkState &state)
 {
     // A service installed and started before anyone named the board is not
     // a fault: it waits, quietly, to be told.
-    if (state.kind() == LinkState::Kind::NoPort)
+    // Nor is a board that has not answered yet: it does within a reply wait,
+    // and only a late first answer is worth a warning (see reportState).
+    if (state.kind() == LinkState::Kind::NoPort || state.kind() == LinkState::Kind::AwaitingAnswer)
         return MonitorService::Info;
     switch (state.level()) {
     case LinkState::Level::Protected:
@@ -90,8 +94,20 @@ QString MonitorService::overlayFile(const Options &options)
 
 MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), tickMs(qBound(minTickMs, options.tickMs, maxTickMs)),
-      notifier(new SystemdNotifier(Platform::system(), this))
+      notifier(new SystemdNotifier(Platform::system(), this)), stopAction(new StopAction(this)),
+      firstAnswerDue(new QTimer(this))
 {
+    firstAnswerDue->setSingleShot(true);
+    // Two heartbeats gone by without an answer.
+    firstAnswerDue->setInterval(2 * tickMs + 1000);
+    connect(firstAnswerDue, &QTimer::timeout, this, [this] {
+        if (core->state()->kind() == LinkState::Kind::AwaitingAnswer && !stopping)
+            writeLine(Warning, tr("No answer yet from the board on %1, %2 s after the first "
+                                  "request")
+                                   .arg(core->port())
+                                   .arg(firstAnswerDue->interval() / 1000));
+    });
+    connect(stopAction, &StopAction::decided, this, &MonitorService::stopDecided);
     if (!options.configFile.isEmpty())
         store = new MonitorSettings(options.configFile, this);
     else if (options.machineSettings)
@@ -133,6 +149,12 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
 #endif
     connect(core, &Monitor::stateChanged, this, [this] { reportState(); });
+    // The last answer's time in STATUS= moves on with each answer.
+    connect(core, &Monitor::lastAnswerChanged, this, [this] { reportState(Quietly); });
+    connect(core, &Monitor::requestAnswered, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == reloadTicket)
+            reloadAnswered = true;
+    });
     connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
     connect(core, &Monitor::requestEnded, this, &MonitorService::requestEnded);
     connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
@@ -256,6 +278,11 @@ void MonitorService::reportSettingsProblems()
     if (!options.configFile.isEmpty() && !QFileInfo::exists(options.configFile))
         writeLine(Warning,
                   tr("No configuration file %1; the defaults apply").arg(options.configFile));
+    if (!options.configFile.isEmpty()) {
+        const ConfigCheck check(options.configFile);
+        for (const QString &problem : check.keyWarnings())
+            writeLine(Warning, problem);
+    }
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
@@ -301,6 +328,24 @@ void MonitorService::reload()
     }
     notifier->notifyReloading();
     writeLine(Info, tr("Reloading the settings"));
+    reloadFailure.clear();
+    reloadAnswered = false;
+
+    // A file that cannot be read, or one that would leave the board unfed,
+    // is not adopted: the settings in effect stay, and the reload fails.
+    if (!options.configFile.isEmpty()) {
+        const ConfigCheck check(options.configFile,
+                                store->overlay() ? store->overlay()->fileName() : QString());
+        const QStringList refusals = check.refusals(core->port());
+        if (!refusals.isEmpty()) {
+            for (const QString &refusal : refusals)
+                writeLine(Error, tr("Reload refused: %1").arg(refusal));
+            reloadFailure = refusals.join(QStringLiteral("; "));
+            notifier->notifyReady();
+            QTimer::singleShot(0, this, &MonitorService::reloadDone);
+            return;
+        }
+    }
 
     // Unchanged here, so this only reads the files again.
     store->sync();
@@ -330,6 +375,14 @@ void MonitorService::requestEnded(quint64 ticket)
 {
     if (ticket == 0 || ticket != reloadTicket)
         return;
+    if (!reloadAnswered && !stopping) {
+        reloadFailure =
+            tr("the board on %1 did not answer the period of %2 min; it may count down another "
+               "period")
+                .arg(core->port())
+                .arg(core->period());
+        writeLine(Error, tr("Settings reloaded, but %1").arg(reloadFailure));
+    }
     reloadDone();
 }
 
@@ -344,7 +397,8 @@ void MonitorService::reloadDone()
         return;
     }
     if (owner)
-        owner->reloadFinished();
+        owner->reloadFinished(reloadFailure);
+    reloadFailure.clear();
 }
 
 // Stored over the configuration, so that it outlives a restart, then applied
@@ -401,6 +455,12 @@ void MonitorService::reportState(Report report)
     reportedStatus = status;
     if (report == OnStderr && text != previous)
         writeLine(priorityOf(*state), text);
+    if (state->kind() == LinkState::Kind::AwaitingAnswer) {
+        if (!firstAnswerDue->isActive())
+            firstAnswerDue->start();
+    } else {
+        firstAnswerDue->stop();
+    }
     notifier->notifyStatus(status);
 }
 
@@ -425,6 +485,27 @@ void MonitorService::stopFor(const QString &cause)
     // Clients are told at once, before the board's last requests.
     if (owner)
         owner->stop();
+    // Whether a shutdown is under way is asked first: a pause must not
+    // outlast a shutdown that hangs.
+    stopAction->decide(store->stopAction());
+}
+
+void MonitorService::stopDecided(bool pauseBoard, const QString &why)
+{
+    if (!core->port().isEmpty()) {
+        QString text;
+        if (pauseBoard) {
+            core->pauseForStop();
+            text = StopAction::pausedText();
+        } else {
+            text = StopAction::countingText(core->state()->lastHeartbeat(), core->period(),
+                                            QDateTime::currentDateTime());
+            if (!why.isEmpty())
+                text = tr("Stop_action=pause, but %1: %2").arg(why, text);
+        }
+        writeLine(Warning, text);
+        core->journal()->append(text);
+    }
     core->shutDown();
 }
 

@@ -8,6 +8,8 @@ struct SettingsChange;
 class Monitor;
 class MonitorPublishing;
 class MonitorSettings;
+class QTimer;
+class StopAction;
 class SystemdNotifier;
 
 // The headless service: feeds the board from the stored settings with no one
@@ -94,6 +96,7 @@ private:
     void tickRan();
     void requestEnded(quint64 ticket);
     void finishStop();
+    void stopDecided(bool pauseBoard, const QString &why);
     void reportOverrides();
     void changeSettings(const SettingsChange &change);
     void reloadDone();
@@ -101,6 +104,9 @@ private:
     Options options;
     int tickMs;
     SystemdNotifier *notifier;
+    StopAction *stopAction;
+    // Started when the board is first waited for: a late answer is warned about.
+    QTimer *firstAnswerDue;
     MonitorSettings *store;
     Monitor *core;
     MonitorPublishing *publishing = nullptr;
@@ -115,6 +121,10 @@ private:
     // reload asked for meanwhile is owed.
     quint64 reloadTicket = 0;
     bool reloadOwed = false;
+    // The board replied to the reload's period.
+    bool reloadAnswered = false;
+    // Why the reload under way fails; empty: it does not.
+    QString reloadFailure;
     // The overriding keys last named, so that a reload names a change only.
     QStringList overridesNamed;
 };
