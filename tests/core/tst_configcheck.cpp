@@ -14,9 +14,12 @@ class TestConfigCheck : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+    // A file of its own for each case: QSettings' cache would take a file
+    // rewritten within the same instant at the same size for the old one.
     QString write(const QByteArray &text, const QString &name = QStringLiteral("monitor.conf"))
     {
-        const QString path = dir.filePath(name);
+        const QString path =
+            dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace('/', '_') + name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QString();
