@@ -263,7 +263,10 @@ inside systemctl show -P StatusText tarvelle-monitord | grep -q "^No port chosen
 echo "installed: enabled, running as tarvelle-monitord, idle: $idle"
 
 echo "== a board on /dev/ttyUSB0"
+# Ordered before the service, so that a shutdown stops the service first and
+# the board still logs what the service's stop sends.
 inside systemd-run -q --unit=tarvelle-board --property=KillSignal=SIGTERM \
+    --property=Before=tarvelle-monitord.service \
     /srv/tarvelle-test/virtual-board --link /dev/ttyUSB0 --log /srv/tarvelle-test/board.log
 wait_for 10 "the virtual board did not start" inside test -L /dev/ttyUSB0
 # As a USB serial node: root:dialout, 0660.
@@ -441,4 +444,22 @@ left=$(inside sh -c 'ls -d /etc/tarvelle-monitor.conf /etc/systemd/system/tarvel
     fail "systemd still knows the unit: $(inside systemctl list-unit-files --no-legend 'tarvelle-monitord*')"
 echo "purged: no configuration, state, unit links or helper records left"
 
-echo "PASS: the package under systemd $(inside systemctl --version | awk 'NR==1{print $2}') in ${SECONDS} s"
+echo "== the system's shutdown leaves the board counting"
+apt_get install /srv/tarvelle-test/new.deb
+inside sed -i 's|^;Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+wait_for 15 "the reinstalled service does not feed the board" answering
+systemd_version=$(inside systemctl --version | awk 'NR==1{print $2}')
+pauses=$(board_count "~P1")
+inside systemctl poweroff --no-block
+for _ in $(seq 150); do
+    kill -0 "$pid1" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$pid1" 2>/dev/null && fail "systemd did not power off"
+pid1=
+grep -q 'RX req="~U"' "$work/share/board.log" || fail "no heartbeat at all"
+[ "$(board_count "~P1")" -eq "$pauses" ] || fail "the shutdown paused the board's timer"
+echo "shutdown: the board's timer was not paused"
+
+echo "PASS: the package under systemd $systemd_version in ${SECONDS} s"

@@ -21,11 +21,12 @@ void StopAction::decide(MonitorSettings::StopAction setting)
         answer(false, QString());
         return;
     }
+#ifdef Q_OS_LINUX
+    // Not under systemd: no shutdown of the system's stops this program.
     if (qEnvironmentVariableIsEmpty("INVOCATION_ID")) {
         answer(true, QString());
         return;
     }
-#ifdef Q_OS_LINUX
     auto *probe = new SystemShutdownProbe(this);
     connect(probe, &SystemShutdownProbe::answered, this,
             [this, probe](SystemShutdownProbe::Answer reply, const QString &reason) {

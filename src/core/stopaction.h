@@ -21,7 +21,9 @@ public:
 
     // Decides for this setting; decided() follows, at once for count. Under
     // systemd (INVOCATION_ID set) pause asks the manager whether the system
-    // is shutting down, within a second; elsewhere no shutdown is known.
+    // is shutting down, within a second; on Linux without systemd no
+    // shutdown is known. Elsewhere a shutdown cannot be told apart yet, and
+    // the board is left counting.
     void decide(MonitorSettings::StopAction setting);
 
     // The sentence for a board left counting: it resets the computer one
