@@ -204,9 +204,10 @@ void MonitorSettings::setPeriod(int minutes)
     writable()->setValue(timeKey, QVariant(minutes));
 }
 
+// Unreadable: as it always read, true unless empty, 0 or false.
 bool MonitorSettings::hidden() const
 {
-    return storedYesNo(hiddenKey, false);
+    return storedYesNo(hiddenKey, stored(hiddenKey).toBool());
 }
 
 void MonitorSettings::setHidden(bool hidden)
@@ -304,7 +305,6 @@ QStringList MonitorSettings::problems() const
                      .arg(key, storedText(stored(key)), yesNoText(used), why);
     };
     checkYesNo(pingModeKey, pingMode(), tr(", which keeps feeding the board"));
-    checkYesNo(hiddenKey, hidden(), QString());
     if (has(stopActionKey)) {
         const QString text = storedText(stored(stopActionKey));
         const QString word = text.trimmed().toLower();

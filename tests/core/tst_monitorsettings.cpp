@@ -87,8 +87,9 @@ private slots:
                                      << "2" << false << true;
         QTest::newRow("Report_only=nope") << "Report_only"
                                           << "nope" << true << true;
+        // The tray's own: no feeding at stake, read as it always was.
         QTest::newRow("Hidden=maybe") << "Hidden"
-                                      << "maybe" << false << true;
+                                      << "maybe" << true << false;
     }
 
     void yesNoValues()

@@ -17,7 +17,9 @@ Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
         if (ticket != 0 && ticket == periodTicket)
             periodOwed = false;
     });
-    connect(link, &BoardLink::portDropped, this, [this] {
+    // Every reopen of the port follows a failure: whatever answers next may
+    // be another board, or this one restarted on its own default.
+    connect(link, &BoardLink::requestFailed, this, [this] {
         periodOwed = true;
         periodTicket = 0;
     });
