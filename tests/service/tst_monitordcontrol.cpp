@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,7 @@ private slots:
     void reloadThatWouldStopFeedingFails_data();
     void reloadThatWouldStopFeedingFails();
     void reloadToASilentBoardFails();
+    void boardPausedByAClientIsShownPausedAfterARestart();
     void frontEndSettingsOutliveARestart();
     void commandFromOutsideTheGroupNeverReachesTheBoard();
     void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
@@ -316,6 +318,38 @@ void TestMonitordControl::reloadToASilentBoardFails()
                  .size(),
              1);
     QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W3")).isEmpty(); }, 2000));
+}
+
+// The board keeps its pause through the service's restart: the next run
+// says the board is paused and leaves it so, rather than "answering".
+void TestMonitordControl::boardPausedByAClientIsShownPausedAfterARestart()
+{
+    ControlledService run(QStringLiteral("paused by a client"));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    BoardProcess *board = run.startAnswering();
+    QVERIFY(board);
+    const CtlRun pause = run.ctl({QStringLiteral("pause")});
+    QVERIFY2(pause.code == 0, qPrintable(describe(pause)));
+    QVERIFY(run.waitForState(QStringLiteral("paused"), startupMs));
+
+    // Killed: no orderly stop of its own touches the board.
+    QVERIFY(run.service.sendSignal(SIGKILL));
+    QVERIFY(run.service.waitForExit(5000));
+    const int sent = board->requests().size();
+    QVERIFY(run.startControlled());
+    QVERIFY2(run.waitForState(QStringLiteral("paused"), 3 * shortTickMs + startupMs),
+             qPrintable(run.report()));
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() > 0; }, startupMs));
+    QTest::qWait(3 * shortTickMs);
+    QCOMPARE(run.statusJson().value(QStringLiteral("state")).toString(), QStringLiteral("paused"));
+    for (const BoardEvent &event : board->requests().mid(sent))
+        QVERIFY2(event.fields.value(QStringLiteral("req")) != QStringLiteral("~P0"),
+                 qPrintable(board->log()));
+
+    const CtlRun resume = run.ctl({QStringLiteral("resume")});
+    QVERIFY2(resume.code == 0, qPrintable(describe(resume)));
+    QVERIFY(run.waitForState(QStringLiteral("answering"), startupMs));
 }
 
 // Changes made through the endpoint are kept in the state folder and win
