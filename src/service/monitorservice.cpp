@@ -501,7 +501,7 @@ void MonitorService::stopDecided(bool pauseBoard, const QString &why)
             text = StopAction::countingText(core->state()->lastHeartbeat(), core->period(),
                                             QDateTime::currentDateTime());
             if (!why.isEmpty())
-                text = tr("Stop_action=pause, but %1: %2").arg(why, text);
+                text = tr("Stop_action=pause, but %1. %2").arg(why, text);
         }
         writeLine(Warning, text);
         core->journal()->append(text);

@@ -16,10 +16,11 @@ class SystemdNotifier;
 // to ask, reports each change of the link state on stderr in the form
 // journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
 // status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
-// SIGHUP re-reads the settings. With a control endpoint it also takes the
-// board's commands and settings changes from its clients
-// (tarvelle-monitorctl, the tray program as its front end); without one it
-// sends only the period and heartbeats.
+// leaving the board as Stop_action says; SIGHUP re-reads the settings, unless
+// the configuration cannot be read or would drop the port being fed
+// (ConfigCheck), when the settings in effect stay and the reload fails. With a control endpoint it
+// also takes the board's commands and settings changes from its clients (tarvelle-monitorctl, the
+// tray program as its front end); without one it sends only the period and heartbeats.
 class MonitorService : public QObject
 {
     Q_OBJECT
