@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,8 @@ signals:
     void changed();
     // A line for the event journal.
     void journalEvent(const QString &text);
+    // The same for a line with a kind of its own and fields for programs.
+    void journalRecord(const QString &text, const QString &kind, const QJsonObject &fields);
     // Once, at start(): for the tray's notification.
     void boardResetFound(const BoardReset &reset);
     // Once each time the budget becomes spent while checks fail: for a
