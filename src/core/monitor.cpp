@@ -106,10 +106,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
 void Monitor::wireResetGuard()
 {
     connect(guard, &ResetGuard::journalEvent, this,
-            [this](const QString &text) { eventJournal->append(text); });
-    connect(guard, &ResetGuard::journalRecord, eventJournal,
             [this](const QString &text, const QString &kind, const QJsonObject &fields) {
-                eventJournal->append(text, kind, fields);
+                eventJournal->append(text, kind.isEmpty() ? QStringLiteral("note") : kind, fields);
             });
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);

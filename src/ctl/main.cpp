@@ -2,6 +2,7 @@
 // (tarvelle-monitord or the tray program) for its state, or sends it a
 // command, through its control endpoint.
 
+#include "core/locale/translations.h"
 #include "ctl/monitorctl.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Messages in the user's language; --json and check's line stay English
+    // for the programs that read them.
+    Translations::install(&app);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitorctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
 

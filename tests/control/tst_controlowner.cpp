@@ -185,7 +185,7 @@ void TestControlOwner::statusAndEventsComeFromTheMonitor()
     const auto pushed = [&] {
         for (const QList<QVariant> &event : events) {
             const QString line = event.at(0).toString();
-            if (line.endsWith(QStringLiteral(" A line of the test")))
+            if (EventJournal::humanText(line).endsWith(QStringLiteral(" A line of the test")))
                 return line;
         }
         return QString();
@@ -251,7 +251,8 @@ void TestControlOwner::followersGetTheStopLineThenTheEnd()
     owned.monitor.shutDown();
     QVERIFY(gone.wait(10000));
     QVERIFY(!events.isEmpty());
-    QVERIFY2(events.constLast().at(0).toString().endsWith(QStringLiteral(" Stopped in order")),
+    QVERIFY2(EventJournal::humanText(events.constLast().at(0).toString())
+                 .endsWith(QStringLiteral(" Stopped in order")),
              qPrintable(events.constLast().at(0).toString()));
     // No one new comes in meanwhile.
     ControlClient late;

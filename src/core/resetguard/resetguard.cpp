@@ -124,11 +124,11 @@ bool ResetGuard::start()
             QString error;
             if (!ResetRecord::remove(folder, &error))
                 emit journalEvent(error);
-            emit journalRecord(reset.journalText(wallNow), QStringLiteral("reset"),
-                               {{QStringLiteral("at"),
-                                 reset.resetAbout.isValid()
-                                     ? EventJournal::timestamp(reset.resetAbout.toLocalTime())
-                                     : QString()}});
+            emit journalEvent(reset.journalText(wallNow), QStringLiteral("reset"),
+                              {{QStringLiteral("at"),
+                                reset.resetAbout.isValid()
+                                    ? EventJournal::timestamp(reset.resetAbout.toLocalTime())
+                                    : QString()}});
             emit boardResetFound(reset);
             found = true;
         } else {

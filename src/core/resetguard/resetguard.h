@@ -129,9 +129,10 @@ signals:
     // Situation, texts or counts changed.
     void changed();
     // A line for the event journal.
-    void journalEvent(const QString &text);
-    // The same for a line with a kind of its own and fields for programs.
-    void journalRecord(const QString &text, const QString &kind, const QJsonObject &fields);
+    // A line for the journal; a kind of its own and fields for programs
+    // where its readers look for it (a reset found).
+    void journalEvent(const QString &text, const QString &kind = QString(),
+                      const QJsonObject &fields = QJsonObject());
     // Once, at start(): for the tray's notification.
     void boardResetFound(const BoardReset &reset);
     // Once each time the budget becomes spent while checks fail: for a
