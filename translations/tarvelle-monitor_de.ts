@@ -687,6 +687,154 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     </message>
 </context>
 <context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
+
+Befehle:
+  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
+  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
+  period N                 die Watchdog-Periode, 1 bis 9 Minuten
+  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
+  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
+  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
+  pause, resume            hält den Timer des Boards an oder setzt ihn fort
+  firmware                 die Firmware-Version des Boards
+  reload                   der Besitzer liest seine Einstellungen neu
+
+Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
+check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status: alle Felder, als JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events: wie viele Zeilen.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events: neue Ereignisse ausgeben, bis der Besitzer endet.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Den Besitzer an diesem Socket (oder dieser Pipe) fragen statt an dem des Systems, dann dem des Benutzers; auch mehrfach.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Sekunden, die auf eine Antwort gewartet wird (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Was zu tun ist.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n nimmt eine Zeilenzahl, 1 oder mehr</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout nimmt eine Zahl von Sekunden</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>kein Befehl heißt „%1“</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 nimmt %2 Argument(e)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period nimmt %1 bis %2 Minuten</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse nimmt %1 oder %2, dann reset oder power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 nimmt Kanal %2 oder %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test nimmt %1 (Reset) oder %2 (Power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json gilt für status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow gilt für events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>unbekannter Zustand „%1“: %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>der Besitzer hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1: erledigt von %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Firmware %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (Periode %2 min, versorgt von %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>kein Tarvelle Monitor antwortet (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>kein Tarvelle Monitor antwortet: %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>das Board hat seine Firmware-Version nicht innerhalb von %1 s genannt</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>Besitzer</translation>
+    </message>
+</context>
+<context>
     <name>MonitorPublishing</name>
     <message>
         <source>MQTT: %1</source>

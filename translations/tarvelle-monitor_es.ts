@@ -687,6 +687,154 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     </message>
 </context>
 <context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Muestra el estado del programa que alimenta la placa de vigilancia Tarvelle, o le envía una orden.
+
+Órdenes:
+  status [--json]          el estado del enlace, como lo muestra la línea de estado
+  check                    comprobación de monitorización: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
+  period N                 el periodo de vigilancia, de 1 a 9 minutos
+  pulse 3|4 reset|power    activa un canal y lo libera tras la duración
+  set 3|4, release 3|4     activa o libera un canal
+  test 1|2                 la autoprueba de la placa: 1 reset, 2 power
+  pause, resume            pausa o reanuda el temporizador de la placa
+  firmware                 la versión del firmware de la placa
+  reload                   el propietario vuelve a leer sus ajustes
+
+Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún propietario responde;
+check: los códigos de arriba, y 3 para un error de uso.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status: todos los campos, en JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events: cuántas líneas.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events: seguir mostrando eventos nuevos hasta que el propietario se detenga.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Preguntar al propietario en este socket (o tubería) en lugar del del sistema y luego del del usuario; puede darse más de una vez.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Segundos de espera de una respuesta (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Qué hacer.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n admite un número de líneas, 1 o más</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout admite un número de segundos</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>no se indicó ninguna orden</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>ninguna orden se llama «%1»</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 admite %2 argumento(s)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period admite de %1 a %2 minutos</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse admite %1 o %2, y luego reset o power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 admite el canal %2 o %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test admite %1 (reset) o %2 (power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json es para status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow es para events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>estado desconocido «%1»: %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>el propietario cerró la conexión</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1: hecho por %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Firmware %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (periodo %2 min, alimentada por %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>ningún Tarvelle Monitor responde (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>ningún Tarvelle Monitor responde: %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>la placa no indicó su versión del firmware en %1 s</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>sin respuesta en %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propietario</translation>
+    </message>
+</context>
+<context>
     <name>MonitorPublishing</name>
     <message>
         <source>MQTT: %1</source>

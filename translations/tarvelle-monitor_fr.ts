@@ -687,6 +687,154 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     </message>
 </context>
 <context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Affiche l&apos;état du programme qui alimente la carte chien de garde Tarvelle, ou lui envoie une commande.
+
+Commandes:
+  status [--json]          l&apos;état de la liaison, comme la ligne d&apos;état l&apos;affiche
+  check                    vérification de supervision : 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
+  period N                 la période du chien de garde, 1 à 9 minutes
+  pulse 3|4 reset|power    active un canal et le relâche après la durée
+  set 3|4, release 3|4     active ou relâche un canal
+  test 1|2                 l&apos;autotest de la carte : 1 reset, 2 power
+  pause, resume            met en pause ou reprend la minuterie de la carte
+  firmware                 la version du micrologiciel de la carte
+  reload                   le propriétaire relit ses réglages
+
+Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 aucun propriétaire ne répond ;
+check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status : tous les champs, en JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events : combien de lignes.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events : continuer d&apos;afficher les nouveaux événements jusqu&apos;à l&apos;arrêt du propriétaire.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Interroger le propriétaire sur ce socket (ou ce tube) au lieu de celui du système, puis de l&apos;utilisateur ; peut être donné plusieurs fois.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Secondes d&apos;attente d&apos;une réponse (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Que faire.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n attend un nombre de lignes, 1 ou plus</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout attend un nombre de secondes</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>aucune commande donnée</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>aucune commande ne s&apos;appelle « %1 »</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 attend %2 argument(s)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period attend de %1 à %2 minutes</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse attend %1 ou %2, puis reset ou power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 attend le canal %2 ou %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test attend %1 (reset) ou %2 (power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json est pour status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow est pour events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>état inconnu « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>le propriétaire a fermé la connexion</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1 : fait par %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Micrologiciel %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (période %2 min, alimentée par %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>aucun Tarvelle Monitor ne répond (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>aucun Tarvelle Monitor ne répond : %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>la carte n&apos;a pas donné sa version du micrologiciel en %1 s</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>pas de réponse en %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propriétaire</translation>
+    </message>
+</context>
+<context>
     <name>MonitorPublishing</name>
     <message>
         <source>MQTT: %1</source>

@@ -7,7 +7,8 @@
 # ("set 3|4, release 3|4").
 _tarvelle_monitorctl_verbs()
 {
-    "$1" --help 2>/dev/null | awk '
+    # In English, which the commands are in whatever the language.
+    LC_ALL=C LANGUAGE= "$1" --help 2>/dev/null | awk '
         /^Commands:/ { inside = 1; next }
         inside && /^$/ { exit }
         inside && /^  [a-z]/ {

@@ -95,38 +95,50 @@ void CompletionTest::bash_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("choices");
+    QTest::addColumn<QString>("language");
     const QString at = QStringLiteral("tarvelle-monitorctl --endpoint ") + endpoint + ' ';
     QTest::newRow("verbs") << "tarvelle-monitorctl "
                            << "check events firmware pause period pulse release reload resume set "
-                              "status test";
+                              "status test"
+                           << QString();
     QTest::newRow("a verb begun") << "tarvelle-monitorctl re"
-                                  << "release reload resume";
+                                  << "release reload resume" << QString();
     QTest::newRow("after an option") << "tarvelle-monitorctl --timeout 3 st"
-                                     << "status";
+                                     << "status" << QString();
     QTest::newRow("options") << "tarvelle-monitorctl --f"
-                             << "--follow";
+                             << "--follow" << QString();
     QTest::newRow("channels") << "tarvelle-monitorctl pulse "
-                              << "3 4";
+                              << "3 4" << QString();
     QTest::newRow("pulse kinds") << "tarvelle-monitorctl pulse 4 "
-                                 << "power reset";
+                                 << "power reset" << QString();
     QTest::newRow("self tests") << "tarvelle-monitorctl test "
-                                << "1 2";
+                                << "1 2" << QString();
     QTest::newRow("nothing after a whole command") << "tarvelle-monitorctl set 3 "
-                                                   << "";
+                                                   << "" << QString();
     QTest::newRow("check names") << at + "checks "
-                                 << "db-1 web";
+                                 << "db-1 web" << QString();
     QTest::newRow("application names") << at + "app kick s"
-                                       << "signage.player";
+                                       << "signage.player" << QString();
     QTest::newRow("no owner, no names")
         << "tarvelle-monitorctl --endpoint " + folder.filePath(QStringLiteral("none")) + " checks "
-        << "";
+        << "" << QString();
+    // The help is in the user's language; the commands are read from it
+    // in English.
+    QTest::newRow("in German") << "tarvelle-monitorctl re"
+                               << "release reload resume"
+                               << "de_DE.UTF-8";
 }
 
 void CompletionTest::bash()
 {
     QFETCH(QString, line);
     QFETCH(QString, choices);
+    QFETCH(QString, language);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!language.isEmpty()) {
+        environment.insert(QStringLiteral("LC_ALL"), language);
+        environment.insert(QStringLiteral("LANGUAGE"), language.left(2));
+    }
     environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(CTL_EXE)).absolutePath() +
                                                    ':' + environment.value(QStringLiteral("PATH")));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("share")));
