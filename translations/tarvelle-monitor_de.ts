@@ -462,6 +462,25 @@
     </message>
 </context>
 <context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Ruhezustand nicht überwacht: kein Systembus (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Ruhezustand nicht überwacht: der Systembus kann die Sperre nicht übergeben</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Ruhezustand nicht überwacht: logind kann nicht verfolgt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Ruhezustand nicht aufgehalten: logind gab keine Sperre (%1)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>tray program</source>
@@ -1028,6 +1047,17 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>the service stopped</source>
         <translation>der Dienst wurde beendet</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Ruhezustand nicht überwacht: keine Fensterklasse (Fehler %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Ruhezustand nicht überwacht: kein Fenster (Fehler %1)</translation>
     </message>
 </context>
 <context>

@@ -462,6 +462,25 @@
     </message>
 </context>
 <context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Suspensión no vigilada: no hay bus del sistema (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Suspensión no vigilada: el bus del sistema no puede pasar el bloqueo de inhibición</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Suspensión no vigilada: no se puede seguir a logind (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Suspensión no retenida: logind no dio ningún bloqueo de inhibición (%1)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>tray program</source>
@@ -1028,6 +1047,17 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>the service stopped</source>
         <translation>el servicio se detuvo</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Suspensión no vigilada: no hay clase de ventana (error %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Suspensión no vigilada: no hay ventana (error %1)</translation>
     </message>
 </context>
 <context>

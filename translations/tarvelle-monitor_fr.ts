@@ -462,6 +462,25 @@
     </message>
 </context>
 <context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Veille non surveillée : pas de bus système (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Veille non surveillée : le bus système ne peut pas transmettre le verrou d&apos;inhibition</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Veille non surveillée : impossible de suivre logind (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Veille non retardée : logind n&apos;a donné aucun verrou d&apos;inhibition (%1)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>tray program</source>
@@ -1028,6 +1047,17 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>the service stopped</source>
         <translation>le service s&apos;est arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Veille non surveillée : pas de classe de fenêtre (erreur %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Veille non surveillée : pas de fenêtre (erreur %1)</translation>
     </message>
 </context>
 <context>
