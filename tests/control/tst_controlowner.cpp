@@ -192,6 +192,11 @@ void TestControlOwner::statusAndEventsComeFromTheMonitor()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!pushed().isEmpty(), 5000);
     QVERIFY2(pushed().size() > QStringLiteral(" A line of the test").size(), qPrintable(pushed()));
+    // Whole, with its record, so that a front end's timeline reads it as
+    // the owner's own readers do.
+    QCOMPARE(EventJournal::record(pushed()).value(QStringLiteral("kind")).toString(),
+             QStringLiteral("note"));
+    QVERIFY(EventJournal::timeOf(pushed()).isValid());
 }
 
 void TestControlOwner::withoutAPortCommandsAreRefused()
