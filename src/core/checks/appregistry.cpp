@@ -42,6 +42,53 @@ bool AppRegistry::isValidName(const QString &name)
     return allowed.match(name).hasMatch();
 }
 
+QVector<AppRegistry::Declaration>
+AppRegistry::parseDeclarations(const QString &text, int defaultGraceS, QStringList *problems)
+{
+    QVector<Declaration> declared;
+    const QStringList entries = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.trimmed().split(QLatin1Char(':'));
+        if (parts.join(QString()).trimmed().isEmpty())
+            continue;
+        Declaration app;
+        app.name = parts.value(0).trimmed();
+        app.graceS = defaultGraceS;
+        bool ok = isValidName(app.name) && parts.size() <= 5;
+        const QString timeout = parts.value(1).trimmed();
+        if (ok && !timeout.isEmpty()) {
+            app.timeoutS = timeout.toInt(&ok);
+            ok = ok && app.timeoutS >= minTimeoutS && app.timeoutS <= maxTimeoutS;
+        }
+        app.user = parts.value(2).trimmed();
+        const QString action = parts.value(3).trimmed();
+        if (ok && !action.isEmpty())
+            ok = actionFromName(action, &app.action);
+        const QString grace = parts.value(4).trimmed();
+        if (ok && !grace.isEmpty()) {
+            app.graceS = grace.toInt(&ok);
+            ok = ok && app.graceS >= 0 && app.graceS <= maxTimeoutS;
+        }
+        const bool twice =
+            std::any_of(declared.cbegin(), declared.cend(),
+                        [&app](const Declaration &other) { return other.name == app.name; });
+        if (!ok || twice || declared.size() >= maxApps) {
+            if (problems)
+                *problems << QStringLiteral("\"%1\" is not name:timeout[:user[:action[:grace]]] "
+                                            "with a name of A-Z a-z 0-9 . _ -, a timeout of %2 "
+                                            "to %3 s and report or withhold, once, and at most "
+                                            "%4 of them; left out")
+                                 .arg(entry.trimmed())
+                                 .arg(minTimeoutS)
+                                 .arg(maxTimeoutS)
+                                 .arg(maxApps);
+            continue;
+        }
+        declared.append(app);
+    }
+    return declared;
+}
+
 QString AppRegistry::actionName(Action action)
 {
     return action == Action::Withhold ? QStringLiteral("withhold") : QStringLiteral("report");

@@ -120,6 +120,13 @@ public:
     // Why the withholding applications fail, joined; empty while none does.
     QString withholdingWhy() const;
 
+    // Entries separated by commas, each "name:timeout[:user[:action[:grace]]]"
+    // (seconds; an empty part takes its default: 60 s, any user, report,
+    // defaultGraceS). Entries that cannot be read are left out, each with a
+    // line in problems.
+    static QVector<Declaration> parseDeclarations(const QString &text, int defaultGraceS,
+                                                  QStringList *problems);
+
     static bool isValidName(const QString &name);
     static QString actionName(Action action);
     static bool actionFromName(const QString &name, Action *action);
