@@ -221,8 +221,7 @@ AppRegistry::Outcome AppRegistry::registerApp(const Caller &caller, const QStrin
     app.action = action;
     app.user = caller.user;
     app.userText = caller.userText;
-    app.connection = caller.connection;
-    app.connectionLost = false;
+    noteConnection(app, caller.connection);
     app.deadlineMs = nowMs() + qint64(timeoutS) * 1000;
     if (!wasUp) {
         app.state = State::Up;
@@ -278,8 +277,7 @@ AppRegistry::Outcome AppRegistry::kick(const Caller &caller, const QString &name
     app.lastKick = wallClock ? wallClock() : QDateTime::currentDateTime();
     if (!note.isNull())
         app.note = cut(note);
-    app.connection = caller.connection;
-    app.connectionLost = false;
+    noteConnection(app, caller.connection);
     if (app.state != State::Up)
         cameBack(app, QStringLiteral("kicked"));
     rearm();
@@ -306,8 +304,7 @@ AppRegistry::Outcome AppRegistry::extend(const Caller &caller, const QString &na
     // Bounded: a deadline never lies more than the longest timeout ahead.
     app.deadlineMs = qMin(qMax(app.deadlineMs, nowMs() + qint64(seconds) * 1000),
                           nowMs() + qint64(maxTimeoutS) * 1000);
-    app.connection = caller.connection;
-    app.connectionLost = false;
+    noteConnection(app, caller.connection);
     if (app.state != State::Up)
         cameBack(app, QStringLiteral("extended"));
     rearm();
@@ -345,13 +342,20 @@ void AppRegistry::connectionClosed(quintptr connection)
         if (connection == 0 || app.connection != connection)
             continue;
         app.connection = 0;
-        if (app.registered && app.state == State::Up) {
+        if (app.registered && app.state == State::Up && app.requestsOnConnection > 1) {
             app.connectionLost = true;
             any = true;
         }
     }
     if (any)
         emit changed();
+}
+
+void AppRegistry::noteConnection(AppWatch &app, quintptr connection)
+{
+    app.requestsOnConnection = app.connection == connection ? app.requestsOnConnection + 1 : 1;
+    app.connection = connection;
+    app.connectionLost = false;
 }
 
 void AppRegistry::cameBack(AppWatch &app, const QString &how)

@@ -63,8 +63,11 @@ public:
         QString note;
         QString why; // why it is missed or failed
         quint64 misses = 0;
-        // The connection that last registered or kicked it, 0: none open.
+        // The connection that last registered or kicked it, 0: none open;
+        // held: it asked more than once over it (a one-shot command line
+        // that closes after its answer loses nothing).
         quintptr connection = 0;
+        int requestsOnConnection = 0;
         bool connectionLost = false;
     };
 
@@ -144,6 +147,7 @@ private:
     qint64 nowMs() const { return clock.elapsed(); }
     QString clockText() const;
     void miss(AppWatch &app);
+    void noteConnection(AppWatch &app, quintptr connection);
     void cameBack(AppWatch &app, const QString &how);
     void rearm();
     void expire();
