@@ -1,5 +1,6 @@
 #include "ctl/monitorctl.h"
 
+#include "control/appnotifysocket.h"
 #include "control/apprequest.h"
 #include "control/controlcharacters.h"
 #include "control/controlclient.h"
@@ -369,13 +370,76 @@ void MonitorCtl::startCommand()
     // idle bound.
     kicker = new QTimer(this);
     kicker->setInterval(qBound(1000, invocation.appTimeoutS * 1000 / 3, 20000));
-    connect(kicker, &QTimer::timeout, this, [this] {
-        sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-kick")},
-                        {QStringLiteral("name"), invocation.arguments.at(1)},
-                        {QStringLiteral("note"), QStringLiteral("running")}});
-    });
+    connect(kicker, &QTimer::timeout, this, &MonitorCtl::sendKick);
     kicker->start();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    listenForNotifications(&environment);
+    child->setProcessEnvironment(environment);
     child->start(command.first(), command.mid(1));
+}
+
+// WATCHDOG_PID is left out: with it, sd_watchdog_enabled() answers no to
+// every process but that one, and the command's children may kick here.
+void MonitorCtl::listenForNotifications(QProcessEnvironment *environment)
+{
+    environment->remove(QStringLiteral("NOTIFY_SOCKET"));
+    environment->remove(QStringLiteral("WATCHDOG_USEC"));
+    environment->remove(QStringLiteral("WATCHDOG_PID"));
+    notifySocket = new AppNotifySocket(this);
+    QString error;
+    if (!notifySocket->open(&error)) {
+        delete notifySocket;
+        notifySocket = nullptr;
+        return;
+    }
+    environment->insert(QStringLiteral("NOTIFY_SOCKET"), notifySocket->path());
+    environment->insert(QStringLiteral("WATCHDOG_USEC"),
+                        QString::number(qint64(invocation.appTimeoutS) * 1000000));
+    notifyFlush = new QTimer(this);
+    notifyFlush->setSingleShot(true);
+    notifyFlush->setInterval(250);
+    connect(notifyFlush, &QTimer::timeout, this, [this] {
+        if (notifyKickPending)
+            sendKick();
+    });
+    const QString name = invocation.arguments.at(1);
+    connect(notifySocket, &AppNotifySocket::kicked, this, [this](const QString &status) {
+        if (!status.isNull())
+            commandNote = status;
+        notifyKickPending = true;
+        if (!notifyFlush->isActive())
+            sendKick();
+    });
+    connect(notifySocket, &AppNotifySocket::triggered, this, [this, name](const QString &status) {
+        sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-fail")},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("reason"),
+                         status.isEmpty() ? QStringLiteral("WATCHDOG=trigger")
+                                          : QStringLiteral("WATCHDOG=trigger: %1")
+                                                .arg(status.left(AppRequest::maxTextChars - 20))}});
+    });
+    connect(notifySocket, &AppNotifySocket::extended, this, [this, name](qint64 microseconds) {
+        const qint64 seconds = qBound<qint64>(1, (microseconds + 999999) / 1000000,
+                                              AppRequest::maxTimeoutS);
+        sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-extend")},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("seconds"), int(seconds)}});
+    });
+    connect(notifySocket, &AppNotifySocket::refused, this,
+            [](const QString &why) { printError(QStringLiteral("NOTIFY_SOCKET: %1").arg(why)); });
+}
+
+void MonitorCtl::sendKick()
+{
+    notifyKickPending = false;
+    if (notifyFlush)
+        notifyFlush->start();
+    QJsonObject kick{{QStringLiteral("request"), QStringLiteral("app-kick")},
+                     {QStringLiteral("name"), invocation.arguments.at(1)},
+                     {QStringLiteral("note"), commandNote.isEmpty()
+                                                  ? QStringLiteral("running")
+                                                  : commandNote.left(AppRequest::maxTextChars)}};
+    sendAppRequest(kick);
 }
 
 void MonitorCtl::commandFinished(int exitCode, bool crashed)
@@ -414,9 +478,10 @@ void MonitorCtl::answered(int id, bool ok, const QString &code, const QString &m
         invocation.arguments.at(0) == QLatin1String("exec")) {
         if (!ok)
             printError(message.isEmpty() ? code : message);
-        if (exitStatus >= 0)
-            end(exitStatus);
-        else if (!child && ok)
+        if (exitStatus >= 0) {
+            if (id == requestId)
+                end(exitStatus);
+        } else if (!child && ok)
             startCommand();
         else if (!child)
             end(Failed);

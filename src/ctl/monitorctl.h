@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+class AppNotifySocket;
 class ControlClient;
 class QJsonObject;
 class QProcess;
@@ -68,6 +70,8 @@ private:
     void startCommand();
     void commandFinished(int exitCode, bool crashed);
     int sendAppRequest(const QJsonObject &request);
+    void listenForNotifications(QProcessEnvironment *environment);
+    void sendKick();
 
     Invocation invocation;
     ControlClient *client;
@@ -82,4 +86,11 @@ private:
     QTimer *kicker = nullptr;
     int exitStatus = -1;
     int listId = -1;
+    // The command's own kicks through NOTIFY_SOCKET, at most one a quarter
+    // of a second: a program may notify far more often than the endpoint
+    // takes kicks.
+    AppNotifySocket *notifySocket = nullptr;
+    QTimer *notifyFlush = nullptr;
+    bool notifyKickPending = false;
+    QString commandNote;
 };

@@ -155,6 +155,8 @@ private slots:
     void kickFromAnotherUserIsRefused();
     void declaredApplicationThatNeverRegistersIsMissed();
     void execPassesTheCommandsStatusOn();
+    void systemdProgramsKickThroughExec_data();
+    void systemdProgramsKickThroughExec();
     void floodOfKicksIsBounded();
 };
 
@@ -360,6 +362,63 @@ void TestMonitordApps::execPassesTheCommandsStatusOn()
                                     QStringLiteral("nothing"), QStringLiteral("--"),
                                     run.rig.path(QStringLiteral("no-such-program"))});
     QCOMPARE(missing.code, 127);
+}
+
+void TestMonitordApps::systemdProgramsKickThroughExec_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("systemd-notify")
+        << QStringLiteral("systemd-notify")
+        << QStringLiteral("systemd-notify --status='frame 7' WATCHDOG=1");
+    QTest::newRow("python3-systemd")
+        << QStringLiteral("/usr/bin/python3")
+        << QStringLiteral("/usr/bin/python3 -c 'from systemd import daemon; "
+                          "daemon.notify(\"WATCHDOG=1\\nSTATUS=frame 7\")'");
+    QTest::newRow("grandchild")
+        << QStringLiteral("systemd-notify")
+        << QStringLiteral("sh -c \"sh -c \\\"systemd-notify --status='frame 7' WATCHDOG=1\\\"\"");
+}
+
+// Programs written for systemd's watchdog, run by app exec: their
+// notification reaches the owner as a kick with its STATUS= as the note, from
+// a grandchild too; WATCHDOG=trigger fails the application.
+void TestMonitordApps::systemdProgramsKickThroughExec()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, script);
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        QSKIP("the notifying program is missing");
+    if (program.endsWith(QLatin1String("python3")) &&
+        QProcess::execute(program,
+                          {QStringLiteral("-c"), QStringLiteral("import systemd.daemon")}) != 0)
+        QSKIP("python3-systemd is missing");
+    AppsService run(QStringLiteral("notify"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.startAnswering());
+    // The timer's own kicks come every 10 s: within this run only the
+    // program's.
+    const CtlRun exec = run.ctl(
+        {QStringLiteral("app"), QStringLiteral("exec"), QStringLiteral("player"),
+         QStringLiteral("--timeout"), QStringLiteral("30"), QStringLiteral("--"),
+         QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("test -n \"$NOTIFY_SOCKET\" && test \"$WATCHDOG_USEC\" = 30000000 && "
+                        "%1 && sleep 1 && systemd-notify WATCHDOG=trigger; sleep 1; exit 1")
+             .arg(script)});
+    QVERIFY2(exec.code == 1, qPrintable(describe(exec)));
+    AppClient client(run.endpoint());
+    client.send({{QStringLiteral("request"), QStringLiteral("app-list")}, {QStringLiteral("id"), 9}});
+    QJsonObject player;
+    QVERIFY(waitUntil([&] {
+        for (const QJsonObject &answer : client.read(100)) {
+            if (answer.value(QStringLiteral("id")) == 9)
+                player = answer.value(QStringLiteral("apps")).toArray().at(0).toObject();
+        }
+        return !player.isEmpty();
+    }, 5000));
+    QCOMPARE(player.value(QStringLiteral("note")).toString(), QStringLiteral("frame 7"));
+    QVERIFY(run.countJournalLines(QStringLiteral("player failed at")) >= 1);
+    QVERIFY(run.journalHas(QStringLiteral("WATCHDOG=trigger"), 3000));
 }
 
 // Thousands of kicks at once: most are turned away by the connection's
