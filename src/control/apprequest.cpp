@@ -63,8 +63,8 @@ bool AppRequest::fromJson(const QString &request, const QJsonObject &json, AppRe
         static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]{1,48}$"));
         const QJsonValue name = json.value(QStringLiteral("name"));
         if (!name.isString() || !allowed.match(name.toString()).hasMatch()) {
-            *problem = QStringLiteral("\"name\" must be 1 to %1 of A-Z a-z 0-9 . _ -")
-                           .arg(maxNameChars);
+            *problem =
+                QStringLiteral("\"name\" must be 1 to %1 of A-Z a-z 0-9 . _ -").arg(maxNameChars);
             return false;
         }
         parsed.name = name.toString();

@@ -17,7 +17,10 @@ public:
     // applications' requests (app-register, app-kick...).
     static constexpr int version = 1;
     static constexpr int latestVersion = 2;
-    static constexpr bool isSpoken(int number) { return number >= version && number <= latestVersion; }
+    static constexpr bool isSpoken(int number)
+    {
+        return number >= version && number <= latestVersion;
+    }
     // A request longer than this is refused; the longest sensible one is a
     // settings change with a list of ping targets.
     static constexpr int maxRequestBytes = 8192;

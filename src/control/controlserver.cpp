@@ -641,7 +641,8 @@ QJsonObject ControlServer::greeting() const
 {
     return {{QStringLiteral("type"), QStringLiteral("hello")},
             {QStringLiteral("protocol"), ControlProtocol::version},
-            {QStringLiteral("protocols"), QJsonArray{ControlProtocol::version, ControlProtocol::latestVersion}},
+            {QStringLiteral("protocols"),
+             QJsonArray{ControlProtocol::version, ControlProtocol::latestVersion}},
             {QStringLiteral("program"), program},
             {QStringLiteral("version"), QStringLiteral(TARVELLE_VERSION)},
             {QStringLiteral("feeder"), feeder}};

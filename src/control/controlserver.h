@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control/controladmission.h"
 #include "control/apprequest.h"
+#include "control/controladmission.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"

@@ -50,8 +50,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
-      collector(new MetricsCollector(this)), appRegistry(new AppRegistry(this)), sleepAlive(new QTimer(this)),
-      pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
+      collector(new MetricsCollector(this)), appRegistry(new AppRegistry(this)),
+      sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);
@@ -125,10 +125,10 @@ void Monitor::wireApplications()
     connect(appRegistry, &AppRegistry::changed, this, [this] {
         QVector<ExportSnapshot::App> apps;
         for (const AppRegistry::AppWatch &app : appRegistry->apps())
-            apps.append({app.name,
-                         app.state == AppRegistry::State::Up ||
-                             app.state == AppRegistry::State::Waiting,
-                         app.lastKick, app.misses});
+            apps.append(
+                {app.name,
+                 app.state == AppRegistry::State::Up || app.state == AppRegistry::State::Waiting,
+                 app.lastKick, app.misses});
         collector->setApps(apps);
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "control/controlprotocol.h"
-#include "core/checks/hostcheck.h"
 #include "core/checks/appregistry.h"
+#include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
 #include <QObject>

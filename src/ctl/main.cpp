@@ -58,9 +58,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
                                            QStringLiteral("Seconds to wait for an answer (5)."),
                                            QStringLiteral("SECONDS"), QStringLiteral("5"));
-    const QCommandLineOption noteOption(QStringLiteral("note"),
-                                        QStringLiteral("app kick: a short note, e.g. what was done."),
-                                        QStringLiteral("TEXT"));
+    const QCommandLineOption noteOption(
+        QStringLiteral("note"), QStringLiteral("app kick: a short note, e.g. what was done."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption actionOption(
         QStringLiteral("action"),
         QStringLiteral("app exec: what a miss does, report (default) or withhold."),

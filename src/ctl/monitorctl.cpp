@@ -23,9 +23,9 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0},  {"check", 0}, {"events", 0}, {"period", 1}, {"pulse", 2},    {"set", 1},
-    {"release", 1}, {"test", 1},  {"pause", 0},  {"resume", 0}, {"firmware", 0}, {"reload", 0},
-    {"app", -1},
+    {"status", 0},   {"check", 0},   {"events", 0}, {"period", 1}, {"pulse", 2},
+    {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},  {"resume", 0},
+    {"firmware", 0}, {"reload", 0},  {"app", -1},
 };
 
 // app's subcommands: the least and the most arguments after the name of the
@@ -35,8 +35,8 @@ const struct {
     int least;
     int most;
 } appCommands[] = {
-    {"kick", 1, 1},   {"register", 2, 3}, {"extend", 2, 2}, {"fail", 1, 2},
-    {"unregister", 1, 1}, {"list", 0, 0}, {"exec", 2, -1},
+    {"kick", 1, 1},       {"register", 2, 3}, {"extend", 2, 2}, {"fail", 1, 2},
+    {"unregister", 1, 1}, {"list", 0, 0},     {"exec", 2, -1},
 };
 
 void printOut(const QString &text)
@@ -112,7 +112,9 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
             }
             const QString name = invocation.arguments.value(1);
             if (sub != QLatin1String("list") &&
-                !QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]{1,48}$")).match(name).hasMatch()) {
+                !QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]{1,48}$"))
+                     .match(name)
+                     .hasMatch()) {
                 *error = QStringLiteral("an application's name is 1 to 48 of A-Z a-z 0-9 . _ -");
                 return false;
             }
@@ -419,8 +421,8 @@ void MonitorCtl::listenForNotifications(QProcessEnvironment *environment)
                                                 .arg(status.left(AppRequest::maxTextChars - 20))}});
     });
     connect(notifySocket, &AppNotifySocket::extended, this, [this, name](qint64 microseconds) {
-        const qint64 seconds = qBound<qint64>(1, (microseconds + 999999) / 1000000,
-                                              AppRequest::maxTimeoutS);
+        const qint64 seconds =
+            qBound<qint64>(1, (microseconds + 999999) / 1000000, AppRequest::maxTimeoutS);
         sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-extend")},
                         {QStringLiteral("name"), name},
                         {QStringLiteral("seconds"), int(seconds)}});
@@ -462,8 +464,9 @@ void MonitorCtl::commandFinished(int exitCode, bool crashed)
                                     {QStringLiteral("name"), name}});
         return;
     }
-    const QString reason = crashed ? QStringLiteral("%1 was killed").arg(program)
-                                   : QStringLiteral("%1 exited with status %2").arg(program).arg(exitStatus);
+    const QString reason =
+        crashed ? QStringLiteral("%1 was killed").arg(program)
+                : QStringLiteral("%1 exited with status %2").arg(program).arg(exitStatus);
     printOut(QStringLiteral("app exec %1: %2").arg(name, reason));
     requestId = sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-fail")},
                                 {QStringLiteral("name"), name},

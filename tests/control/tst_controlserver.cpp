@@ -439,21 +439,44 @@ void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("code"); // empty: it reaches the owner
-    QTest::newRow("register") << QByteArray(R"({"request":"app-register","name":"signage-player","timeout_s":60,"action":"withhold","user":"forged"})") << QString();
-    QTest::newRow("register, defaults") << QByteArray(R"({"request":"app-register","name":"a.b_c-9"})") << QString();
-    QTest::newRow("kick with a note") << QByteArray(R"({"request":"app-kick","name":"x","note":"rendered item 42"})") << QString();
-    QTest::newRow("extend") << QByteArray(R"({"request":"app-extend","name":"x","seconds":600})") << QString();
-    QTest::newRow("fail") << QByteArray(R"({"request":"app-fail","name":"x","reason":"no frames"})") << QString();
-    QTest::newRow("unregister") << QByteArray(R"({"request":"app-unregister","name":"x"})") << QString();
+    QTest::newRow("register")
+        << QByteArray(
+               R"({"request":"app-register","name":"signage-player","timeout_s":60,"action":"withhold","user":"forged"})")
+        << QString();
+    QTest::newRow("register, defaults")
+        << QByteArray(R"({"request":"app-register","name":"a.b_c-9"})") << QString();
+    QTest::newRow("kick with a note")
+        << QByteArray(R"({"request":"app-kick","name":"x","note":"rendered item 42"})")
+        << QString();
+    QTest::newRow("extend") << QByteArray(R"({"request":"app-extend","name":"x","seconds":600})")
+                            << QString();
+    QTest::newRow("fail") << QByteArray(R"({"request":"app-fail","name":"x","reason":"no frames"})")
+                          << QString();
+    QTest::newRow("unregister") << QByteArray(R"({"request":"app-unregister","name":"x"})")
+                                << QString();
     QTest::newRow("list") << QByteArray(R"({"request":"app-list"})") << QString();
-    QTest::newRow("name with a slash") << QByteArray(R"({"request":"app-kick","name":"../x"})") << QStringLiteral("invalid-argument");
-    QTest::newRow("name too long") << QByteArray(R"({"request":"app-kick","name":")" + QByteArray(49, 'a') + R"("})") << QStringLiteral("invalid-argument");
-    QTest::newRow("no name") << QByteArray(R"({"request":"app-unregister"})") << QStringLiteral("invalid-argument");
-    QTest::newRow("timeout too short") << QByteArray(R"({"request":"app-register","name":"x","timeout_s":4})") << QStringLiteral("invalid-argument");
-    QTest::newRow("timeout too long") << QByteArray(R"({"request":"app-register","name":"x","timeout_s":86401})") << QStringLiteral("invalid-argument");
-    QTest::newRow("other action") << QByteArray(R"({"request":"app-register","name":"x","action":"reset"})") << QStringLiteral("invalid-argument");
-    QTest::newRow("note too long") << QByteArray(R"({"request":"app-kick","name":"x","note":")" + QByteArray(201, 'n') + R"("})") << QStringLiteral("invalid-argument");
-    QTest::newRow("extend by nothing") << QByteArray(R"({"request":"app-extend","name":"x","seconds":0})") << QStringLiteral("invalid-argument");
+    QTest::newRow("name with a slash") << QByteArray(R"({"request":"app-kick","name":"../x"})")
+                                       << QStringLiteral("invalid-argument");
+    QTest::newRow("name too long")
+        << QByteArray(R"({"request":"app-kick","name":")" + QByteArray(49, 'a') + R"("})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("no name") << QByteArray(R"({"request":"app-unregister"})")
+                             << QStringLiteral("invalid-argument");
+    QTest::newRow("timeout too short")
+        << QByteArray(R"({"request":"app-register","name":"x","timeout_s":4})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("timeout too long")
+        << QByteArray(R"({"request":"app-register","name":"x","timeout_s":86401})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("other action")
+        << QByteArray(R"({"request":"app-register","name":"x","action":"reset"})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("note too long") << QByteArray(R"({"request":"app-kick","name":"x","note":")" +
+                                                 QByteArray(201, 'n') + R"("})")
+                                   << QStringLiteral("invalid-argument");
+    QTest::newRow("extend by nothing")
+        << QByteArray(R"({"request":"app-extend","name":"x","seconds":0})")
+        << QStringLiteral("invalid-argument");
 }
 
 // Each app request is checked against the wire's ranges; one that passes
@@ -504,7 +527,8 @@ void ControlServerTest::kicksAreLimitedPerConnection()
     client.next();
     QByteArray burst;
     for (int i = 0; i < 100; ++i)
-        burst += R"({"request":"app-kick","name":"x"})" "\n";
+        burst += R"({"request":"app-kick","name":"x"})"
+                 "\n";
     client.write(burst);
     int limited = 0;
     for (int i = 0; i < 100; ++i)
@@ -514,7 +538,8 @@ void ControlServerTest::kicksAreLimitedPerConnection()
     RawClient other(endpoint);
     QVERIFY(other.connectedOk);
     other.next();
-    other.write(R"({"request":"app-kick","name":"x"})" "\n");
+    other.write(R"({"request":"app-kick","name":"x"})"
+                "\n");
     QCOMPARE(other.next().value("type").toString(), QStringLiteral("ok"));
 }
 

@@ -46,7 +46,10 @@ QString describe(const CtlRun &run)
 class AppsService : public ServiceRun
 {
 public:
-    explicit AppsService(const QString &name) : ServiceRun(name) { heartbeatIntervalMs = shortTickMs; }
+    explicit AppsService(const QString &name) : ServiceRun(name)
+    {
+        heartbeatIntervalMs = shortTickMs;
+    }
 
     QString endpoint() const { return rig.path(QStringLiteral("run/control")); }
 
@@ -184,16 +187,19 @@ void TestMonitordApps::killedApplicationIsMissed()
                                        QStringLiteral("player"), QStringLiteral("5"), action});
     QVERIFY2(registered.code == 0, qPrintable(describe(registered)));
     QProcess player;
-    const QString kick = run.ctlCommand({QStringLiteral("app"), QStringLiteral("kick"),
-                                         QStringLiteral("player"), QStringLiteral("--note"),
-                                         QStringLiteral("'rendered item 42'")})
-                             .join(QLatin1Char(' '));
+    const QString kick =
+        run.ctlCommand({QStringLiteral("app"), QStringLiteral("kick"), QStringLiteral("player"),
+                        QStringLiteral("--note"), QStringLiteral("'rendered item 42'")})
+            .join(QLatin1Char(' '));
     player.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"), QStringLiteral("while :; do %1; sleep 1; done").arg(kick)});
     QVERIFY(player.waitForStarted());
-    QVERIFY(waitUntil([&] { return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
-                                       .out.contains(QStringLiteral("player: up")); },
-                      5000));
+    QVERIFY(waitUntil(
+        [&] {
+            return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
+                .out.contains(QStringLiteral("player: up"));
+        },
+        5000));
     ::kill(pid_t(player.processId()), SIGKILL);
     player.waitForFinished();
     const qint64 killedAt = wallClockMs();
@@ -202,7 +208,13 @@ void TestMonitordApps::killedApplicationIsMissed()
     QVERIFY(wallClockMs() - killedAt >= 3000);
     QCOMPARE(run.countJournalLines(QStringLiteral("last note 'rendered item 42'")), 1);
     const CtlRun list = run.ctl({QStringLiteral("app"), QStringLiteral("list")});
-    QVERIFY2(list.out.contains(QStringLiteral("player missed its 5 s deadline")), qPrintable(describe(list)));
+    QVERIFY2(list.out.contains(QStringLiteral("player missed its 5 s deadline")),
+             qPrintable(describe(list)));
+    const CtlRun status = run.ctl({QStringLiteral("status")});
+    QVERIFY2(status.out.contains(QStringLiteral("\nplayer: player missed its 5 s deadline")),
+             qPrintable(describe(status)));
+    if (withheld)
+        QVERIFY(run.journalHas(QStringLiteral("withheld"), 3000));
 
     // Several ticks after the miss.
     const qint64 since = wallClockMs() + shortTickMs;
@@ -214,7 +226,8 @@ void TestMonitordApps::killedApplicationIsMissed()
         QVERIFY2(beats >= 4, qPrintable(QString::number(beats)));
 
     // It kicks again: fed again.
-    QCOMPARE(run.ctl({QStringLiteral("app"), QStringLiteral("kick"), QStringLiteral("player")}).code, 0);
+    QCOMPARE(
+        run.ctl({QStringLiteral("app"), QStringLiteral("kick"), QStringLiteral("player")}).code, 0);
     const qint64 back = wallClockMs();
     QVERIFY(waitUntil([&] { return AppsService::beatsSince(board, back) > 0; }, 4000));
 }
@@ -235,27 +248,33 @@ void TestMonitordApps::restartedWithinItsTimeoutIsNotMissed()
                     {QStringLiteral("action"), QStringLiteral("withhold")}});
         first.send({{QStringLiteral("request"), QStringLiteral("app-kick")},
                     {QStringLiteral("name"), QStringLiteral("miner")}});
-        QVERIFY(waitUntil([&] {
-            for (const QJsonObject &answer : first.read(100)) {
-                if (answer.value(QStringLiteral("request")) == QLatin1String("app-kick"))
-                    return answer.value(QStringLiteral("type")) == QLatin1String("ok");
-            }
-            return false;
-        }, 5000));
+        QVERIFY(waitUntil(
+            [&] {
+                for (const QJsonObject &answer : first.read(100)) {
+                    if (answer.value(QStringLiteral("request")) == QLatin1String("app-kick"))
+                        return answer.value(QStringLiteral("type")) == QLatin1String("ok");
+                }
+                return false;
+            },
+            5000));
         first.socket.abort();
     }
-    QVERIFY(waitUntil([&] {
-        return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
-            .out.contains(QStringLiteral("miner: connection lost, deadline in"));
-    }, 5000));
+    QVERIFY(waitUntil(
+        [&] {
+            return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
+                .out.contains(QStringLiteral("miner: connection lost, deadline in"));
+        },
+        5000));
     QTest::qWait(3000);
     AppClient again(run.endpoint());
     again.send({{QStringLiteral("request"), QStringLiteral("app-kick")},
                 {QStringLiteral("name"), QStringLiteral("miner")}});
-    QVERIFY(waitUntil([&] {
-        return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
-            .out.contains(QStringLiteral("miner: up, deadline in"));
-    }, 5000));
+    QVERIFY(waitUntil(
+        [&] {
+            return run.ctl({QStringLiteral("app"), QStringLiteral("list")})
+                .out.contains(QStringLiteral("miner: up, deadline in"));
+        },
+        5000));
     // Past the first deadline, kicked in time all along.
     for (int i = 0; i < 4; ++i) {
         QTest::qWait(1500);
@@ -290,20 +309,21 @@ void TestMonitordApps::kickFromAnotherUserIsRefused()
                  .code,
              0);
 
-    const CtlRun kick = run.ctl({QStringLiteral("app"), QStringLiteral("kick"),
-                                 QStringLiteral("player"), QStringLiteral("--note"),
-                                 QStringLiteral("forged")},
-                                asNobody, copy);
+    const CtlRun kick =
+        run.ctl({QStringLiteral("app"), QStringLiteral("kick"), QStringLiteral("player"),
+                 QStringLiteral("--note"), QStringLiteral("forged")},
+                asNobody, copy);
     QVERIFY2(kick.code == 1, qPrintable(describe(kick)));
     QVERIFY2(kick.err.contains(QStringLiteral("belongs to uid 0")), qPrintable(kick.err));
-    const CtlRun removal = run.ctl({QStringLiteral("app"), QStringLiteral("unregister"),
-                                    QStringLiteral("player")},
-                                   asNobody, copy);
+    const CtlRun removal =
+        run.ctl({QStringLiteral("app"), QStringLiteral("unregister"), QStringLiteral("player")},
+                asNobody, copy);
     QCOMPARE(removal.code, 1);
     const CtlRun own = run.ctl({QStringLiteral("app"), QStringLiteral("register"),
                                 QStringLiteral("mine"), QStringLiteral("60")},
                                asNobody, copy);
-    QVERIFY2(own.code == 1 && own.err.contains(QStringLiteral("refused")), qPrintable(describe(own)));
+    QVERIFY2(own.code == 1 && own.err.contains(QStringLiteral("refused")),
+             qPrintable(describe(own)));
 
     QVERIFY(run.journalHas(QStringLiteral("Command refused to uid 65534 (nobody)"), 3000));
     QVERIFY(run.countJournalLines(QStringLiteral("app-kick player")) == 1);
@@ -340,27 +360,28 @@ void TestMonitordApps::execPassesTheCommandsStatusOn()
     AppsService run(QStringLiteral("exec"));
     QVERIFY(run.isValid());
     QVERIFY(run.startAnswering());
-    const CtlRun failing = run.ctl({QStringLiteral("app"), QStringLiteral("exec"),
-                                    QStringLiteral("backup"), QStringLiteral("--timeout"),
-                                    QStringLiteral("30"), QStringLiteral("--"), QStringLiteral("sh"),
-                                    QStringLiteral("-c"), QStringLiteral("echo working; exit 3")});
+    const CtlRun failing = run.ctl(
+        {QStringLiteral("app"), QStringLiteral("exec"), QStringLiteral("backup"),
+         QStringLiteral("--timeout"), QStringLiteral("30"), QStringLiteral("--"),
+         QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo working; exit 3")});
     QVERIFY2(failing.code == 3, qPrintable(describe(failing)));
     QVERIFY2(failing.out.contains(QStringLiteral("working")), qPrintable(failing.out));
-    QVERIFY2(failing.out.contains(QStringLiteral("sh exited with status 3")), qPrintable(failing.out));
+    QVERIFY2(failing.out.contains(QStringLiteral("sh exited with status 3")),
+             qPrintable(failing.out));
     QVERIFY(run.journalHas(QStringLiteral("backup failed at"), 3000));
     QVERIFY(run.countJournalLines(QStringLiteral("sh exited with status 3")) >= 1);
 
-    const CtlRun good = run.ctl({QStringLiteral("app"), QStringLiteral("exec"),
-                                 QStringLiteral("report"), QStringLiteral("--"),
-                                 QStringLiteral("true")});
+    const CtlRun good =
+        run.ctl({QStringLiteral("app"), QStringLiteral("exec"), QStringLiteral("report"),
+                 QStringLiteral("--"), QStringLiteral("true")});
     QVERIFY2(good.code == 0, qPrintable(describe(good)));
     const CtlRun list = run.ctl({QStringLiteral("app"), QStringLiteral("list")});
     QVERIFY2(list.out.contains(QStringLiteral("backup failed")) &&
                  !list.out.contains(QStringLiteral("report:")),
              qPrintable(describe(list)));
-    const CtlRun missing = run.ctl({QStringLiteral("app"), QStringLiteral("exec"),
-                                    QStringLiteral("nothing"), QStringLiteral("--"),
-                                    run.rig.path(QStringLiteral("no-such-program"))});
+    const CtlRun missing =
+        run.ctl({QStringLiteral("app"), QStringLiteral("exec"), QStringLiteral("nothing"),
+                 QStringLiteral("--"), run.rig.path(QStringLiteral("no-such-program"))});
     QCOMPARE(missing.code, 127);
 }
 
@@ -407,15 +428,18 @@ void TestMonitordApps::systemdProgramsKickThroughExec()
              .arg(script)});
     QVERIFY2(exec.code == 1, qPrintable(describe(exec)));
     AppClient client(run.endpoint());
-    client.send({{QStringLiteral("request"), QStringLiteral("app-list")}, {QStringLiteral("id"), 9}});
+    client.send(
+        {{QStringLiteral("request"), QStringLiteral("app-list")}, {QStringLiteral("id"), 9}});
     QJsonObject player;
-    QVERIFY(waitUntil([&] {
-        for (const QJsonObject &answer : client.read(100)) {
-            if (answer.value(QStringLiteral("id")) == 9)
-                player = answer.value(QStringLiteral("apps")).toArray().at(0).toObject();
-        }
-        return !player.isEmpty();
-    }, 5000));
+    QVERIFY(waitUntil(
+        [&] {
+            for (const QJsonObject &answer : client.read(100)) {
+                if (answer.value(QStringLiteral("id")) == 9)
+                    player = answer.value(QStringLiteral("apps")).toArray().at(0).toObject();
+            }
+            return !player.isEmpty();
+        },
+        5000));
     QCOMPARE(player.value(QStringLiteral("note")).toString(), QStringLiteral("frame 7"));
     QVERIFY(run.countJournalLines(QStringLiteral("player failed at")) >= 1);
     QVERIFY(run.journalHas(QStringLiteral("WATCHDOG=trigger"), 3000));
@@ -449,7 +473,8 @@ void TestMonitordApps::floodOfKicksIsBounded()
             [&] {
                 for (const QJsonObject &answer : flooder.read(50)) {
                     ++answered;
-                    limited += answer.value(QStringLiteral("code")) == QLatin1String("rate-limited");
+                    limited +=
+                        answer.value(QStringLiteral("code")) == QLatin1String("rate-limited");
                 }
                 return answered >= 4000 * (round + 1) && AppsService::beatsSince(board, since) > 0;
             },
@@ -457,7 +482,8 @@ void TestMonitordApps::floodOfKicksIsBounded()
     }
     QVERIFY2(limited > answered / 2, qPrintable(QString::number(limited)));
     const qint64 after = residentKiB(run.service.pid());
-    QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
+    QVERIFY2(after - before < 8 * 1024,
+             qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
     QCOMPARE(run.countJournalLines(QStringLiteral("app-kick")), 0);
     const CtlRun list = run.ctl({QStringLiteral("app"), QStringLiteral("list")});
     QVERIFY2(list.out.contains(QStringLiteral("busy: up")), qPrintable(describe(list)));

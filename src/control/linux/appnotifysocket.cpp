@@ -86,10 +86,10 @@ void AppNotifySocket::readPending()
                 credentials = reinterpret_cast<const struct ucred *>(CMSG_DATA(header));
         }
         if (!credentials || credentials->uid != ::getuid()) {
-            emit refused(credentials
-                             ? QStringLiteral("a message from uid %1 was left unread")
-                                   .arg(credentials->uid)
-                             : QStringLiteral("a message without credentials was left unread"));
+            emit refused(
+                credentials
+                    ? QStringLiteral("a message from uid %1 was left unread").arg(credentials->uid)
+                    : QStringLiteral("a message without credentials was left unread"));
             continue;
         }
         buffer.truncate(int(qMin<ssize_t>(got, maxMessageBytes)));

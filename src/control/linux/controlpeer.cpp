@@ -123,8 +123,7 @@ ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString
     return peer;
 }
 
-ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup,
-                         const QString &appGroup)
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const QString &appGroup)
 {
     const int fd = int(descriptor);
     struct ucred credentials = {};

@@ -108,8 +108,7 @@ ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString
     return peer;
 }
 
-ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup,
-                         const QString &appGroup)
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const QString &appGroup)
 {
     Q_UNUSED(commandGroup)
     Q_UNUSED(appGroup)

@@ -256,7 +256,8 @@ AppRegistry::Outcome AppRegistry::unregisterApp(const Caller &caller, const QStr
     } else {
         watches.remove(index);
     }
-    emit journalEvent(QStringLiteral("Application %1 unregistered by %2").arg(name, caller.userText));
+    emit journalEvent(
+        QStringLiteral("Application %1 unregistered by %2").arg(name, caller.userText));
     rearm();
     emit changed();
     return Outcome::Done;
@@ -377,16 +378,17 @@ void AppRegistry::miss(AppWatch &app)
                       .arg(app.registered ? app.timeoutS : app.graceS)
                       .arg(clockText());
     } else {
-        app.why =
-            QStringLiteral("%1 missed its %2 s deadline at %3").arg(app.name).arg(app.timeoutS).arg(
-                clockText());
+        app.why = QStringLiteral("%1 missed its %2 s deadline at %3")
+                      .arg(app.name)
+                      .arg(app.timeoutS)
+                      .arg(clockText());
         app.why += app.note.isEmpty() ? QStringLiteral("; no note")
                                       : QStringLiteral("; last note '%1'").arg(app.note);
     }
     app.state = State::Missed;
     app.deadlineMs = -1;
-    emit journalEvent(QStringLiteral("Application %1 (action %2)")
-                          .arg(app.why, actionName(app.action)));
+    emit journalEvent(
+        QStringLiteral("Application %1 (action %2)").arg(app.why, actionName(app.action)));
 }
 
 void AppRegistry::expire()
@@ -454,9 +456,9 @@ QJsonArray AppRegistry::toJson() const
             {QStringLiteral("connected"), app.connection != 0},
             {QStringLiteral("misses"), double(app.misses)},
             {QStringLiteral("note"), app.note},
-            {QStringLiteral("lastKick"),
-             app.lastKick.isValid() ? QJsonValue(app.lastKick.toString(Qt::ISODateWithMs))
-                                    : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("lastKick"), app.lastKick.isValid()
+                                             ? QJsonValue(app.lastKick.toString(Qt::ISODateWithMs))
+                                             : QJsonValue(QJsonValue::Null)},
         };
         list.append(entry);
     }

@@ -103,8 +103,7 @@ public:
     Outcome registerApp(const Caller &caller, const QString &name, int timeoutS, Action action,
                         QString *message);
     Outcome unregisterApp(const Caller &caller, const QString &name, QString *message);
-    Outcome kick(const Caller &caller, const QString &name, const QString &note,
-                 QString *message);
+    Outcome kick(const Caller &caller, const QString &name, const QString &note, QString *message);
     Outcome extend(const Caller &caller, const QString &name, int seconds, QString *message);
     Outcome fail(const Caller &caller, const QString &name, const QString &reason,
                  QString *message);

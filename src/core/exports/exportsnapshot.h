@@ -29,7 +29,7 @@ struct ExportSnapshot {
     QVector<Target> targets; // the last check's, empty outside ping mode
     struct App {
         QString name;
-        bool up = false; // its deadline ahead (or a declared one in its grace)
+        bool up = false;    // its deadline ahead (or a declared one in its grace)
         QDateTime lastKick; // invalid: none yet
         quint64 misses = 0;
         bool operator==(const App &other) const

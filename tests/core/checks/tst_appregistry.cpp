@@ -116,8 +116,8 @@ void AppRegistryTest::failAndComeBack()
     QString message;
     apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("miner"), 600,
                      AppRegistry::Action::Report, &message);
-    apps.fail(user(QStringLiteral("1000")), QStringLiteral("miner"),
-              QStringLiteral("hash rate 0"), &message);
+    apps.fail(user(QStringLiteral("1000")), QStringLiteral("miner"), QStringLiteral("hash rate 0"),
+              &message);
     QCOMPARE(apps.apps().first().state, AppRegistry::State::Failed);
     // Action report: seen, never withheld.
     QVERIFY(apps.withholdingWhy().isEmpty());
@@ -174,8 +174,8 @@ void AppRegistryTest::limits()
     AppRegistry apps;
     QString message;
     for (int i = 0; i < AppRegistry::maxApps; ++i)
-        QCOMPARE(apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("app%1").arg(i),
-                                  60, AppRegistry::Action::Report, &message),
+        QCOMPARE(apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("app%1").arg(i), 60,
+                                  AppRegistry::Action::Report, &message),
                  AppRegistry::Outcome::Done);
     QCOMPARE(apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("one-more"), 60,
                               AppRegistry::Action::Report, &message),
@@ -184,8 +184,8 @@ void AppRegistryTest::limits()
                        &message),
              AppRegistry::Outcome::Done);
     QCOMPARE(apps.apps().first().note.size(), AppRegistry::maxNoteChars);
-    QCOMPARE(apps.kick(user(QStringLiteral("1000")), QStringLiteral("nobody-registered"),
-                       QString(), &message),
+    QCOMPARE(apps.kick(user(QStringLiteral("1000")), QStringLiteral("nobody-registered"), QString(),
+                       &message),
              AppRegistry::Outcome::Refused);
 }
 
@@ -196,12 +196,12 @@ void AppRegistryTest::declarations_data()
     QTest::addColumn<int>("problems");
     QTest::newRow("full") << QStringLiteral("signage-player:60:kiosk:withhold:300")
                           << QStringList{QStringLiteral("signage-player")} << 0;
-    QTest::newRow("defaults, two") << QStringLiteral("a, b:30")
-                                   << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
+    QTest::newRow("defaults, two")
+        << QStringLiteral("a, b:30") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
     QTest::newRow("empty") << QString() << QStringList() << 0;
     QTest::newRow("bad name") << QStringLiteral("a/b:60") << QStringList() << 1;
-    QTest::newRow("timeout out of range") << QStringLiteral("a:4, b:60")
-                                          << QStringList{QStringLiteral("b")} << 1;
+    QTest::newRow("timeout out of range")
+        << QStringLiteral("a:4, b:60") << QStringList{QStringLiteral("b")} << 1;
     QTest::newRow("other action") << QStringLiteral("a:60::reset") << QStringList() << 1;
     QTest::newRow("twice") << QStringLiteral("a, a") << QStringList{QStringLiteral("a")} << 1;
 }
