@@ -115,7 +115,12 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
     heartbeat->setVerdict([this](bool passed, QString *why) { return judgeCheck(passed, why); });
-    heartbeat->setJudgedWithoutPing([this] { return appRegistry->judgesHeartbeat(); });
+    // Judged also while the guard still holds a failure: the application
+    // that failed may be gone, and only a passing verdict closes the record
+    // that would otherwise read as the board's reset at the next boot.
+    heartbeat->setJudgedWithoutPing([this] {
+        return appRegistry->judgesHeartbeat() || guard->situation() != ResetGuard::Situation::Idle;
+    });
 }
 
 void Monitor::wireApplications()

@@ -230,6 +230,24 @@ void TestMonitordApps::killedApplicationIsMissed()
         run.ctl({QStringLiteral("app"), QStringLiteral("kick"), QStringLiteral("player")}).code, 0);
     const qint64 back = wallClockMs();
     QVERIFY(waitUntil([&] { return AppsService::beatsSince(board, back) > 0; }, 4000));
+
+    // It says it is broken, then goes away: withheld while it failed, fed
+    // again once it is gone.
+    QCOMPARE(run.ctl({QStringLiteral("app"), QStringLiteral("fail"), QStringLiteral("player"),
+                      QStringLiteral("no frames")})
+                 .code,
+             0);
+    QVERIFY(run.journalHas(QStringLiteral("player failed at"), 3000));
+    const qint64 failed = wallClockMs() + shortTickMs;
+    QTest::qWait(5 * shortTickMs);
+    QCOMPARE(AppsService::beatsSince(board, failed) == 0, withheld);
+    QCOMPARE(
+        run.ctl({QStringLiteral("app"), QStringLiteral("unregister"), QStringLiteral("player")})
+            .code,
+        0);
+    const qint64 gone = wallClockMs();
+    QVERIFY(waitUntil([&] { return AppsService::beatsSince(board, gone) >= 3; }, 4000));
+    QVERIFY(!QFile::exists(run.stateDirectory() + QStringLiteral("/withholding.json")));
 }
 
 // A program whose connection breaks keeps its deadline: the state says so,
