@@ -217,19 +217,23 @@ AppRegistry::Outcome AppRegistry::registerApp(const Caller &caller, const QStrin
     AppWatch &app = watches[index];
     const bool wasUp = app.registered && app.state == State::Up;
     app.registered = true;
-    app.timeoutS = timeoutS;
-    app.action = action;
+    // What the configuration declares holds: its user cannot make a miss
+    // cost less by registering with other words.
+    if (!app.declared) {
+        app.timeoutS = timeoutS;
+        app.action = action;
+    }
     app.user = caller.user;
     app.userText = caller.userText;
     noteConnection(app, caller.connection);
-    app.deadlineMs = nowMs() + qint64(timeoutS) * 1000;
+    app.deadlineMs = nowMs() + qint64(app.timeoutS) * 1000;
     if (!wasUp) {
         app.state = State::Up;
         app.why.clear();
         emit journalEvent(QStringLiteral("Application %1 registered by %2: timeout %3 s, action %4")
                               .arg(name, caller.userText)
-                              .arg(timeoutS)
-                              .arg(actionName(action)));
+                              .arg(app.timeoutS)
+                              .arg(actionName(app.action)));
     }
     rearm();
     emit changed();
@@ -346,6 +350,7 @@ void AppRegistry::connectionClosed(quintptr connection)
         if (app.registered && app.state == State::Up && app.requestsOnConnection > 1) {
             app.connectionLost = true;
             any = true;
+            emit journalEvent(QStringLiteral("Application %1: %2").arg(app.name, stateText(app)));
         }
     }
     if (any)

@@ -163,10 +163,13 @@ void AppRegistryTest::declaredApplicationMissedAtGraceEnd()
     QTRY_COMPARE_WITH_TIMEOUT(apps.apps().first().state, AppRegistry::State::Missed, 5000);
     QVERIFY(apps.withholdingWhy().startsWith(
         QStringLiteral("kiosk did not register within its 1 s grace")));
-    QCOMPARE(apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("kiosk"), 60,
-                              AppRegistry::Action::Withhold, &message),
+    // Registered with other words, the declaration's hold.
+    QCOMPARE(apps.registerApp(user(QStringLiteral("1000")), QStringLiteral("kiosk"), 5,
+                              AppRegistry::Action::Report, &message),
              AppRegistry::Outcome::Done);
     QVERIFY(apps.withholdingWhy().isEmpty());
+    QCOMPARE(apps.apps().first().action, AppRegistry::Action::Withhold);
+    QCOMPARE(apps.apps().first().timeoutS, 60);
 }
 
 void AppRegistryTest::limits()
