@@ -12,7 +12,9 @@
 #include "serviceprocess.h"
 #include "servicerun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,7 +81,9 @@ public:
         QStringList all = prefix + ctlCommand(arguments, program);
         process.start(all.takeFirst(), all);
         CtlRun run;
-        if (!process.waitForFinished(30000)) {
+        // The event loop runs meanwhile: the service's notifications to the
+        // rig's manager must be read, or its sd_notify() stalls it.
+        if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
             process.kill();
             process.waitForFinished();
             run.err = QStringLiteral("timed out");
@@ -160,6 +164,7 @@ private slots:
     void execPassesTheCommandsStatusOn();
     void systemdProgramsKickThroughExec_data();
     void systemdProgramsKickThroughExec();
+    void appGroupRegistersAndOnlyItsUserNotifies();
     void floodOfKicksIsBounded();
 };
 
@@ -201,7 +206,7 @@ void TestMonitordApps::killedApplicationIsMissed()
         },
         5000));
     ::kill(pid_t(player.processId()), SIGKILL);
-    player.waitForFinished();
+    QVERIFY(waitUntil([&] { return player.state() == QProcess::NotRunning; }, 5000));
     const qint64 killedAt = wallClockMs();
 
     QVERIFY(run.journalHas(QStringLiteral("player missed its 5 s deadline"), 15000));
@@ -461,6 +466,68 @@ void TestMonitordApps::systemdProgramsKickThroughExec()
     QCOMPARE(player.value(QStringLiteral("note")).toString(), QStringLiteral("frame 7"));
     QVERIFY(run.countJournalLines(QStringLiteral("player failed at")) >= 1);
     QVERIFY(run.journalHas(QStringLiteral("WATCHDOG=trigger"), 3000));
+}
+
+// A member of App_group, outside the port's group, runs app exec; its
+// NOTIFY_SOCKET takes no message of another user, root's included.
+void TestMonitordApps::appGroupRegistersAndOnlyItsUserNotifies()
+{
+    if (::geteuid() != 0)
+        QSKIP("changing to another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString notify = QStandardPaths::findExecutable(QStringLiteral("systemd-notify"));
+    if (setpriv.isEmpty() || notify.isEmpty())
+        QSKIP("setpriv or systemd-notify is missing");
+    AppsService run(QStringLiteral("app-group"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.startAnswering("App_group=nogroup\n"));
+    QCOMPARE(::chmod(QFile::encodeName(run.rig.path(QString())).constData(), 0755), 0);
+    const QString copy = run.rig.path(QStringLiteral("tarvelle-monitorctl"));
+    QVERIFY(QFile::copy(QStringLiteral(CTL_EXE), copy));
+    const QString shared = run.rig.path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString said = shared + QStringLiteral("/socket");
+
+    QProcess exec;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    exec.setProcessEnvironment(environment);
+    exec.start(
+        setpriv,
+        QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                    QStringLiteral("--init-groups")} +
+            run.ctlCommand({QStringLiteral("app"), QStringLiteral("exec"), QStringLiteral("kiosk"),
+                            QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("echo \"$NOTIFY_SOCKET\" > %1; sleep 3").arg(said)},
+                           copy));
+    QVERIFY(exec.waitForStarted());
+    QString socketPath;
+    QVERIFY(waitUntil(
+        [&] {
+            QFile file(said);
+            if (file.open(QIODevice::ReadOnly))
+                socketPath = QString::fromUtf8(file.readAll()).trimmed();
+            return !socketPath.isEmpty();
+        },
+        8000));
+    QVERIFY2(socketPath.startsWith(QLatin1Char('/')), qPrintable(socketPath));
+    QFileInfo folder(QFileInfo(socketPath).path());
+    QCOMPARE(folder.ownerId(), uint(65534));
+    QCOMPARE(int(folder.permissions() & 0x0077), 0); // nobody else's
+
+    QProcess forged;
+    QProcessEnvironment rootEnvironment = QProcessEnvironment::systemEnvironment();
+    rootEnvironment.insert(QStringLiteral("NOTIFY_SOCKET"), socketPath);
+    forged.setProcessEnvironment(rootEnvironment);
+    forged.start(notify, {QStringLiteral("--status=forged"), QStringLiteral("WATCHDOG=1")});
+    QVERIFY(waitUntil([&] { return forged.state() == QProcess::NotRunning; }, 5000));
+    QVERIFY(waitUntil([&] { return exec.state() == QProcess::NotRunning; }, 15000));
+    const QString err = QString::fromUtf8(exec.readAllStandardError());
+    QVERIFY2(exec.exitCode() == 0, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("a message from uid 0 was left unread")), qPrintable(err));
+    QVERIFY(run.countJournalLines(QStringLiteral("Application kiosk registered by uid 65534")) ==
+            1);
 }
 
 // Thousands of kicks at once: most are turned away by the connection's
