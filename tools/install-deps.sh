@@ -11,7 +11,7 @@ packages=(
     g++ cmake make pkg-config
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
-    dbus-daemon python3-dbus python3-gi
+    dbus-daemon python3-dbus python3-gi python3-systemd
     xvfb xauth trayer x11-utils xdotool desktop-file-utils
     appstream # appstreamcli validate: the software centres' metadata
     bash-completion zsh # the command line's completions, tried in a real shell

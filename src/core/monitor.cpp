@@ -1,5 +1,7 @@
 #include "core/monitor.h"
 
+#include "core/checks/appregistry.h"
+
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
 #include "core/board/pulsescheduler.h"
@@ -48,8 +50,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
-      collector(new MetricsCollector(this)), sleepAlive(new QTimer(this)),
-      pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
+      collector(new MetricsCollector(this)), appRegistry(new AppRegistry(this)),
+      sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);
@@ -57,6 +59,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
         collector->setClock(options.clock);
+        appRegistry->setClock(options.clock);
     }
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
@@ -101,6 +104,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
     wireSleepPause();
     wireResetGuard();
+    wireApplications();
 }
 
 void Monitor::wireResetGuard()
@@ -112,8 +116,35 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
-    heartbeat->setVerdict(
-        [this](bool passed, const QString &why) { return judgeCheck(passed, why); });
+    heartbeat->setVerdict([this](bool passed, QString *why) { return judgeCheck(passed, why); });
+    // Judged also while the guard still holds a failure: the application
+    // that failed may be gone, and only a passing verdict closes the record
+    // that would otherwise read as the board's reset at the next boot.
+    heartbeat->setJudgedWithoutPing([this] {
+        return appRegistry->judgesHeartbeat() || guard->situation() != ResetGuard::Situation::Idle;
+    });
+}
+
+void Monitor::wireApplications()
+{
+    connect(appRegistry, &AppRegistry::journalEvent, this,
+            [this](const QString &text) { eventJournal->append(text); });
+    connect(appRegistry, &AppRegistry::changed, this, [this] {
+        QVector<ExportSnapshot::App> apps;
+        for (const AppRegistry::AppWatch &app : appRegistry->apps())
+            apps.append(
+                {app.name,
+                 app.state == AppRegistry::State::Up || app.state == AppRegistry::State::Waiting,
+                 app.lastKick, app.misses});
+        collector->setApps(apps);
+    });
+}
+
+// The one place an application's miss joins the checks' verdict: as one more
+// failing check, named in the reason.
+QString Monitor::applicationsFailing() const
+{
+    return appRegistry->withholdingWhy();
 }
 
 void Monitor::setResetGuardSettings(const ResetGuard::Settings &settings)
@@ -128,12 +159,17 @@ ResetGuard::Settings Monitor::resetGuardSettings() const
 
 // Every check's outcome passes here: the one place where the reset guard
 // may let heartbeats go on while checks fail.
-bool Monitor::judgeCheck(bool passed, const QString &why)
+bool Monitor::judgeCheck(bool passed, QString *why)
 {
     guard->setPeriod(heartbeat->period());
+    const QString applications = applicationsFailing();
+    if (!applications.isEmpty()) {
+        *why = passed ? applications : *why + QStringLiteral("; ") + applications;
+        passed = false;
+    }
     if (passed)
         return guard->checkPassed() == ResetGuard::Verdict::Feed;
-    return guard->checkFailed(why) == ResetGuard::Verdict::Feed;
+    return guard->checkFailed(*why) == ResetGuard::Verdict::Feed;
 }
 
 void Monitor::guardChanged()

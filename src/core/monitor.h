@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class AppRegistry;
 class BoardRequest;
 class QTimer;
 class Platform;
@@ -162,6 +163,9 @@ public:
     // What node_exporter's textfile collector and an MQTT publisher show,
     // fed from the link, the heartbeat and the state.
     MetricsCollector *metrics() const { return collector; }
+    // The applications that tell the watchdog they are alive: a missed one
+    // is a failing check, judged with the others.
+    AppRegistry *applications() const { return appRegistry; }
     bool isHeartbeatRunning() const;
     // Notifications about protection are held back while a front end shows
     // the state itself (its window in front).
@@ -226,7 +230,11 @@ private:
     void resumedAfterSleep();
     void finishShutDown();
     void wireResetGuard();
-    bool judgeCheck(bool passed, const QString &why);
+    bool judgeCheck(bool passed, QString *why);
+    // The applications' part of each verdict: why those whose miss
+    // withholds are missed, empty while none is.
+    QString applicationsFailing() const;
+    void wireApplications();
     void guardChanged();
     void releaseLeftSetPulses();
     void pulseEnded(int channel);
@@ -268,6 +276,7 @@ private:
     // Who started each channel's pulse: its release is theirs too.
     QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;
+    AppRegistry *appRegistry;
     // While the heartbeat rests for sleep: ticked() goes on.
     QTimer *sleepAlive;
     PauseMark pauseMark;

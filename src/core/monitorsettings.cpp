@@ -92,6 +92,8 @@ QStringList MonitorSettings::knownKeys()
             QStringLiteral("Report_only"),
             QStringLiteral("Repair_command"),
             QStringLiteral("Repair_timeout_s"),
+            QStringLiteral("App_group"),
+            QStringLiteral("Apps"),
             QStringLiteral("Mqtt_host"),
             QStringLiteral("Mqtt_port"),
             QStringLiteral("Mqtt_ca_file"),
@@ -413,7 +415,30 @@ QStringList MonitorSettings::problems() const
                          .arg(pingAddressKey, pingAddress());
     }
     lines += resetGuardProblems();
+    declaredApps(&lines);
     return lines;
+}
+
+QString MonitorSettings::appGroup() const
+{
+    return storedText(stored(QStringLiteral("App_group"))).trimmed();
+}
+
+QVector<AppRegistry::Declaration> MonitorSettings::declaredApps(QStringList *problems) const
+{
+    const QVariant value = stored(QStringLiteral("Apps"));
+    // An INI line with commas reads as a list.
+    const QString text = value.type() == QVariant::StringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
+    QStringList found;
+    const QVector<AppRegistry::Declaration> declared =
+        AppRegistry::parseDeclarations(text, holdOffMinutes() * 60, &found);
+    if (problems) {
+        for (const QString &problem : found)
+            *problems << tr("Apps: %1").arg(problem);
+    }
+    return declared;
 }
 
 // The keys of ResetGuard: hold-off, reset budget, report-only, repair.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/controlprotocol.h"
+#include "core/checks/appregistry.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
@@ -141,6 +142,12 @@ public:
     int repairTimeoutSeconds() const;
     void setRepairTimeoutSeconds(int seconds);
     ResetGuard::Settings resetGuardSettings() const;
+    // The applications that kick the watchdog (docs/applications.md):
+    // App_group, a group whose members may register one (empty: none), and
+    // Apps, those declared to be alive after every boot
+    // (AppRegistry::parseDeclarations), whose grace defaults to the hold-off.
+    QString appGroup() const;
+    QVector<AppRegistry::Declaration> declaredApps(QStringList *problems = nullptr) const;
     // The part of problems() about these keys.
     QStringList resetGuardProblems() const;
 

@@ -37,7 +37,14 @@ int main(int argc, char *argv[])
         "  test 1|2                 the board's self test: 1 reset, 2 power\n"
         "  pause, resume            pauses or resumes the board's timer\n"
         "  firmware                 the board's firmware version\n"
-        "  reload                   the owner reads its settings again\n\n"
+        "  reload                   the owner reads its settings again\n"
+        "  app kick NAME [--note TEXT]           an application says it is alive\n"
+        "  app register NAME TIMEOUT [report|withhold]\n"
+        "  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME\n"
+        "  app list                 the applications and their deadlines\n"
+        "  app exec NAME [--timeout S] [--action A] -- COMMAND...\n"
+        "                           runs COMMAND, kicking while it runs; passes its\n"
+        "                           exit status on and fails NAME on a non-zero one\n\n"
         "Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;\n"
         "check: the codes above, and 3 for a usage error."));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -64,7 +71,17 @@ int main(int argc, char *argv[])
         QStringLiteral("timeout"),
         QCoreApplication::translate("MonitorCtl", "Seconds to wait for an answer (5)."),
         QStringLiteral("SECONDS"), QStringLiteral("5"));
-    parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption});
+    const QCommandLineOption noteOption(
+        QStringLiteral("note"),
+        QCoreApplication::translate("MonitorCtl", "app kick: a short note, e.g. what was done."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption actionOption(
+        QStringLiteral("action"),
+        QCoreApplication::translate("MonitorCtl",
+                                    "app exec: what a miss does, report (default) or withhold."),
+        QStringLiteral("ACTION"), QStringLiteral("report"));
+    parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption,
+                       noteOption, actionOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QCoreApplication::translate("MonitorCtl", "What to do."),
                                  QStringLiteral("<command> [arguments]"));
@@ -89,6 +106,16 @@ int main(int argc, char *argv[])
     bool timeoutOk = false;
     const double seconds = parser.value(timeoutOption).toDouble(&timeoutOk);
     invocation.timeoutMs = int(seconds * 1000);
+    if (parser.isSet(noteOption))
+        invocation.note = parser.value(noteOption);
+    invocation.action = parser.value(actionOption);
+    // For app exec, --timeout is the application's: the owner's answer is
+    // waited for as long as ever.
+    if (invocation.command == QLatin1String("app") &&
+        invocation.arguments.value(0) == QLatin1String("exec")) {
+        invocation.appTimeoutS = parser.isSet(timeoutOption) ? int(seconds) : 60;
+        invocation.timeoutMs = 5000;
+    }
 
     QString error;
     if (!parsed)

@@ -1,5 +1,7 @@
 #include "core/owner/localowner.h"
 
+#include "core/checks/appregistry.h"
+
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
 #include "core/configcheck.h"
@@ -114,6 +116,9 @@ void LocalOwner::applySettings()
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
     core->setResetGuardSettings(store->resetGuardSettings());
+    core->applications()->setDeclarations(store->declaredApps());
+    if (control)
+        control->setAppGroup(store->appGroup());
 }
 
 bool LocalOwner::start(QString *endpointError)
