@@ -2,6 +2,7 @@
 
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
+#include "core/board/portwatcher.h"
 #include "core/board/pulsescheduler.h"
 #include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
@@ -97,6 +98,10 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
     connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
+    connect(boardLink, &BoardLink::written, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == returnPeriodTicket)
+            periodOwed = false;
+    });
     wireSleepPause();
     wireResetGuard();
 }
@@ -332,7 +337,46 @@ void Monitor::setPort(const QString &port)
 void Monitor::movePort(const QString &port)
 {
     boardLink->setPort(port);
+    if (portWatcher)
+        portWatcher->watch(port);
     releaseLeftSetPulses();
+}
+
+void Monitor::watchPort()
+{
+    portWatcher = system->createPortWatcher(this);
+    if (!portWatcher)
+        return;
+    connect(portWatcher, &PortWatcher::appeared, this, &Monitor::portReturned);
+    // A node made a moment ago may still be root's until udev gives it its
+    // group: the change of rights is the moment it can be opened.
+    connect(portWatcher, &PortWatcher::rightsChanged, this, [this](const QString &port) {
+        if (linkState->kind() == LinkState::Kind::PortUnavailable)
+            portReturned(port);
+    });
+    connect(portWatcher, &PortWatcher::vanished, this, &Monitor::portVanished);
+    portWatcher->watch(port());
+}
+
+void Monitor::portReturned(const QString &port)
+{
+    // Ticks that do not run (before the start, during sleep, at the stop)
+    // are not started by a board coming back.
+    if (port != this->port() || stopping || !heartbeat->isRunning())
+        return;
+    // A descriptor still open under this name belongs to the device that left.
+    boardLink->closePort();
+    returnPeriodTicket = sendPeriod();
+    // A check under way in ping mode sends its own heartbeat when it passes.
+    if (!heartbeat->isChecking())
+        heartbeat->tick();
+    heartbeat->startTicks();
+}
+
+void Monitor::portVanished(const QString &port)
+{
+    if (port == this->port() && !stopping)
+        boardLink->closePort();
 }
 
 void Monitor::pulseEnded(int channel)
@@ -441,6 +485,7 @@ void Monitor::start()
     guard->start();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
+    watchPort();
     if (!heartbeat->isRunning() && !port().isEmpty())
         heartbeat->start();
 }

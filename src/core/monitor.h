@@ -23,6 +23,7 @@ class PulseScheduler;
 class SleepPause;
 class SleepWatcher;
 class BoardLink;
+class PortWatcher;
 
 // The one way into what keeps the board fed, for the tray program, the
 // service and whatever else drives it: the link to the board, the heartbeat,
@@ -38,7 +39,11 @@ class BoardLink;
 // - a pulse that an earlier run set and never released (it was killed, or
 //   the machine lost power, within the pulse) is released before anything
 //   else this run sends, as soon as a port is known: a power line held set
-//   keeps a power button pressed. A channel the user set stays set.
+//   keeps a power button pressed. A channel the user set stays set;
+// - when the chosen port's node or link is made again (the board plugged
+//   back in), the port is opened afresh at once: the period, then a
+//   heartbeat, and the ticks go on from there; when it goes, the port is
+//   closed at once so that the kernel can give the board its name back.
 //
 // Everything here runs on the thread that made the monitor; the board's I/O
 // runs on the serial worker's own thread and reports back through signals.
@@ -219,6 +224,9 @@ private:
     void movePort(const QString &port);
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
+    void watchPort();
+    void portReturned(const QString &port);
+    void portVanished(const QString &port);
 
     const Platform *system;
     EventJournal *eventJournal;
@@ -235,6 +243,9 @@ private:
     bool stopped = false;
     // The board was gone or silent: it gets the period again once it answers.
     bool periodOwed = false;
+    // The period sent when the port came back: once written, none is owed.
+    quint64 returnPeriodTicket = 0;
+    PortWatcher *portWatcher = nullptr;
     // Where the port moves once the pulses under way have been released.
     std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;

@@ -31,6 +31,8 @@ public:
     std::function<Presence(const QString &port)> presence;
     std::function<QString(const QString &reason)> hint;
     std::function<QStringList(int replyWaitMs, const QString &address)> ping;
+    // Empty: the machine's watcher.
+    std::function<PortWatcher *(QObject *parent)> portWatcher;
 
     QVector<SerialPortEntry> serialPorts() const override
     {
@@ -49,6 +51,10 @@ public:
     QString openFailureHint(const QString &reason) const override
     {
         return hint ? hint(reason) : base().openFailureHint(reason);
+    }
+    PortWatcher *createPortWatcher(QObject *parent) const override
+    {
+        return portWatcher ? portWatcher(parent) : base().createPortWatcher(parent);
     }
     SleepWatcher *createSleepWatcher(QObject *parent) const override
     {

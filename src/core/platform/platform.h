@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+class PortWatcher;
 class QObject;
 class SleepWatcher;
 
@@ -45,6 +46,9 @@ public:
     // What the user can do about a port that refused to open for this reason;
     // empty when there is no advice.
     virtual QString openFailureHint(const QString &reason) const = 0;
+    // A watcher of the chosen port's coming and going, on the caller's
+    // thread; nullptr: only the tick notices.
+    virtual PortWatcher *createPortWatcher(QObject *parent) const = 0;
 
     // --- Sleep, log-on, the service manager --------------------------------
 

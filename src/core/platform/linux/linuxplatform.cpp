@@ -1,6 +1,7 @@
 #include "core/platform/linux/linuxplatform.h"
 
 #include "core/platform/linux/autostartentry.h"
+#include "core/platform/linux/inotifyportwatcher.h"
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
@@ -127,6 +128,11 @@ QString LinuxPlatform::openFailureHint(const QString &reason) const
             "LinkState",
             "Join the dialout group (sudo usermod -aG dialout $USER), then log in again");
     return QString();
+}
+
+PortWatcher *LinuxPlatform::createPortWatcher(QObject *parent) const
+{
+    return new InotifyPortWatcher(parent);
 }
 
 SleepWatcher *LinuxPlatform::createSleepWatcher(QObject *parent) const

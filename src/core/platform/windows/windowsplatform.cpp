@@ -1,5 +1,6 @@
 #include "core/platform/windows/windowsplatform.h"
 
+#include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
 
 #include <QDateTime>
@@ -68,6 +69,11 @@ QString WindowsPlatform::portHolder(const QString &) const
 QString WindowsPlatform::openFailureHint(const QString &) const
 {
     return QString();
+}
+
+PortWatcher *WindowsPlatform::createPortWatcher(QObject *parent) const
+{
+    return new DeviceNotificationPortWatcher(parent);
 }
 
 SleepWatcher *WindowsPlatform::createSleepWatcher(QObject *parent) const

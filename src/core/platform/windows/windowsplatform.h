@@ -14,6 +14,7 @@ public:
     Presence portPresence(const QString &port) const override;
     QString portHolder(const QString &port) const override;
     QString openFailureHint(const QString &reason) const override;
+    PortWatcher *createPortWatcher(QObject *parent) const override;
 
     SleepWatcher *createSleepWatcher(QObject *parent) const override;
     bool startsAtLogOn() const override;
