@@ -480,5 +480,6 @@ void PortDoctor::finish()
     // The worker closes the port once the query's transaction is over.
     if (link)
         link->worker()->finishQueued(0);
-    emit finished();
+    // From the event loop, never from within start(), so that it is seen.
+    QMetaObject::invokeMethod(this, &PortDoctor::finished, Qt::QueuedConnection);
 }

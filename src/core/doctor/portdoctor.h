@@ -57,6 +57,7 @@ public:
     QString port() const { return chosen; }
 
 signals:
+    // Always from the event loop.
     void finished();
 
 private:
