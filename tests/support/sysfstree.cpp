@@ -22,7 +22,8 @@ bool SysfsTree::addUsbSerial(const QString &ttyName, const QString &deviceNumber
     const QString tty = port + QStringLiteral("/tty/") + ttyName;
     const QDir base(root);
     const QString driverFolder = QStringLiteral("bus/usb-serial/drivers/") + driver;
-    if (!base.mkpath(tty) || !base.mkpath(QStringLiteral("class/tty")) || !base.mkpath(driverFolder))
+    if (!base.mkpath(tty) || !base.mkpath(QStringLiteral("class/tty")) ||
+        !base.mkpath(driverFolder))
         return false;
     bool ok = writeText(base.filePath(usb + QStringLiteral("/idVendor")), vendor) &&
               writeText(base.filePath(usb + QStringLiteral("/idProduct")), product) &&

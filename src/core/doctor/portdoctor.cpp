@@ -209,7 +209,8 @@ void PortDoctor::lookAtPort(const QString &path, const QString &ttyName)
     }
     QStringList what{tr("USB %1").arg(identity.ids())};
     const QString name = QStringList{identity.manufacturer, identity.product}
-                             .filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' '));
+                             .filter(QRegularExpression(QStringLiteral(".")))
+                             .join(QLatin1Char(' '));
     if (!name.isEmpty())
         what << name;
     what << (identity.serial.isEmpty() ? tr("no serial number")
@@ -224,7 +225,8 @@ void PortDoctor::lookAtPort(const QString &path, const QString &ttyName)
 void PortDoctor::lookAtGroup(const QString &path, const QString &ttyName)
 {
     using Level = DoctorFinding::Level;
-    struct stat node {};
+    struct stat node {
+    };
     if (::stat(QFile::encodeName(path).constData(), &node) != 0)
         return;
     const qint64 uid = sources.uid >= 0 ? sources.uid : qint64(geteuid());
@@ -380,14 +382,15 @@ void PortDoctor::lookAtOwner()
         add(QStringLiteral("owner"), Level::Warning, tr("No Tarvelle Monitor feeds the board"),
             tr("sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor"));
     } else {
-        const bool samePort = !chosen.isEmpty() &&
-                              (owner->port == chosen ||
-                               QFileInfo(InotifyPortWatcher::pathOf(owner->port)).canonicalFilePath() ==
-                                   QFileInfo(InotifyPortWatcher::pathOf(chosen)).canonicalFilePath());
+        const bool samePort =
+            !chosen.isEmpty() &&
+            (owner->port == chosen ||
+             QFileInfo(InotifyPortWatcher::pathOf(owner->port)).canonicalFilePath() ==
+                 QFileInfo(InotifyPortWatcher::pathOf(chosen)).canonicalFilePath());
         ownerFeedsIt = samePort;
         if (samePort)
-            add(QStringLiteral("owner"), owner->state == QLatin1String("answering") ? Level::Ok
-                                                                                   : Level::Warning,
+            add(QStringLiteral("owner"),
+                owner->state == QLatin1String("answering") ? Level::Ok : Level::Warning,
                 tr("The %1 feeds it: %2").arg(ownerName, owner->text));
         else
             add(QStringLiteral("owner"), Level::Warning,
@@ -454,7 +457,8 @@ void PortDoctor::boardDone(bool viaOwner)
     if (done)
         return;
     if (!openError.isEmpty())
-        add(QStringLiteral("board"), Level::Critical, tr("The port would not open: %1").arg(openError));
+        add(QStringLiteral("board"), Level::Critical,
+            tr("The port would not open: %1").arg(openError));
     else if (!firmware.isEmpty())
         add(QStringLiteral("board"), Level::Ok,
             viaOwner ? tr("The board answers its owner: firmware %1").arg(firmware)

@@ -117,7 +117,8 @@ QString BoardPin::withPort(const QString &config, const QString &port)
         }
     }
     if (!replaced)
-        lines.insert(firstSection >= 0 ? firstSection : lines.size(), QStringLiteral("Port=") + port);
+        lines.insert(firstSection >= 0 ? firstSection : lines.size(),
+                     QStringLiteral("Port=") + port);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -151,7 +152,8 @@ int BoardPin::pin()
     }
     const UsbIdentity identity = sysfs.identity(ttyName);
     if (!identity.usb)
-        return fail(QStringLiteral("%1 is no USB device the kernel knows: nothing to pin").arg(path));
+        return fail(
+            QStringLiteral("%1 is no USB device the kernel knows: nothing to pin").arg(path));
 
     const QString file = QStringLiteral("%1/%2%3.rules")
                              .arg(options.rulesFolder, QLatin1String(ruleFilePrefix),
@@ -176,7 +178,8 @@ int BoardPin::unpin()
 {
     const QFileInfoList files =
         QDir(options.rulesFolder)
-            .entryInfoList({QLatin1String(ruleFilePrefix) + QStringLiteral("*.rules")}, QDir::Files);
+            .entryInfoList({QLatin1String(ruleFilePrefix) + QStringLiteral("*.rules")},
+                           QDir::Files);
     int removed = 0;
     for (const QFileInfo &file : files) {
         QFile rule(file.filePath());
@@ -207,7 +210,9 @@ void BoardPin::reload(const QString &ttyName) const
     const auto udevadm = [](const QStringList &arguments) {
         const int code = QProcess::execute(QStringLiteral("udevadm"), arguments);
         if (code != 0)
-            fail(QStringLiteral("udevadm %1 failed (%2)").arg(arguments.join(QLatin1Char(' '))).arg(code));
+            fail(QStringLiteral("udevadm %1 failed (%2)")
+                     .arg(arguments.join(QLatin1Char(' ')))
+                     .arg(code));
         return code == 0;
     };
     if (!udevadm({QStringLiteral("control"), QStringLiteral("--reload")}))
@@ -249,7 +254,8 @@ bool BoardPin::pointPortAt(const QString &link)
     const QByteArray text = withPort(before, link).toUtf8();
     QSaveFile save(options.configFile);
     if (!save.open(QIODevice::WriteOnly) || save.write(text) != text.size() || !save.commit()) {
-        fail(QStringLiteral("%1 could not be written: %2").arg(options.configFile, save.errorString()));
+        fail(QStringLiteral("%1 could not be written: %2")
+                 .arg(options.configFile, save.errorString()));
         return false;
     }
     say(QStringLiteral("Port= in %1 is now %2: systemctl reload tarvelle-monitord")

@@ -55,9 +55,8 @@ int main(int argc, char *argv[])
                                        QStringLiteral("pin: points Port= at the link unasked."));
     const QCommandLineOption noReloadOption(QStringLiteral("no-reload"),
                                             QStringLiteral("pin: leaves udev alone."));
-    parser.addOptions(
-        {jsonOption, endpointOption, configOption, rulesOption, removeOption, yesOption,
-         noReloadOption});
+    parser.addOptions({jsonOption, endpointOption, configOption, rulesOption, removeOption,
+                       yesOption, noReloadOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
     QStringList positional = parser.positionalArguments();
@@ -88,26 +87,29 @@ int main(int argc, char *argv[])
         sources.configFile = parser.value(configOption);
     PortDoctor doctor(Platform::system(), sources, port);
     const bool json = parser.isSet(jsonOption);
-    QObject::connect(&doctor, &PortDoctor::finished, &app, [&] {
-        const QVector<DoctorFinding> findings = doctor.findings();
-        if (json) {
-            QJsonArray list;
-            for (const DoctorFinding &finding : findings)
-                list.append(finding.toJson());
-            const QJsonObject answer{
-                {QStringLiteral("port"), doctor.port()},
-                {QStringLiteral("level"), DoctorFinding::levelName(doctor.worst())},
-                {QStringLiteral("findings"), list}};
-            printOut(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
-        } else {
-            printOut(doctor.port().isEmpty() ? QStringLiteral("The path to the board:")
-                                             : QStringLiteral("The path to the board on %1:")
-                                                   .arg(doctor.port()));
-            for (const DoctorFinding &finding : findings)
-                printOut(finding.toText());
-        }
-        QCoreApplication::exit(int(doctor.worst()));
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &doctor, &PortDoctor::finished, &app,
+        [&] {
+            const QVector<DoctorFinding> findings = doctor.findings();
+            if (json) {
+                QJsonArray list;
+                for (const DoctorFinding &finding : findings)
+                    list.append(finding.toJson());
+                const QJsonObject answer{
+                    {QStringLiteral("port"), doctor.port()},
+                    {QStringLiteral("level"), DoctorFinding::levelName(doctor.worst())},
+                    {QStringLiteral("findings"), list}};
+                printOut(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+            } else {
+                printOut(doctor.port().isEmpty()
+                             ? QStringLiteral("The path to the board:")
+                             : QStringLiteral("The path to the board on %1:").arg(doctor.port()));
+                for (const DoctorFinding &finding : findings)
+                    printOut(finding.toText());
+            }
+            QCoreApplication::exit(int(doctor.worst()));
+        },
+        Qt::QueuedConnection);
     doctor.start();
     return app.exec();
 }

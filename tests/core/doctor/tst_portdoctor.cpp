@@ -37,11 +37,10 @@ struct Machine {
     Machine()
     {
         ok = board.isValid() && dir.isValid() &&
-             SysfsTree(path("sys")).addUsbSerial(QStringLiteral("ttyUSB0"),
-                                                 QStringLiteral("188:0"), QStringLiteral("1a86"),
-                                                 QStringLiteral("7523"), QString(),
-                                                 QStringLiteral("1-1.4"),
-                                                 QStringLiteral("ch341-uart")) &&
+             SysfsTree(path("sys"))
+                 .addUsbSerial(QStringLiteral("ttyUSB0"), QStringLiteral("188:0"),
+                               QStringLiteral("1a86"), QStringLiteral("7523"), QString(),
+                               QStringLiteral("1-1.4"), QStringLiteral("ch341-uart")) &&
              QDir().mkpath(path("dev/serial/by-id")) && QDir().mkpath(path("lock")) &&
              QFile::link(board.portName(), path("dev/ttyUSB0")) &&
              QFile::link(QStringLiteral("../../ttyUSB0"), byId()) &&
@@ -122,27 +121,39 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("says");
         // Every row but the first leaves the board answering its query...
-        QTest::newRow("all well") << "" << "board" << 0 << "firmware Tarvelle 2.4.1";
-        QTest::newRow("identity") << "" << "identity" << 0
+        QTest::newRow("all well") << ""
+                                  << "board" << 0 << "firmware Tarvelle 2.4.1";
+        QTest::newRow("identity") << ""
+                                  << "identity" << 0
                                   << "ttyUSB0: USB 1a86:7523, Brumholt Tarvelle Watchdog, no "
                                      "serial number, at 1-1.4, driver ch341-uart";
-        QTest::newRow("port missing") << "port missing" << "port" << 2 << "is not there";
-        QTest::newRow("held by another pid") << "held" << "holder" << 2 << "Held by sleep (pid";
-        QTest::newRow("user not in the group") << "user" << "group" << 2 << "is not in the group";
-        QTest::newRow("two links to one device") << "two links" << "links" << 1
-                                                 << "2 stable names lead to ttyUSB0";
+        QTest::newRow("port missing") << "port missing"
+                                      << "port" << 2 << "is not there";
+        QTest::newRow("held by another pid") << "held"
+                                             << "holder" << 2 << "Held by sleep (pid";
+        QTest::newRow("user not in the group") << "user"
+                                               << "group" << 2 << "is not in the group";
+        QTest::newRow("two links to one device")
+            << "two links"
+            << "links" << 1 << "2 stable names lead to ttyUSB0";
         QTest::newRow("two adapters without a serial number")
-            << "twin" << "links" << 1 << "ttyUSB1 is an adapter like ttyUSB0";
+            << "twin"
+            << "links" << 1 << "ttyUSB1 is an adapter like ttyUSB0";
         QTest::newRow("ModemManager not ignoring the device")
-            << "modemmanager" << "modemmanager" << 1 << "does not ignore this device";
-        QTest::newRow("ModemManager ignoring it") << "" << "modemmanager" << 0
-                                                  << "running and ignores this device";
+            << "modemmanager"
+            << "modemmanager" << 1 << "does not ignore this device";
+        QTest::newRow("ModemManager ignoring it")
+            << ""
+            << "modemmanager" << 0 << "running and ignores this device";
         QTest::newRow("brltty in the kernel log")
-            << "brltty" << "brltty" << 1 << "usbfs: interface 0 claimed by ch341 while 'brltty'";
-        QTest::newRow("board silent") << "silent" << "board" << 2 << "silent";
-        QTest::newRow("something else answering") << "no firmware" << "board" << 1
-                                                  << "told no firmware version";
-        QTest::newRow("no owner") << "" << "owner" << 1 << "No Tarvelle Monitor feeds the board";
+            << "brltty"
+            << "brltty" << 1 << "usbfs: interface 0 claimed by ch341 while 'brltty'";
+        QTest::newRow("board silent") << "silent"
+                                      << "board" << 2 << "silent";
+        QTest::newRow("something else answering") << "no firmware"
+                                                  << "board" << 1 << "told no firmware version";
+        QTest::newRow("no owner") << ""
+                                  << "owner" << 1 << "No Tarvelle Monitor feeds the board";
     }
     void findings()
     {

@@ -95,9 +95,9 @@ bool SysfsSerialPorts::has(const QString &ttyName) const
 
 QString SysfsSerialPorts::deviceNumber(const QString &ttyName) const
 {
-    return has(ttyName) ? readAttribute(ttyClassFolder + QLatin1Char('/') + ttyName +
-                                        QStringLiteral("/dev"))
-                        : QString();
+    return has(ttyName)
+               ? readAttribute(ttyClassFolder + QLatin1Char('/') + ttyName + QStringLiteral("/dev"))
+               : QString();
 }
 
 UsbIdentity SysfsSerialPorts::identity(const QString &ttyName) const
