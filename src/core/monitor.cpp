@@ -255,8 +255,13 @@ void Monitor::stateMeaningChanged()
     // business: it goes ahead of the first heartbeat after any drop.
     const LinkState::Kind kind = linkState->kind();
     // A release that could not be written is owed too; it goes first.
-    if (kind == LinkState::Kind::Answering)
+    if (kind == LinkState::Kind::Answering) {
         releaseLeftSetPulses();
+        learnPortIdentity();
+    }
+    // From the event loop: moving the port changes the state being handled.
+    if (kind == LinkState::Kind::PortUnavailable && started)
+        QMetaObject::invokeMethod(this, &Monitor::takeMovedBoard, Qt::QueuedConnection);
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
     if (started && !stopping) {
@@ -370,6 +375,37 @@ void Monitor::portReturned(const QString &port)
     if (!heartbeat->isChecking())
         heartbeat->tick();
     heartbeat->startTicks();
+}
+
+void Monitor::setPortIdentity(const UsbIdentity &identity)
+{
+    boardIdentity = identity;
+}
+
+void Monitor::learnPortIdentity()
+{
+    const UsbIdentity identity = system->portIdentity(port());
+    if (!identity.usb || identity.toText() == boardIdentity.toText())
+        return;
+    boardIdentity = identity;
+    emit portIdentityLearned(port(), identity);
+}
+
+// A board whose COM number moved with its USB socket is the same board: it
+// is taken under its new name rather than left unfed under the old one.
+void Monitor::takeMovedBoard()
+{
+    if (!boardIdentity.usb || stopping || channelPulses->hasPending() || portAfterPulses)
+        return;
+    const QString found = system->portWithIdentity(boardIdentity);
+    if (found.isEmpty() || found.compare(port(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString from = port();
+    const QString text = tr("The board moved from %1 to %2").arg(from, found);
+    eventJournal->append(text);
+    movePort(found);
+    emit portMoved(from, found, text);
+    portReturned(found);
 }
 
 void Monitor::portVanished(const QString &port)
@@ -486,6 +522,10 @@ void Monitor::start()
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
     watchPort();
+    // A board of the stored identity that is not behind the stored name
+    // any more may be behind another one.
+    if (boardIdentity.usb && !system->portIdentity(port()).sameDevice(boardIdentity))
+        takeMovedBoard();
     if (!heartbeat->isRunning() && !port().isEmpty())
         heartbeat->start();
 }

@@ -2,6 +2,7 @@
 
 #include "core/board/boardreset.h"
 #include "core/board/replyscanner.h"
+#include "core/board/usbidentity.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
@@ -88,6 +89,10 @@ public:
     // gets the period. port() is the old one until then.
     void setPort(const QString &port);
     QString port() const;
+    // What the board on the port is, as the settings keep it: when the port
+    // is unavailable, and at start(), a board of this identity under another
+    // name is taken (journaled, portMoved()). Not usb: none known.
+    void setPortIdentity(const UsbIdentity &identity);
     // The watchdog period in minutes (1..9). Journaled when it changes after
     // start(); sendPeriod() tells the board.
     void setPeriod(int minutes);
@@ -209,6 +214,11 @@ signals:
     // A pulse an earlier run left set was released: the sentence the journal
     // holds, for a front end to pass on.
     void leftSetPulseReleased(const QString &text);
+    // The board of the port's identity was found under another name and
+    // is fed there now: for the settings and the user.
+    void portMoved(const QString &from, const QString &to, const QString &text);
+    // The board answering on the port is this one (first seen, or another).
+    void portIdentityLearned(const QString &port, const UsbIdentity &identity);
     // shutDown() is complete: nothing more is sent or journaled.
     void shutDownFinished();
     // Sleep cannot be watched, for this reason (said once per reason): the
@@ -241,6 +251,8 @@ private:
     void watchPort();
     void portReturned(const QString &port);
     void portVanished(const QString &port);
+    void takeMovedBoard();
+    void learnPortIdentity();
 
     const Platform *system;
     EventJournal *eventJournal;
@@ -256,6 +268,7 @@ private:
     bool stopping = false;
     bool stopped = false;
     PortWatcher *portWatcher = nullptr;
+    UsbIdentity boardIdentity;
     // Where the port moves once the pulses under way have been released.
     std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;

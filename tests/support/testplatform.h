@@ -31,6 +31,9 @@ public:
     std::function<Presence(const QString &port)> presence;
     std::function<QString(const QString &reason)> hint;
     std::function<QStringList(int replyWaitMs, const QString &address)> ping;
+    // Empty: the machine's.
+    std::function<UsbIdentity(const QString &port)> identity;
+    std::function<QString(const UsbIdentity &identity)> portOfIdentity;
     // Empty: the machine's watcher.
     std::function<PortWatcher *(QObject *parent)> portWatcher;
 
@@ -51,6 +54,14 @@ public:
     QString openFailureHint(const QString &reason) const override
     {
         return hint ? hint(reason) : base().openFailureHint(reason);
+    }
+    UsbIdentity portIdentity(const QString &port) const override
+    {
+        return identity ? identity(port) : base().portIdentity(port);
+    }
+    QString portWithIdentity(const UsbIdentity &wanted) const override
+    {
+        return portOfIdentity ? portOfIdentity(wanted) : base().portWithIdentity(wanted);
     }
     PortWatcher *createPortWatcher(QObject *parent) const override
     {

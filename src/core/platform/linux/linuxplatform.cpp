@@ -130,6 +130,29 @@ QString LinuxPlatform::openFailureHint(const QString &reason) const
     return QString();
 }
 
+UsbIdentity LinuxPlatform::portIdentity(const QString &port) const
+{
+    // The stored name, then each link on the way: /dev/serial/by-id/... and
+    // /dev/tarvelle-board lead to the tty that sysfs knows.
+    const SysfsSerialPorts sysfs;
+    QFileInfo at(InotifyPortWatcher::pathOf(port));
+    for (int step = 0; step < 8; ++step) {
+        if (sysfs.has(at.fileName()))
+            return sysfs.identity(at.fileName());
+        if (!at.isSymLink())
+            break;
+        at = QFileInfo(at.symLinkTarget());
+    }
+    return UsbIdentity();
+}
+
+QString LinuxPlatform::portWithIdentity(const UsbIdentity &) const
+{
+    // A board keeps its name through /dev/serial/by-id or the link that
+    // tarvelle-monitorctl pin makes: nothing is taken by identity here.
+    return QString();
+}
+
 PortWatcher *LinuxPlatform::createPortWatcher(QObject *parent) const
 {
     return new InotifyPortWatcher(parent);
