@@ -235,6 +235,10 @@ void Monitor::resumedAfterSleep()
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
 {
+    // At every failed open, from the event loop (moving the port changes the
+    // state being reported): the board may be back under another name.
+    if (started && port == this->port())
+        QMetaObject::invokeMethod(this, &Monitor::takeMovedBoard, Qt::QueuedConnection);
     if (code == SerialThread::RefusedByPolicyError) {
         linkState->openRefused(port, reason);
         return;
@@ -259,9 +263,6 @@ void Monitor::stateMeaningChanged()
         releaseLeftSetPulses();
         learnPortIdentity();
     }
-    // From the event loop: moving the port changes the state being handled.
-    if (kind == LinkState::Kind::PortUnavailable && started)
-        QMetaObject::invokeMethod(this, &Monitor::takeMovedBoard, Qt::QueuedConnection);
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
     if (started && !stopping) {

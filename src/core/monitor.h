@@ -89,9 +89,9 @@ public:
     // gets the period. port() is the old one until then.
     void setPort(const QString &port);
     QString port() const;
-    // What the board on the port is, as the settings keep it: when the port
-    // is unavailable, and at start(), a board of this identity under another
-    // name is taken (journaled, portMoved()). Not usb: none known.
+    // What the board on the port is, as the settings keep it: at start(),
+    // and whenever the port fails to open, a board of this identity under
+    // another name is taken (journaled, portMoved()). Not usb: none known.
     void setPortIdentity(const UsbIdentity &identity);
     // The watchdog period in minutes (1..9). Journaled when it changes after
     // start(); sendPeriod() tells the board.
