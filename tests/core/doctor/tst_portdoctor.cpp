@@ -49,8 +49,8 @@ struct Machine {
         // The node as udev leaves a serial port: the service's group may open it.
         const group *dialout = getgrnam("dialout");
         const QByteArray node = QFile::encodeName(board.portName());
-        ok = ok && dialout && ::chown(node.constData(), uid_t(-1), dialout->gr_gid) == 0 &&
-             ::chmod(node.constData(), 0660) == 0;
+        asUdevLeavesIt = dialout && ::chown(node.constData(), uid_t(-1), dialout->gr_gid) == 0 &&
+                         ::chmod(node.constData(), 0660) == 0;
         board.setReply([](const QByteArray &request) {
             return request == "~I" ? QByteArray("~I") + firmware : QByteArray("~A");
         });
@@ -75,6 +75,7 @@ struct Machine {
     PtyBoard board;
     QTemporaryDir dir;
     bool ok = false;
+    bool asUdevLeavesIt = false;
 };
 
 QString describe(const QVector<DoctorFinding> &findings)
@@ -163,6 +164,8 @@ private slots:
         QFETCH(QString, says);
         Machine machine;
         QVERIFY(machine.ok);
+        if (!machine.asUdevLeavesIt)
+            QSKIP("Giving the pseudo-terminal the group dialout needs root");
         PortDoctor::Sources sources = machine.sources();
         QString port = machine.byId();
         if (change == QLatin1String("port missing")) {
