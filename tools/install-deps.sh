@@ -19,6 +19,7 @@ packages=(
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
     dbus util-linux mount # unshare and mount: the service tests' private boot
+    udev # udevadm: the rule tarvelle-monitorctl pin writes, parsed
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
 )

@@ -4,6 +4,7 @@
 
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
+#include "core/board/portwatcher.h"
 #include "core/board/pulsescheduler.h"
 #include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
@@ -274,6 +275,10 @@ void Monitor::resumedAfterSleep()
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
 {
+    // At every failed open, from the event loop (moving the port changes the
+    // state being reported): the board may be back under another name.
+    if (started && port == this->port())
+        QMetaObject::invokeMethod(this, &Monitor::takeMovedBoard, Qt::QueuedConnection);
     if (code == SerialThread::RefusedByPolicyError) {
         linkState->openRefused(port, reason);
         return;
@@ -294,8 +299,10 @@ void Monitor::stateMeaningChanged()
     // business: it goes ahead of the first heartbeat after any drop.
     const LinkState::Kind kind = linkState->kind();
     // A release that could not be written is owed too; it goes first.
-    if (kind == LinkState::Kind::Answering)
+    if (kind == LinkState::Kind::Answering) {
         releaseLeftSetPulses();
+        learnPortIdentity();
+    }
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
     if (started && !stopping) {
@@ -375,7 +382,77 @@ void Monitor::setPort(const QString &port)
 void Monitor::movePort(const QString &port)
 {
     boardLink->setPort(port);
+    if (portWatcher)
+        portWatcher->watch(port);
     releaseLeftSetPulses();
+}
+
+void Monitor::watchPort()
+{
+    portWatcher = system->createPortWatcher(this);
+    if (!portWatcher)
+        return;
+    connect(portWatcher, &PortWatcher::appeared, this, &Monitor::portReturned);
+    // A node made a moment ago may still be root's until udev gives it its
+    // group: the change of rights is the moment it can be opened.
+    connect(portWatcher, &PortWatcher::rightsChanged, this, [this](const QString &port) {
+        if (linkState->kind() == LinkState::Kind::PortUnavailable)
+            portReturned(port);
+    });
+    connect(portWatcher, &PortWatcher::vanished, this, &Monitor::portVanished);
+    portWatcher->watch(port());
+}
+
+void Monitor::portReturned(const QString &port)
+{
+    // Ticks that do not run (before the start, during sleep, at the stop)
+    // are not started by a board coming back.
+    if (port != this->port() || stopping || !heartbeat->isRunning())
+        return;
+    // A descriptor still open under this name belongs to the device that left.
+    boardLink->closePort();
+    sendPeriod();
+    // A check under way in ping mode sends its own heartbeat when it passes.
+    if (!heartbeat->isChecking())
+        heartbeat->tick();
+    heartbeat->startTicks();
+}
+
+void Monitor::setPortIdentity(const UsbIdentity &identity)
+{
+    boardIdentity = identity;
+}
+
+void Monitor::learnPortIdentity()
+{
+    const UsbIdentity identity = system->portIdentity(port());
+    if (!identity.usb || identity.toText() == boardIdentity.toText())
+        return;
+    boardIdentity = identity;
+    emit portIdentityLearned(port(), identity);
+}
+
+// A board whose COM number moved with its USB socket is the same board: it
+// is taken under its new name rather than left unfed under the old one.
+void Monitor::takeMovedBoard()
+{
+    if (!boardIdentity.usb || stopping || channelPulses->hasPending() || portAfterPulses)
+        return;
+    const QString found = system->portWithIdentity(boardIdentity);
+    if (found.isEmpty() || found.compare(port(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString from = port();
+    const QString text = tr("The board moved from %1 to %2").arg(from, found);
+    eventJournal->append(text);
+    movePort(found);
+    emit portMoved(from, found, text);
+    portReturned(found);
+}
+
+void Monitor::portVanished(const QString &port)
+{
+    if (port == this->port() && !stopping)
+        boardLink->closePort();
 }
 
 void Monitor::pulseEnded(int channel)
@@ -485,6 +562,11 @@ void Monitor::start()
     takeOverPause();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
+    watchPort();
+    // A board of the stored identity that is not behind the stored name
+    // any more may be behind another one.
+    if (boardIdentity.usb && !system->portIdentity(port()).sameDevice(boardIdentity))
+        takeMovedBoard();
     if (!heartbeat->isRunning() && !port().isEmpty())
         heartbeat->start();
 }

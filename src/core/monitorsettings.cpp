@@ -15,6 +15,10 @@
 namespace
 {
 const QString portKey = QStringLiteral("Port");
+const QString portIdentityKey = QStringLiteral("Port_identity");
+// The port the identity was learned on: a Port= changed by hand since makes
+// it none.
+const QString portIdentityPortKey = QStringLiteral("Port_identity_port");
 const QString timeKey = QStringLiteral("Time");
 const QString hiddenKey = QStringLiteral("Hidden");
 const QString pingModeKey = QStringLiteral("Ping_mode");
@@ -77,6 +81,8 @@ bool MonitorSettings::storedYesNo(const QString &key, bool fallback) const
 QStringList MonitorSettings::knownKeys()
 {
     return {portKey,
+            portIdentityKey,
+            portIdentityPortKey,
             timeKey,
             hiddenKey,
             pingModeKey,
@@ -265,6 +271,19 @@ QString MonitorSettings::port() const
 void MonitorSettings::setPort(const QString &port)
 {
     put(portKey, QVariant(port));
+}
+
+UsbIdentity MonitorSettings::portIdentity() const
+{
+    if (!has(portIdentityKey) || stored(portIdentityPortKey).toString() != port())
+        return UsbIdentity();
+    return UsbIdentity::fromText(stored(portIdentityKey).toString());
+}
+
+void MonitorSettings::setPortIdentity(const QString &port, const UsbIdentity &identity)
+{
+    put(portIdentityKey, QVariant(identity.toText()));
+    put(portIdentityPortKey, QVariant(port));
 }
 
 int MonitorSettings::storedNumber(const QString &key, int fallback) const

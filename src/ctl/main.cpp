@@ -7,8 +7,44 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace
+{
+// doctor and pin are the helper's: the arguments go to it as they are, and
+// its exit code is the command's. Beside this program in a build, in the
+// package's libexec folder once installed.
+int runHelper(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX)
+    const QString name = QStringLiteral("tarvelle-monitor-doctor");
+    QString helper = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (!QFileInfo(helper).isExecutable())
+        helper = QStringLiteral(TARVELLE_LIBEXEC_DIR "/") + name;
+    const QByteArray path = QFile::encodeName(helper);
+    std::vector<char *> arguments{const_cast<char *>(path.constData())};
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    ::execv(path.constData(), arguments.data());
+    std::fprintf(stderr, "tarvelle-monitorctl: %s: %s\n", path.constData(), std::strerror(errno));
+#else
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    std::fprintf(stderr, "tarvelle-monitorctl: doctor and pin are not built for this system\n");
+#endif
+    return 3;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +54,15 @@ int main(int argc, char *argv[])
     Translations::install(&app);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitorctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
+
+    // Before the parser, which knows none of their options.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
+        if (std::strcmp(argv[i], "doctor") == 0 || std::strcmp(argv[i], "pin") == 0)
+            return runHelper(argc, argv);
+        break;
+    }
 
     QCommandLineParser parser;
     //: Keep the command column (up to the 27th character of each line)
@@ -44,7 +89,11 @@ int main(int argc, char *argv[])
         "  app list                 the applications and their deadlines\n"
         "  app exec NAME [--timeout S] [--action A] -- COMMAND...\n"
         "                           runs COMMAND, kicking while it runs; passes its\n"
-        "                           exit status on and fails NAME on a non-zero one\n\n"
+        "                           exit status on and fails NAME on a non-zero one\n"
+        "  doctor [PORT] [--json]   what stands between the program and the board, with\n"
+        "                           the fixes: 0 nothing, 1 a warning, 2 critical\n"
+        "  pin [PORT] [--yes]       (root) a udev rule for the board: ModemManager leaves\n"
+        "                           it alone, /dev/tarvelle-board names it; --remove\n\n"
         "Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;\n"
         "check: the codes above, and 3 for a usage error."));
     const QCommandLineOption helpOption = parser.addHelpOption();
