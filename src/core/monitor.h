@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class BoardRequest;
@@ -219,6 +220,9 @@ private:
     void movePort(const QString &port);
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
+    void sendPeriodThen(int minutes, std::function<void(bool written)> done);
+    void periodTicketEnded(quint64 ticket, bool written);
+    void shutdownComing(bool start);
 
     const Platform *system;
     EventJournal *eventJournal;
@@ -252,5 +256,7 @@ private:
         quint64 ticket = 0;
     };
     QVector<LeftSet> leftSet;
+    // Periods the recovery ladder sent, by ticket, until written or ended.
+    std::map<quint64, std::function<void(bool written)>> periodWaits;
     MetricsCollector *collector;
 };

@@ -180,6 +180,23 @@ void MetricsCollector::setResetFigures(quint64 resets, int budgetRemaining)
     meaningChanged();
 }
 
+void MetricsCollector::recoveryStepTaken(const QString &step)
+{
+    for (auto &entry : current.recoverySteps) {
+        if (entry.first == step)
+            ++entry.second;
+    }
+    meaningChanged();
+}
+
+void MetricsCollector::setLastBootCause(const QString &cause)
+{
+    if (cause == current.lastBootCause)
+        return;
+    current.lastBootCause = cause;
+    meaningChanged();
+}
+
 void MetricsCollector::meaningChanged()
 {
     emit changed(current);

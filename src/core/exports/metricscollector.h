@@ -66,6 +66,9 @@ public slots:
     void setPeriod(int minutes);
     // budgetRemaining < 0: resets are not limited by a budget.
     void setResetFigures(quint64 resets, int budgetRemaining);
+    // step: RecoveryLadder::stepKey(); cause: ResetGuard::bootCauseKey().
+    void recoveryStepTaken(const QString &step);
+    void setLastBootCause(const QString &cause);
     // Writes the file now (if a folder is set).
     void writeNow();
 

@@ -52,7 +52,7 @@ private:
         auto guard = std::make_unique<ResetGuard>(
             folder, ResetGuard::Sources{
                         [] { return QStringLiteral("boot-1"); }, [] { return 7 * 60 * 1000LL; },
-                        [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); }});
+                        [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); }, {}});
         ResetGuard::Settings settings;
         settings.repairCommand = command;
         settings.repairTimeoutSeconds = timeoutSeconds;
@@ -260,7 +260,7 @@ private slots:
 
         ResetGuard holdOff(dir.filePath(QStringLiteral("none-holdoff")),
                            {[] { return QStringLiteral("boot-1"); }, [] { return 60 * 1000LL; },
-                            [] { return QDateTime::currentDateTime(); }});
+                            [] { return QDateTime::currentDateTime(); }, {}});
         ResetGuard::Settings settings;
         settings.repairCommand = command;
         holdOff.setSettings(settings);

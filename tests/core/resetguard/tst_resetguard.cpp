@@ -35,7 +35,7 @@ public:
 
     ResetGuard::Sources sources()
     {
-        return {[this] { return boot; }, [this] { return uptimeMs; }, [this] { return wall; }};
+        return {[this] { return boot; }, [this] { return uptimeMs; }, [this] { return wall; }, {}};
     }
     void advance(qint64 ms)
     {
