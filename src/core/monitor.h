@@ -6,8 +6,10 @@
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
 #include "core/state/linkstate.h"
+#include "core/state/pausemark.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,7 @@
 #include <optional>
 
 class BoardRequest;
+class QTimer;
 class Platform;
 class EventJournal;
 class MetricsCollector;
@@ -126,17 +129,24 @@ public:
     void tick();
     // The user's commands: sent and journaled. A release goes ahead of what
     // is queued, but never ahead of a set of its own channel.
-    void setChannel(int channel);
-    void releaseChannel(int channel);
-    // Sets a channel and releases it widthMs after the set reached the board.
-    void pulseChannel(int channel, int widthMs);
-    void selfTestReset();
-    void selfTestPower();
+    // Each is journaled with who gave it: the menu unless told otherwise.
+    using Origin = EventJournal::Origin;
+    void setChannel(int channel, const Origin &origin = Origin());
+    void releaseChannel(int channel, const Origin &origin = Origin());
+    // Sets a channel and releases it widthMs after the set reached the board;
+    // the release is journaled as the pulse's origin's.
+    void pulseChannel(int channel, int widthMs, const Origin &origin = Origin());
+    void selfTestReset(const Origin &origin = Origin());
+    void selfTestPower(const Origin &origin = Origin());
     // The board's timer paused by the user, and resumed; a timer paused by
     // the user stays paused after the computer wakes.
-    void pauseTimer();
-    void resumeTimer();
-    void queryFirmware();
+    void pauseTimer(const Origin &origin = Origin());
+    void resumeTimer(const Origin &origin = Origin());
+    // The board's timer paused because the program stops in order and is
+    // told to leave the board paused (Stop_action=pause): the next start
+    // resumes it. Called just before shutDown().
+    void pauseForStop();
+    void queryFirmware(const Origin &origin = Origin());
     // A reply as the board sent it, read for acknowledgements and the
     // firmware version. The link's replies come through here; a front end
     // may replay one.
@@ -182,13 +192,16 @@ signals:
     void firmwareVersionReceived(const QString &version);
     // A failed open, write or reply wait, in words for a status bar.
     void requestFailed(const QString &message);
-    // A tick sent its heartbeat, or withheld it in ping mode: the monitor is
-    // alive (the service's watchdog notification).
+    // A tick sent its heartbeat, or withheld it in ping mode, or came while
+    // the board's timer rests for sleep: the monitor is alive (the service's
+    // watchdog notification).
     void ticked();
     // Each target's outcome of a tick's check in ping mode.
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
     // The request with this ticket is done (written and answered, or failed).
     void requestEnded(quint64 ticket);
+    // The board replied to the request with this ticket (before its end).
+    void requestAnswered(quint64 ticket);
     // A pulse an earlier run left set was released: the sentence the journal
     // holds, for a front end to pass on.
     void leftSetPulseReleased(const QString &text);
@@ -202,7 +215,7 @@ private:
     // Tests reach the parts through this, never through the interface.
     friend struct MonitorAccess;
 
-    void command(const BoardRequest &request);
+    void command(const BoardRequest &request, const Origin &origin);
     void stateMeaningChanged();
     void wireMetrics();
     void metricsWriteFailed(const QString &error);
@@ -218,6 +231,7 @@ private:
     void releaseLeftSetPulses();
     void pulseEnded(int channel);
     void movePort(const QString &port);
+    void takeOverPause();
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
     void sendPeriodThen(int minutes, std::function<void(bool written)> done);
@@ -237,8 +251,6 @@ private:
     bool started = false;
     bool stopping = false;
     bool stopped = false;
-    // The board was gone or silent: it gets the period again once it answers.
-    bool periodOwed = false;
     // Where the port moves once the pulses under way have been released.
     std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;
@@ -258,5 +270,10 @@ private:
     QVector<LeftSet> leftSet;
     // Periods the recovery ladder sent, by ticket, until written or ended.
     std::map<quint64, std::function<void(bool written)>> periodWaits;
+    // Who started each channel's pulse: its release is theirs too.
+    QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;
+    // While the heartbeat rests for sleep: ticked() goes on.
+    QTimer *sleepAlive;
+    PauseMark pauseMark;
 };

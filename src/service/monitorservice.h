@@ -3,21 +3,23 @@
 #include <QObject>
 #include <QString>
 
-class ControlOwner;
 struct SettingsChange;
+class LocalOwner;
 class Monitor;
-class MonitorPublishing;
 class MonitorSettings;
+class QTimer;
+class StopAction;
 class SystemdNotifier;
 
-// The headless service: feeds the board from the stored settings with no one
+// The headless service: a LocalOwner that feeds the board from the stored settings with no one
 // to ask, reports each change of the link state on stderr in the form
 // journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
 // status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
-// SIGHUP re-reads the settings. With a control endpoint it also takes the
-// board's commands and settings changes from its clients
-// (tarvelle-monitorctl, the tray program as its front end); without one it
-// sends only the period and heartbeats.
+// leaving the board as Stop_action says; SIGHUP re-reads the settings, unless
+// the configuration cannot be read or would drop the port being fed
+// (ConfigCheck), when the settings in effect stay and the reload fails. With a control endpoint it
+// also takes the board's commands and settings changes from its clients (tarvelle-monitorctl, the
+// tray program as its front end); without one it sends only the period and heartbeats.
 class MonitorService : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ public:
     explicit MonitorService(const Options &options, QObject *parent = nullptr);
 
     Monitor *monitor() const { return core; }
+    LocalOwner *owner() const { return local; }
 
     // One line on stderr, control characters replaced so that a port name or
     // an error text cannot start a line of its own.
@@ -85,36 +88,33 @@ signals:
     void finished(int exitCode);
 
 private:
-    void applySettings();
-    void startPublishing();
     void reportSettingsProblems();
     enum Report { OnStderr, Quietly }; // Quietly: the status line only
     void reportState(Report report = OnStderr);
     QString portAdvice() const;
     void tickRan();
-    void requestEnded(quint64 ticket);
     void finishStop();
+    void stopDecided(bool pauseBoard, const QString &why);
     void reportOverrides();
-    void changeSettings(const SettingsChange &change);
-    void reloadDone();
+    void reportReloadStart();
+    void reportReload();
+    void reportChange(const SettingsChange &change, const QString &saveError);
 
     Options options;
     int tickMs;
     SystemdNotifier *notifier;
+    LocalOwner *local;
     MonitorSettings *store;
     Monitor *core;
-    MonitorPublishing *publishing = nullptr;
-    ControlOwner *owner = nullptr;
+    StopAction *stopAction;
+    // Started when the board is first waited for: a late answer is warned about.
+    QTimer *firstAnswerDue;
     bool started = false;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;
     QString reportedState;
     QString reportedStatus;
-    // The period the last reload sent, until the worker is done with it; a
-    // reload asked for meanwhile is owed.
-    quint64 reloadTicket = 0;
-    bool reloadOwed = false;
     // The overriding keys last named, so that a reload names a change only.
     QStringList overridesNamed;
 };

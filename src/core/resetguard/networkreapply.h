@@ -19,6 +19,11 @@ public:
 
     using QObject::QObject;
 
+    // False once it is known that there is no manager to ask (no system
+    // bus, or no NetworkManager on it): the step is passed over in silence.
+    // True while that is not known yet.
+    virtual bool isAvailable() const = 0;
+
     // Finds the device, and unless rehearsing reapplies its connection;
     // returns at once and reports through finished(), once per start.
     virtual void start(bool rehearse, int callTimeoutMs) = 0;

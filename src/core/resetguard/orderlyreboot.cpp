@@ -18,7 +18,7 @@ void OrderlyReboot::setSystemReboot(SystemReboot *replacement)
 
 bool OrderlyReboot::isAvailable() const
 {
-    return system && calls.writeIntent && calls.sendPeriod;
+    return system && system->isAvailable() && calls.writeIntent && calls.sendPeriod;
 }
 
 void OrderlyReboot::start(const QString &why, const QString &evidence)

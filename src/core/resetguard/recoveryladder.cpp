@@ -103,7 +103,7 @@ bool RecoveryLadder::available(Step step) const
     case Step::Repair:
         return repair->hasCommand();
     case Step::NetworkReapply:
-        return current.networkReapply && reapply;
+        return current.networkReapply && reapply && reapply->isAvailable();
     case Step::PowerCycle:
         return (current.powerCycleChannel == 3 || current.powerCycleChannel == 4) &&
                current.powerCycleHoldMs > 0 && bool(pulseChannel);

@@ -18,6 +18,10 @@ public:
 
     using QObject::QObject;
 
+    // False where it is known at once that nothing could be asked (no
+    // system bus): the step is passed over.
+    virtual bool isAvailable() const = 0;
+
     // reason: the evidence, for the system's own log (Windows shows it in
     // event 1074). Returns at once; answered() follows once.
     virtual void request(const QString &reason) = 0;

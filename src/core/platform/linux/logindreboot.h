@@ -15,6 +15,7 @@ public:
     explicit LogindReboot(QObject *parent = nullptr);
     LogindReboot(const QDBusConnection &bus, QObject *parent = nullptr);
 
+    bool isAvailable() const override { return bus.isConnected(); }
     void request(const QString &reason) override;
 
 private:

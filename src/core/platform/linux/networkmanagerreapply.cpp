@@ -5,6 +5,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaObject>
 
@@ -36,6 +37,29 @@ NetworkManagerReapply::NetworkManagerReapply(const QDBusConnection &bus, QObject
     : NetworkReapply(parent), bus(bus)
 {
     qDBusRegisterMetaType<ConnectionSettings>();
+    if (!bus.isConnected()) {
+        managerPresent = false;
+        return;
+    }
+    // Followed, never asked on the spot: the monitor's thread does not wait.
+    auto *watcher = new QDBusServiceWatcher(service, this->bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &owner) {
+                managerPresent = !owner.isEmpty();
+            });
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    hasOwner << service;
+    auto *answer = new QDBusPendingCallWatcher(this->bus.asyncCall(hasOwner), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher *done) {
+                const QDBusPendingReply<bool> reply = *done;
+                done->deleteLater();
+                if (!reply.isError())
+                    managerPresent = reply.value();
+            });
 }
 
 void NetworkManagerReapply::start(bool rehearse, int callTimeoutMs)

@@ -21,6 +21,7 @@ public:
     explicit NetworkManagerReapply(QObject *parent = nullptr);
     NetworkManagerReapply(const QDBusConnection &bus, QObject *parent = nullptr);
 
+    bool isAvailable() const override { return managerPresent; }
     void start(bool rehearse, int callTimeoutMs) override;
 
 private:
@@ -33,6 +34,7 @@ private:
     void finish(bool done, const QString &text);
 
     QDBusConnection bus;
+    bool managerPresent = true;
     bool rehearsing = false;
     bool running = false;
     int timeoutMs = defaultCallTimeoutMs;

@@ -13,5 +13,6 @@ class WindowsReboot : public SystemReboot
 public:
     using SystemReboot::SystemReboot;
 
+    bool isAvailable() const override { return true; }
     void request(const QString &reason) override;
 };
