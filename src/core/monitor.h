@@ -99,6 +99,10 @@ public:
     // command (ResetGuard). Every value at 0 or off: it withholds at once.
     void setResetGuardSettings(const ResetGuard::Settings &settings);
     ResetGuard::Settings resetGuardSettings() const;
+    // How this boot came, as found at start(): a reset by the board, an
+    // orderly reboot by this program, or anything else; and when.
+    ResetGuard::BootCause lastBootCause() const { return guard->lastBootCause(); }
+    QDateTime lastBootCauseAt() const { return guard->lastBootCauseAt(); }
 
     // --- Life cycle --------------------------------------------------------
 
