@@ -500,7 +500,8 @@ void Monitor::start()
     guard->setSystemReboot(system->createSystemReboot(nullptr));
     guard->start();
     takeOverPause();
-    collector->setLastBootCause(ResetGuard::bootCauseKey(guard->lastBootCause()));
+    collector->setLastBootCause(ResetGuard::bootCauseKey(guard->lastBootCause()),
+                                guard->lastBootCauseAt());
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
     if (!heartbeat->isRunning() && !port().isEmpty())

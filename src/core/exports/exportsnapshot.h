@@ -46,6 +46,7 @@ struct ExportSnapshot {
         {QStringLiteral("power_cycle"), 0}, {QStringLiteral("orderly_reboot"), 0},
         {QStringLiteral("withhold"), 0}};
     QString lastBootCause;
+    QDateTime lastBootCauseAt; // invalid for "other"
 
     QString version = QStringLiteral(TARVELLE_VERSION);
 };

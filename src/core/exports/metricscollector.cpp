@@ -189,11 +189,12 @@ void MetricsCollector::recoveryStepTaken(const QString &step)
     meaningChanged();
 }
 
-void MetricsCollector::setLastBootCause(const QString &cause)
+void MetricsCollector::setLastBootCause(const QString &cause, const QDateTime &at)
 {
-    if (cause == current.lastBootCause)
+    if (cause == current.lastBootCause && at == current.lastBootCauseAt)
         return;
     current.lastBootCause = cause;
+    current.lastBootCauseAt = at;
     meaningChanged();
 }
 

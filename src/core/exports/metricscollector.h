@@ -68,7 +68,7 @@ public slots:
     void setResetFigures(quint64 resets, int budgetRemaining);
     // step: RecoveryLadder::stepKey(); cause: ResetGuard::bootCauseKey().
     void recoveryStepTaken(const QString &step);
-    void setLastBootCause(const QString &cause);
+    void setLastBootCause(const QString &cause, const QDateTime &at);
     // Writes the file now (if a folder is set).
     void writeNow();
 
