@@ -619,8 +619,8 @@ QStringList MonitorSettings::resetGuardProblems() const
                          .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
 
-    for (const Bounded *range : {&repairVerify, &reapplyVerify, &powerCycleHold, &powerCycleWait,
-                                 &rebootVerify}) {
+    for (const Bounded *range :
+         {&repairVerify, &reapplyVerify, &powerCycleHold, &powerCycleWait, &rebootVerify}) {
         bool usable = true;
         bounded(stored(range->key), *range, &usable);
         if (!usable)
@@ -632,8 +632,7 @@ QStringList MonitorSettings::resetGuardProblems() const
     }
     if (has(powerCycleChannelKey)) {
         const QString text = storedText(stored(powerCycleChannelKey)).trimmed();
-        if (text != QLatin1String("0") && text != QLatin1String("3") &&
-            text != QLatin1String("4"))
+        if (text != QLatin1String("0") && text != QLatin1String("3") && text != QLatin1String("4"))
             lines << tr("%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no "
                         "power-cycle")
                          .arg(powerCycleChannelKey, text);

@@ -144,8 +144,8 @@ int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, Q
     const QDateTime causeAt = QDateTime::fromString(
         status.extra.value(QStringLiteral("lastBootCauseAt")).toString(), Qt::ISODateWithMs);
     const bool recent = causeAt.isValid() && causeAt.secsTo(now) < 24 * 3600;
-    if (recent && (cause == QLatin1String("board_reset") ||
-                   cause == QLatin1String("orderly_reboot"))) {
+    if (recent &&
+        (cause == QLatin1String("board_reset") || cause == QLatin1String("orderly_reboot"))) {
         if (state == CheckState::Ok)
             state = CheckState::Warning;
         text += cause == QLatin1String("board_reset")

@@ -205,13 +205,12 @@ void MonitorCtlTest::checkWarnsForADayAfterAReset()
     QFETCH(int, hoursAgo);
     QFETCH(int, code);
     QFETCH(QString, says);
-    ControlStatus status =
-        statusOf(QStringLiteral("answering"), ControlStatus::Level::Protected,
-                 QStringLiteral("Board answering"));
+    ControlStatus status = statusOf(QStringLiteral("answering"), ControlStatus::Level::Protected,
+                                    QStringLiteral("Board answering"));
     status.extra.insert(QStringLiteral("lastBootCause"), cause);
-    status.extra.insert(QStringLiteral("lastBootCauseAt"),
-                        ControlStatus::timeValue(
-                            QDateTime::currentDateTime().addSecs(-3600LL * hoursAgo)));
+    status.extra.insert(
+        QStringLiteral("lastBootCauseAt"),
+        ControlStatus::timeValue(QDateTime::currentDateTime().addSecs(-3600LL * hoursAgo)));
     server->setStatus(status);
     const Run run = ctl({QStringLiteral("--endpoint"), endpoint, QStringLiteral("check")});
     QCOMPARE(run.code, code);

@@ -20,8 +20,8 @@ private slots:
         QCOMPARE(settings.status(), QSettings::NoError);
         QStringList keys = settings.allKeys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"Orderly_reboot", "PingTimeOut", "Ping_mode", "Stop_action",
-                                    "Time"}));
+        QCOMPARE(keys, QStringList(
+                           {"Orderly_reboot", "PingTimeOut", "Ping_mode", "Stop_action", "Time"}));
         // Installed as it is, the example must not choose a port to write to.
         MonitorSettings read(QStringLiteral(TARVELLE_EXAMPLE_CONFIG));
         QVERIFY(!read.hasPort());

@@ -41,10 +41,11 @@ struct ExportSnapshot {
     // The recovery ladder's steps taken, by step key ("repair", ...: every
     // step has its series); how the last boot came ("board_reset",
     // "orderly_reboot", "other"; empty until the monitor started).
-    QVector<QPair<QString, quint64>> recoverySteps = {
-        {QStringLiteral("repair"), 0},      {QStringLiteral("network_reapply"), 0},
-        {QStringLiteral("power_cycle"), 0}, {QStringLiteral("orderly_reboot"), 0},
-        {QStringLiteral("withhold"), 0}};
+    QVector<QPair<QString, quint64>> recoverySteps = {{QStringLiteral("repair"), 0},
+                                                      {QStringLiteral("network_reapply"), 0},
+                                                      {QStringLiteral("power_cycle"), 0},
+                                                      {QStringLiteral("orderly_reboot"), 0},
+                                                      {QStringLiteral("withhold"), 0}};
     QString lastBootCause;
     QDateTime lastBootCauseAt; // invalid for "other"
 

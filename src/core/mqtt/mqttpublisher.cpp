@@ -160,13 +160,13 @@ QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QStri
                {{QStringLiteral("device_class"), QStringLiteral("timestamp")},
                 {QStringLiteral("value_template"),
                  QStringLiteral("{{ value_json.last_answer or None }}")}}),
-        entity(QStringLiteral("sensor"), QStringLiteral("last_reset"), QStringLiteral("Last reset"),
-               {{QStringLiteral("value_template"),
-                 QStringLiteral("{{ value_json.last_boot_cause }}")},
-                {QStringLiteral("json_attributes_topic"), stateTopic},
-                {QStringLiteral("json_attributes_template"),
-                 QStringLiteral("{{ {'at': value_json.last_boot_cause_at} | tojson }}")},
-                {QStringLiteral("icon"), QStringLiteral("mdi:restart-alert")}}),
+        entity(
+            QStringLiteral("sensor"), QStringLiteral("last_reset"), QStringLiteral("Last reset"),
+            {{QStringLiteral("value_template"), QStringLiteral("{{ value_json.last_boot_cause }}")},
+             {QStringLiteral("json_attributes_topic"), stateTopic},
+             {QStringLiteral("json_attributes_template"),
+              QStringLiteral("{{ {'at': value_json.last_boot_cause_at} | tojson }}")},
+             {QStringLiteral("icon"), QStringLiteral("mdi:restart-alert")}}),
     };
 }
 

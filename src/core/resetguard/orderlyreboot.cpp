@@ -73,6 +73,6 @@ void OrderlyReboot::answered(bool accepted, const QString &error)
         calls.dropIntent();
     if (calls.restorePeriod)
         calls.restorePeriod();
-    emit finished(false, tr("the system refused the reboot (%1); the board has its period again")
-                             .arg(error));
+    emit finished(
+        false, tr("the system refused the reboot (%1); the board has its period again").arg(error));
 }

@@ -188,31 +188,30 @@ void RecoveryLadder::act(Step step)
         if (repair->isRunning())
             return;
         emit journalEvent(tr("Checks fail (%1): running the repair command %2 (time limit %3)")
-                              .arg(why, repair->commandText(),
-                                   seconds(repair->timeLimitMs())));
+                              .arg(why, repair->commandText(), seconds(repair->timeLimitMs())));
         if (!repair->start())
             stepDone(step, false, QString(), 0);
         return;
     case Step::NetworkReapply:
-        emit journalEvent(tr("Checks fail (%1): reapplying the connection of the default route")
-                              .arg(why));
+        emit journalEvent(
+            tr("Checks fail (%1): reapplying the connection of the default route").arg(why));
         reapply->start(false, current.reapplyCallTimeoutMs);
         return;
     case Step::PowerCycle:
-        emit journalEvent(tr("Checks fail (%1): power-cycling channel %2: set, held %3, released, "
-                             "then %4 to come back")
-                              .arg(why)
-                              .arg(current.powerCycleChannel)
-                              .arg(seconds(current.powerCycleHoldMs),
-                                   seconds(current.powerCycleWaitMs)));
+        emit journalEvent(
+            tr("Checks fail (%1): power-cycling channel %2: set, held %3, released, "
+               "then %4 to come back")
+                .arg(why)
+                .arg(current.powerCycleChannel)
+                .arg(seconds(current.powerCycleHoldMs), seconds(current.powerCycleWaitMs)));
         pulseChannel(current.powerCycleChannel, current.powerCycleHoldMs);
         holdTimer.start(current.powerCycleHoldMs);
         return;
     case Step::OrderlyReboot:
-        emit journalEvent(tr("Checks fail (%1): rebooting in order%2")
-                              .arg(why, tried.isEmpty() ? QString()
-                                                        : QStringLiteral(" (") + evidence() +
-                                                              QLatin1Char(')')));
+        emit journalEvent(
+            tr("Checks fail (%1): rebooting in order%2")
+                .arg(why, tried.isEmpty() ? QString()
+                                          : QStringLiteral(" (") + evidence() + QLatin1Char(')')));
         reboot->start(why, evidence());
         return;
     case Step::Withhold:
@@ -283,7 +282,8 @@ void RecoveryLadder::stepDone(Step step, bool performed, const QString &text, in
         windowEnds = now ? now().addMSecs(verifyMs) : QDateTime();
         verifyTimer.start(verifyMs);
         if (!text.isEmpty())
-            emit journalEvent(tr("%1; checks have until %2 to pass").arg(text, clockText(windowEnds)));
+            emit journalEvent(
+                tr("%1; checks have until %2 to pass").arg(text, clockText(windowEnds)));
     } else {
         phase = Phase::Between;
         if (!text.isEmpty())
@@ -310,8 +310,8 @@ void RecoveryLadder::passed()
     if (!episode)
         return;
     if (mode == Mode::Act && anyStep && currentStep != Step::Withhold)
-        emit journalEvent(tr("Recovered by %1 at %2").arg(stepName(currentStep),
-                                                           clockText(now ? now() : QDateTime())));
+        emit journalEvent(tr("Recovered by %1 at %2")
+                              .arg(stepName(currentStep), clockText(now ? now() : QDateTime())));
     stop();
 }
 

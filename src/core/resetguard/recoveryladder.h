@@ -65,8 +65,8 @@ public:
 
     // repair, reboot: the guard's; reapply: the platform's, or none. now: the
     // wall clock, for the times people read.
-    RecoveryLadder(RepairCommand *repair, OrderlyReboot *reboot,
-                   std::function<QDateTime()> now, QObject *parent = nullptr);
+    RecoveryLadder(RepairCommand *repair, OrderlyReboot *reboot, std::function<QDateTime()> now,
+                   QObject *parent = nullptr);
 
     void setSettings(const Settings &settings);
     Settings settings() const { return current; }

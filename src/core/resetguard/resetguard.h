@@ -54,14 +54,14 @@ class ResetGuard : public QObject
 
 public:
     struct Settings {
-        int holdOffMinutes = 5;        // 0: none
-        int resetBudget = 3;           // 0: no budget
-        int resetWindowHours = 24;     // 0: no budget
-        int rearmAfterMinutes = 10;    // 0: at the first passing check
-        bool reportOnly = false;       //
-        QStringList repairCommand;     // empty: none (RepairCommand::parse)
-        int repairTimeoutSeconds = 60; // 0: no repair
-        RecoveryLadder::Settings recovery;  // the steps after the repair
+        int holdOffMinutes = 5;               // 0: none
+        int resetBudget = 3;                  // 0: no budget
+        int resetWindowHours = 24;            // 0: no budget
+        int rearmAfterMinutes = 10;           // 0: at the first passing check
+        bool reportOnly = false;              //
+        QStringList repairCommand;            // empty: none (RepairCommand::parse)
+        int repairTimeoutSeconds = 60;        // 0: no repair
+        RecoveryLadder::Settings recovery;    // the steps after the repair
         bool longestPeriodOnShutdown = false; // the board's 9 min while the system shuts down
         // Every value at 0 or off.
         static Settings off();

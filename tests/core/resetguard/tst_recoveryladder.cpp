@@ -203,9 +203,12 @@ private slots:
                  qPrintable(machine.why()));
         QVERIFY2(QTest::qWaitFor([&] { return !machine.logind.rebootTimes().isEmpty(); }, waitMs),
                  qPrintable(machine.why()));
-        QVERIFY2(QTest::qWaitFor([&] { return machine.monitor->state()->kind() ==
-                                              LinkState::Kind::HeartbeatsWithheld; },
-                                 waitMs),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return machine.monitor->state()->kind() ==
+                                LinkState::Kind::HeartbeatsWithheld;
+                     },
+                     waitMs),
                  qPrintable(machine.why()));
 
         const int repair = machine.lineOf(QStringLiteral("running the repair command"));
@@ -238,12 +241,11 @@ private slots:
         QVERIFY(machine.networkManager.calls().filter(QStringLiteral("Restart")).isEmpty());
 
         // One of each, in the metrics.
-        const QByteArray metrics =
-            MetricsTextfile::render(machine.monitor->metrics()->snapshot());
+        const QByteArray metrics = MetricsTextfile::render(machine.monitor->metrics()->snapshot());
         for (const char *step :
              {"repair", "network_reapply", "power_cycle", "orderly_reboot", "withhold"})
-            QVERIFY2(metrics.contains(
-                         QByteArray("tarvelle_recovery_steps_total{step=\"") + step + "\"} 1"),
+            QVERIFY2(metrics.contains(QByteArray("tarvelle_recovery_steps_total{step=\"") + step +
+                                      "\"} 1"),
                      metrics.constData());
         QVERIFY(metrics.contains("tarvelle_last_boot_cause{cause=\"other\"} 1"));
         ResetRecord record;
@@ -258,7 +260,9 @@ private slots:
         QTest::addColumn<QString>("passAfter");
         QTest::addColumn<QString>("recovered");
         QTest::addColumn<QByteArray>("notAtBoard");
-        QTest::newRow("repair") << QStringLiteral("Repair command") << QStringLiteral("Recovered by the repair command at ") << QByteArray("~S3");
+        QTest::newRow("repair") << QStringLiteral("Repair command")
+                                << QStringLiteral("Recovered by the repair command at ")
+                                << QByteArray("~S3");
         QTest::newRow("network reapply")
             << QStringLiteral("Network reapply: reapplied")
             << QStringLiteral("Recovered by network reapply of wlan0 at ") << QByteArray("~S3");
@@ -377,8 +381,8 @@ private slots:
         const qint64 longest = machine.timed.firstAt("~W9");
         QVERIFY(longest > 0);
         QTRY_VERIFY_WITH_TIMEOUT(machine.timed.firstAt("~W5", longest) > 0, waitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(machine.monitor->state()->kind(), LinkState::Kind::HeartbeatsWithheld,
-                                  waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.monitor->state()->kind(),
+                                  LinkState::Kind::HeartbeatsWithheld, waitMs);
         ResetRecord record;
         QVERIFY(ResetRecord::load(machine.stateFolder(), &record));
         QVERIFY(!record.rebootAsked);
@@ -393,18 +397,17 @@ private slots:
         QTest::addColumn<bool>("done");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("reapplied") << "ok" << true << "reapplied the connection of wlan0"
-                                   << QStringList{"Reapply"};
+        QTest::newRow("reapplied")
+            << "ok" << true << "reapplied the connection of wlan0" << QStringList{"Reapply"};
         QTest::newRow("reactivated")
             << "refuse-reapply" << true << "reactivated the connection of wlan0 (reapply refused"
             << QStringList{"Reapply", "ActivateConnection"};
         QTest::newRow("refused") << "refuse-all" << false << "NetworkManager refused to reapply"
                                  << QStringList{"Reapply", "ActivateConnection"};
-        QTest::newRow("no default route") << "no-primary" << false
-                                          << "no connection carries the default route"
-                                          << QStringList{};
-        QTest::newRow("no answer") << "hang" << false
-                                   << "NetworkManager did not answer within 0.5 s" << QStringList{};
+        QTest::newRow("no default route")
+            << "no-primary" << false << "no connection carries the default route" << QStringList{};
+        QTest::newRow("no answer")
+            << "hang" << false << "NetworkManager did not answer within 0.5 s" << QStringList{};
     }
 
     void networkManagerAnswers()

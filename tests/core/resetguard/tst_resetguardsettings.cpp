@@ -78,8 +78,7 @@ private slots:
         QTest::newRow("out of range")
             << QByteArray("Power_cycle_hold_s=4\nPower_cycle_channel=2\nOrderly_reboot=maybe\n"
                           "Orderly_reboot_verify_min=0\nNetwork_reapply_verify_s=soon\n")
-            << RecoveryLadder::Settings{0,     true,  60000, 10000, 0,
-                                        60000, 180000, false, 10 * 60000}
+            << RecoveryLadder::Settings{0, true, 60000, 10000, 0, 60000, 180000, false, 10 * 60000}
             << QStringList{
                    "Network_reapply_verify_s=soon is not a whole number from 0 to 3600; using 60",
                    "Power_cycle_hold_s=4 is not a whole number from 5 to 600; using 60",

@@ -5,9 +5,7 @@
 #include <QDBusPendingReply>
 #include <QMetaObject>
 
-LogindReboot::LogindReboot(QObject *parent) : LogindReboot(QDBusConnection::systemBus(), parent)
-{
-}
+LogindReboot::LogindReboot(QObject *parent) : LogindReboot(QDBusConnection::systemBus(), parent) {}
 
 LogindReboot::LogindReboot(const QDBusConnection &bus, QObject *parent)
     : SystemReboot(parent), bus(bus)
@@ -36,10 +34,9 @@ void LogindReboot::request(const QString &)
                 pending = false;
                 const QDBusPendingReply<> reply = *done;
                 done->deleteLater();
-                emit answered(!reply.isError(), reply.isError()
-                                                    ? QStringLiteral("%1 (%2)").arg(
-                                                          reply.error().message(),
-                                                          reply.error().name())
-                                                    : QString());
+                emit answered(!reply.isError(),
+                              reply.isError() ? QStringLiteral("%1 (%2)").arg(
+                                                    reply.error().message(), reply.error().name())
+                                              : QString());
             });
 }

@@ -42,8 +42,8 @@ NetworkManagerReapply::NetworkManagerReapply(const QDBusConnection &bus, QObject
         return;
     }
     // Followed, never asked on the spot: the monitor's thread does not wait.
-    auto *watcher = new QDBusServiceWatcher(service, this->bus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    auto *watcher =
+        new QDBusServiceWatcher(service, this->bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &owner) {
                 managerPresent = !owner.isEmpty();
@@ -100,7 +100,8 @@ void NetworkManagerReapply::call(const QDBusMessage &message,
 }
 
 void NetworkManagerReapply::property(const QString &path, const QString &interface,
-                                     const QString &name, std::function<void(const QVariant &)> next)
+                                     const QString &name,
+                                     std::function<void(const QVariant &)> next)
 {
     QDBusMessage get =
         QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Get"));
@@ -130,16 +131,15 @@ void NetworkManagerReapply::primaryFound(const QVariant &value)
                  connection = pathOf(value);
                  property(activeConnection.path(), activeInterface, QStringLiteral("Devices"),
                           [this](const QVariant &devices) {
-                              const auto list =
-                                  qdbus_cast<QList<QDBusObjectPath>>(devices);
+                              const auto list = qdbus_cast<QList<QDBusObjectPath>>(devices);
                               if (list.isEmpty()) {
                                   finish(false, QStringLiteral("the default route's connection "
                                                                "has no device"));
                                   return;
                               }
                               device = list.first();
-                              property(device.path(), deviceInterface,
-                                       QStringLiteral("Interface"), [this](const QVariant &name) {
+                              property(device.path(), deviceInterface, QStringLiteral("Interface"),
+                                       [this](const QVariant &name) {
                                            deviceName = name.toString();
                                            if (rehearsing)
                                                finish(true, QString());
@@ -152,9 +152,8 @@ void NetworkManagerReapply::primaryFound(const QVariant &value)
 
 void NetworkManagerReapply::reapply()
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, device.path(), deviceInterface,
-                                       QStringLiteral("Reapply"));
+    QDBusMessage message = QDBusMessage::createMethodCall(service, device.path(), deviceInterface,
+                                                          QStringLiteral("Reapply"));
     // No settings of its own and version 0: the connection as it is stored.
     message << QVariant::fromValue(ConnectionSettings()) << quint64(0) << quint32(0);
     call(message, [this](const QDBusMessage &reply) {
