@@ -116,11 +116,12 @@ void Monitor::wireResetGuard()
     });
     // A power-cycle is a pulse: released at an orderly stop, and at the
     // next start if this run is killed while the channel is held.
-    guard->setBoardHooks([this](int channel, int holdMs) { pulseChannel(channel, holdMs); },
-                         [this](int minutes, std::function<void(bool)> done) {
-                             sendPeriodThen(minutes, std::move(done));
-                         },
-                         [this] { sendPeriod(); });
+    guard->setBoardHooks(
+        [this](int channel, int holdMs) { pulseChannel(channel, holdMs, Origin::recovery()); },
+        [this](int minutes, std::function<void(bool)> done) {
+            sendPeriodThen(minutes, std::move(done));
+        },
+        [this] { sendPeriod(); });
     connect(boardLink, &BoardLink::written, this,
             [this](quint64 ticket) { periodTicketEnded(ticket, true); });
     connect(boardLink, &BoardLink::ended, this,

@@ -253,6 +253,28 @@ private slots:
         QVERIFY(!record.rebootAsked); // withholding replaced the intent
     }
 
+    // A run killed while a peripheral's channel is held leaves it held: the
+    // next start releases it before anything else.
+    void powerCycleCutShortIsReleasedAtTheNextStart()
+    {
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps({});
+        settings.recovery.powerCycleHoldMs = 60000;
+        settings.recovery.orderlyReboot = false;
+        machine.startMonitor(settings);
+        QVERIFY2(machine.waitForLine(QStringLiteral("Recovery: ~S3 (channel 3 pulse of 60000 ms)")),
+                 qPrintable(machine.why()));
+        QTRY_COMPARE_WITH_TIMEOUT(machine.timed.count("~S3"), 1, waitMs);
+        machine.monitor.reset(); // killed: no orderly stop
+        QCOMPARE(machine.timed.count("~R3"), 0);
+        machine.timed.seen.clear();
+        machine.startMonitor(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!machine.timed.seen.isEmpty(), waitMs);
+        QCOMPARE(machine.timed.seen.first().first, QByteArray("~R3"));
+    }
+
     // A check that passes within a step's window ends the episode there:
     // "Recovered by …", and nothing further is taken.
     void recoveredBy_data()
