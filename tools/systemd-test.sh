@@ -15,6 +15,9 @@
 #     the port, fails and keeps the board fed;
 #   - a sleep that stays prepared longer than WatchdogSec= does not get the
 #     service killed;
+#   - the system's own shutdown gives the board its longest period first; a
+#     check that keeps failing makes the service ask logind for an orderly
+#     reboot, after its intent record and ~W9 at the board;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
 #   - a stop pauses the board's timer (the package's Stop_action=pause) and
@@ -367,6 +370,35 @@ fake EmitPrepareForSleep b false >/dev/null
 wait_for 5 "no ~P0 after waking" grep -q 'RX req="~P0"' "$work/share/board.log"
 wait_for 10 "no lock taken again after waking" locked
 echo "sleep: ~P1 before, lock released, ~P0 after, lock taken again"
+
+echo "== the system's shutdown and the orderly reboot"
+# A shutdown the system begins by itself: the board's longest period first.
+longest=$(board_count "~W9")
+fake EmitPrepareForShutdown b true >/dev/null
+more_longest() { [ "$(board_count "~W9")" -gt "$longest" ]; }
+wait_for 5 "no ~W9 when the system began to shut down" more_longest
+periods=$(board_count "~W3")
+fake EmitPrepareForShutdown b false >/dev/null
+period_back() { [ "$(board_count "~W3")" -gt "$periods" ]; }
+wait_for 5 "the period did not come back when the shutdown was called off" period_back
+# A check that keeps failing: the package's configuration reboots in order,
+# the board's longest period first. The fake logind only records the call.
+inside cp -p /etc/tarvelle-monitor.conf /root/before-reboot.conf
+inside sh -c 'sed -i "/^Ping_mode=/d" /etc/tarvelle-monitor.conf &&
+    printf "Ping_mode=yes\nPing_mode_Addr=tcp:127.0.0.1:9\nHold_off_min=0\n" >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+asked() { fake RebootCalls | grep -q '^a(xb) [1-9]'; }
+wait_for 30 "logind was not asked to reboot: $(service_lines | tail -n 3)" asked
+asked_at=$(fake RebootCalls | awk '{print $3}')
+longest_at=$(grep 'RX req="~W9"' "$work/share/board.log" | tail -n 1 | sed 's/.* t=//')
+[ "$longest_at" -le "$asked_at" ] || fail "~W9 reached the board after the reboot was asked"
+inside grep -q '"reboot_asked": true' /var/lib/tarvelle-monitor/withholding.json ||
+    fail "no intent record before the reboot"
+service_lines | grep -q "rebooting in order" || fail "the journal does not say the reboot"
+echo "reboot: intent recorded, ~W9 at the board, then logind asked"
+inside rm -f /etc/tarvelle-monitor.conf
+inside cp -p /root/before-reboot.conf /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
 inside systemctl stop tarvelle-fake-logind
 inside systemctl unmask -q --runtime systemd-logind
 
