@@ -387,6 +387,28 @@ private slots:
         QVERIFY(machine.timed.count("~U") > beats);
     }
 
+    // The orderly stop the reboot brings keeps the intent for the next start.
+    void orderlyStopKeepsTheIntent()
+    {
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps({});
+        settings.recovery.powerCycleChannel = 0;
+        settings.recovery.rebootVerifyMs = 60000;
+        machine.startMonitor(settings);
+        QVERIFY2(QTest::qWaitFor([&] { return !machine.logind.rebootTimes().isEmpty(); }, waitMs),
+                 qPrintable(machine.why()));
+        QSignalSpy finished(machine.monitor.get(), &Monitor::shutDownFinished);
+        machine.monitor->shutDown();
+        QVERIFY(finished.wait(waitMs));
+        ResetRecord record;
+        QVERIFY(ResetRecord::load(machine.stateFolder(), &record));
+        QVERIFY(record.rebootAsked);
+        QCOMPARE(record.periodMinutes, 9);
+        QVERIFY(record.why.startsWith(QStringLiteral("no answer from tcp:127.0.0.1:")));
+    }
+
     // A reboot logind refuses takes its intent back, gives the board the
     // user's period again, and the board's reset follows.
     void rebootRefused()
