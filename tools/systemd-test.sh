@@ -394,7 +394,8 @@ longest_at=$(grep 'RX req="~W9"' "$work/share/board.log" | tail -n 1 | sed 's/.*
 [ "$longest_at" -le "$asked_at" ] || fail "~W9 reached the board after the reboot was asked"
 inside grep -q '"reboot_asked": true' /var/lib/tarvelle-monitor/withholding.json ||
     fail "no intent record before the reboot"
-service_lines | grep -q "rebooting in order" || fail "the journal does not say the reboot"
+inside grep -q "rebooting in order" /var/lib/tarvelle-monitor/events.log ||
+    fail "the event journal does not say the reboot"
 echo "reboot: intent recorded, ~W9 at the board, then logind asked"
 inside rm -f /etc/tarvelle-monitor.conf
 inside cp -p /root/before-reboot.conf /etc/tarvelle-monitor.conf
