@@ -353,9 +353,10 @@ QString RecoveryLadder::statusText() const
 {
     if (!episode || !anyStep)
         return QString();
-    const QString prefix = mode == Mode::Rehearse ? tr("Report only: ") : QString();
     switch (phase) {
     case Phase::Running:
+        if (mode == Mode::Rehearse)
+            return tr("Report only: finding what %1 would do: %2").arg(stepName(currentStep), why);
         switch (currentStep) {
         case Step::Repair:
             return tr("Running the repair command; heartbeats continue until it ends: %1").arg(why);
@@ -372,14 +373,21 @@ QString RecoveryLadder::statusText() const
         }
         break;
     case Phase::Verifying:
-        return prefix + tr("After %1, checks have until %2 to pass; heartbeats continue: %3")
-                            .arg(stepName(currentStep), clockText(windowEnds), why);
+        if (mode == Mode::Rehearse)
+            return tr("Report only: after %1 (not taken), checks have until %2 to pass: %3")
+                .arg(stepName(currentStep), clockText(windowEnds), why);
+        return tr("After %1, checks have until %2 to pass; heartbeats continue: %3")
+            .arg(stepName(currentStep), clockText(windowEnds), why);
     case Phase::Between:
-        if (currentStep == Step::Repair && mode != Mode::Rehearse)
+        if (mode == Mode::Rehearse)
+            return tr("Report only: after %1 (not taken), the next failing check would take the "
+                      "next step: %2")
+                .arg(stepName(currentStep), why);
+        if (currentStep == Step::Repair)
             return tr("Repair command ended (%1); heartbeats continue until the next check: %2")
                 .arg(lastOutcome, why);
-        return prefix + tr("After %1, the next failing check takes the next step: %2")
-                            .arg(stepName(currentStep), why);
+        return tr("After %1, the next failing check takes the next step: %2")
+            .arg(stepName(currentStep), why);
     case Phase::Stopped:
     case Phase::Exhausted:
         break;
