@@ -35,7 +35,8 @@ class SystemReboot;
 //   during the hold-off; in report-only mode each step says what it would
 //   do; with the budget spent only the first step runs, and heartbeats go
 //   on. An orderly reboot counts against the budget like a reset by the
-//   board; so does the sync of the disks when heartbeats are first withheld.
+//   board. When heartbeats are first withheld, the disks are synced on a
+//   thread of their own (DiskSync) before the board may reset the machine.
 //
 // While it withholds, it keeps the open withholding record (ResetRecord) in
 // the state folder; at start() a record from another boot is a reset by the
