@@ -118,6 +118,10 @@ bool RecoveryLadder::available(Step step) const
 bool RecoveryLadder::failed(const QString &failWhy, Mode nextMode)
 {
     why = failWhy;
+    // Into or out of report-only: what was rehearsed was not done, and
+    // what was done is not to be rehearsed; the ladder starts over.
+    if (episode && (mode == Mode::Rehearse) != (nextMode == Mode::Rehearse))
+        stop();
     if (!episode) {
         episode = true;
         anyStep = false;

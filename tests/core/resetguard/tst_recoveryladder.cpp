@@ -343,6 +343,28 @@ private slots:
         QVERIFY(!ResetRecord::exists(machine.stateFolder()));
     }
 
+    // Report-only switched off after it rehearsed the whole ladder: the
+    // steps are then taken for real, from the first, not skipped.
+    void reportOnlyOffStartsTheLadderOver()
+    {
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        const QString runs = machine.scratch.filePath(QStringLiteral("runs"));
+        ResetGuard::Settings settings = Machine::allSteps(shell("echo run >> '" + runs + "'"));
+        settings.recovery.powerCycleChannel = 0;
+        settings.recovery.orderlyReboot = false;
+        settings.reportOnly = true;
+        machine.startMonitor(settings);
+        QVERIFY2(machine.waitForLine(QStringLiteral("Report only: would withhold heartbeats")),
+                 qPrintable(machine.why()));
+        settings.reportOnly = false;
+        machine.monitor->setResetGuardSettings(settings);
+        QVERIFY2(machine.waitForLine(QStringLiteral("running the repair command")),
+                 qPrintable(machine.why()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runs), waitMs);
+    }
+
     // The next start after an orderly reboot: it says so, counts it against
     // the budget, and sends the user's period. With the budget spent by it,
     // a failing check gets the first step alone, and heartbeats go on.
