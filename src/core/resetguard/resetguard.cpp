@@ -1,5 +1,6 @@
 #include "core/resetguard/resetguard.h"
 
+#include "core/journal/eventjournal.h"
 #include "core/platform/platform.h"
 #include "core/resetguard/disksync.h"
 #include "core/resetguard/orderlyreboot.h"
@@ -52,7 +53,8 @@ ResetGuard::ResetGuard(const QString &stateFolder, const Sources &sources, QObje
 {
     qRegisterMetaType<BoardReset>();
     fallbackClock.start();
-    connect(ladder, &RecoveryLadder::journalEvent, this, &ResetGuard::journalEvent);
+    connect(ladder, &RecoveryLadder::journalEvent, this,
+            [this](const QString &text) { emit journalEvent(text); });
     connect(ladder, &RecoveryLadder::stepTaken, this, &ResetGuard::recoveryStepTaken);
     connect(ladder, &RecoveryLadder::freshFailureWindow, this, &ResetGuard::freshFailureWindow);
     connect(ladder, &RecoveryLadder::changed, this, [this] {
@@ -215,8 +217,15 @@ bool ResetGuard::start()
                 QString why = left.why;
                 if (!left.evidence.isEmpty())
                     why += QStringLiteral("; ") + left.evidence;
-                emit journalEvent(tr("Tarvelle Monitor rebooted this computer in order at %1: %2")
-                                      .arg(clockText(left.since), why));
+                // A reset of the machine, as the day's timeline marks them.
+                emit journalEvent(
+                    tr("Tarvelle Monitor rebooted this computer in order at %1: %2")
+                        .arg(clockText(left.since), why),
+                    QStringLiteral("reset"),
+                    {{QStringLiteral("at"), left.since.isValid()
+                                                ? EventJournal::timestamp(left.since.toLocalTime())
+                                                : QString()},
+                     {QStringLiteral("cause"), QStringLiteral("orderly_reboot")}});
             }
             // In this boot the reboot never came; a failure goes on from
             // the start of the ladder.
@@ -235,7 +244,11 @@ bool ResetGuard::start()
             QString error;
             if (!ResetRecord::remove(folder, &error))
                 emit journalEvent(error);
-            emit journalEvent(reset.journalText(wallNow));
+            emit journalEvent(reset.journalText(wallNow), QStringLiteral("reset"),
+                              {{QStringLiteral("at"),
+                                reset.resetAbout.isValid()
+                                    ? EventJournal::timestamp(reset.resetAbout.toLocalTime())
+                                    : QString()}});
             emit boardResetFound(reset);
             bootCause = BootCause::BoardReset;
             bootCauseAt = entry.at;
