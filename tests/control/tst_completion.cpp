@@ -98,8 +98,8 @@ void CompletionTest::bash_data()
     QTest::addColumn<QString>("language");
     const QString at = QStringLiteral("tarvelle-monitorctl --endpoint ") + endpoint + ' ';
     QTest::newRow("verbs") << "tarvelle-monitorctl "
-                           << "check events firmware pause period pulse release reload resume set "
-                              "status test"
+                           << "app check doctor events firmware pause period pin pulse release "
+                              "reload resume set status test"
                            << QString();
     QTest::newRow("a verb begun") << "tarvelle-monitorctl re"
                                   << "release reload resume" << QString();

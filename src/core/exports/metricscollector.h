@@ -69,6 +69,8 @@ public slots:
     // step: RecoveryLadder::stepKey(); cause: ResetGuard::bootCauseKey().
     void recoveryStepTaken(const QString &step);
     void setLastBootCause(const QString &cause, const QDateTime &at);
+    // The applications now; a kick alone waits for the next refresh.
+    void setApps(const QVector<ExportSnapshot::App> &apps);
     // Writes the file now (if a folder is set).
     void writeNow();
 

@@ -91,6 +91,11 @@ void Heartbeat::tick()
         conclude(false, hostCheck->abandon());
 
     if (!ping.checks()) {
+        QString why;
+        if (judge && alwaysJudged && alwaysJudged() && !judge(true, &why)) {
+            emit heartbeatWithheld(why);
+            return;
+        }
         submitHeartbeat();
         return;
     }
@@ -109,8 +114,8 @@ void Heartbeat::checkDone(bool passed, const QVector<HostCheck::TargetResult> &r
 void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &results)
 {
     emit checkFinished(results);
-    const QString why = passed ? QString() : HostCheck::failureSummary(results);
-    const bool feed = judge ? judge(passed, why) : passed;
+    QString why = passed ? QString() : HostCheck::failureSummary(results);
+    const bool feed = judge ? judge(passed, &why) : passed;
     if (feed)
         submitHeartbeat();
     else

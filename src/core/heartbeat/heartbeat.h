@@ -50,10 +50,14 @@ public:
     PingSetup pingSetup() const { return ping; }
 
     // Whether a tick's check outcome feeds the board: passed, or failed with
-    // why naming the targets. Without a hook a passing check feeds and a
-    // failing one withholds.
-    using Verdict = std::function<bool(bool passed, const QString &why)>;
+    // why naming the targets. The verdict may tell a why of its own (another
+    // check failing), which a withheld heartbeat carries. Without a hook a
+    // passing check feeds and a failing one withholds.
+    using Verdict = std::function<bool(bool passed, QString *why)>;
     void setVerdict(Verdict verdict) { judge = std::move(verdict); }
+    // Whether a tick without ping mode is judged too, as a passing check:
+    // while other checks (an application's deadline) may withhold it.
+    void setJudgedWithoutPing(std::function<bool()> judged) { alwaysJudged = std::move(judged); }
 
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
@@ -103,4 +107,5 @@ private:
     // An owed period's ticket, whose heartbeat goes out once it is written.
     quint64 heartbeatBehind = 0;
     Verdict judge;
+    std::function<bool()> alwaysJudged;
 };

@@ -97,7 +97,14 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
                                    {QStringLiteral("up"), t.up},
                                    {QStringLiteral("duration_seconds"), t.durationSeconds}});
     }
-    const QJsonObject document{
+    QJsonArray apps;
+    for (const ExportSnapshot::App &app : s.apps) {
+        apps.append(QJsonObject{{QStringLiteral("app"), app.name},
+                                {QStringLiteral("up"), app.up},
+                                {QStringLiteral("misses"), double(app.misses)},
+                                {QStringLiteral("last_kick"), isoTime(app.lastKick)}});
+    }
+    QJsonObject document{
         {QStringLiteral("state"), LinkState::keyOf(s.state)},
         {QStringLiteral("level"), levelKey(LinkState::levelOf(s.state))},
         {QStringLiteral("text"), s.text},
@@ -112,6 +119,10 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
         {QStringLiteral("last_boot_cause"), s.lastBootCause},
         {QStringLiteral("last_boot_cause_at"), isoTime(s.lastBootCauseAt)},
     };
+    // Only where applications kick: a broker's readers of before see the
+    // same document.
+    if (!apps.isEmpty())
+        document.insert(QStringLiteral("apps"), apps);
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 

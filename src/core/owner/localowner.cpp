@@ -1,5 +1,7 @@
 #include "core/owner/localowner.h"
 
+#include "core/checks/appregistry.h"
+
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
 #include "core/configcheck.h"
@@ -72,6 +74,22 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
     if (control)
         connect(control->server(), &ControlServer::firmwareRequested, this,
                 [this] { clientAskedFirmware = true; });
+    // The board is known by what it is: the store keeps its identity beside
+    // the port, and the port it moved to.
+    connect(core, &Monitor::portIdentityLearned, this,
+            [this](const QString &port, const UsbIdentity &identity) {
+                store->setPortIdentity(port, identity);
+                store->sync();
+            });
+    connect(core, &Monitor::portMoved, this,
+            [this](const QString &, const QString &to, const QString &text) {
+                const UsbIdentity identity = store->portIdentity();
+                store->setPort(to);
+                store->setPortIdentity(to, identity);
+                store->sync();
+                emit announcement(tr("Tarvelle Monitor"), text, LinkState::Level::Warning);
+                emit statusChanged();
+            });
     connect(core, &Monitor::checkFinished, this,
             [this](const QVector<HostCheck::TargetResult> &results) {
                 QStringList lines;
@@ -108,12 +126,16 @@ void LocalOwner::loaded()
 void LocalOwner::applySettings()
 {
     core->setPort(store->port());
+    core->setPortIdentity(store->portIdentity());
     core->setPeriod(store->period());
     core->setPingSetup(
         {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
     core->setResetGuardSettings(store->resetGuardSettings());
+    core->applications()->setDeclarations(store->declaredApps());
+    if (control)
+        control->setAppGroup(store->appGroup());
 }
 
 bool LocalOwner::start(QString *endpointError)
@@ -323,8 +345,10 @@ void LocalOwner::changeSettings(const SettingsChange &change)
     }
     const QString port = core->port();
     const int period = core->period();
-    if (change.port)
+    if (change.port) {
         core->setPort(store->port());
+        core->setPortIdentity(store->portIdentity());
+    }
     if (change.periodMinutes)
         core->setPeriod(store->period());
     Monitor::PingSetup ping = core->pingSetup();
