@@ -1,8 +1,8 @@
 #include "core/platform/linux/linuxplatform.h"
 
 #include "core/platform/linux/autostartentry.h"
-#include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/inotifyportwatcher.h"
+#include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/networkmanagerreapply.h"
 #include "core/platform/linux/serialportlock.h"

@@ -2,8 +2,8 @@
 
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
-#include "core/platform/windows/windowsreboot.h"
 #include "core/platform/windows/windowsportidentity.h"
+#include "core/platform/windows/windowsreboot.h"
 
 #include <QDateTime>
 #include <QDir>
