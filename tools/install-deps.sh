@@ -22,6 +22,7 @@ packages=(
     udev # udevadm: the rule tarvelle-monitorctl pin writes, parsed
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
+    nodejs # the package's polkit rule, run as polkitd runs it
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)

@@ -15,12 +15,18 @@
 #     the port, fails and keeps the board fed;
 #   - a sleep that stays prepared longer than WatchdogSec= does not get the
 #     service killed;
+#   - the system's own shutdown gives the board its longest period first; a
+#     check that keeps failing makes the service ask logind for an orderly
+#     reboot, after its intent record and ~W9 at the board;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
 #   - a stop pauses the board's timer (the package's Stop_action=pause) and
 #     says so at warning; the next start resumes it;
 #   - remove: the service stopped, prerm saying what the board does; purge:
-#     its state, links and settings gone.
+#     its state, links and settings gone;
+#   - reinstalled, with a check that keeps failing, the service asks the real
+#     logind for an orderly reboot, polkit lets its user by the package's
+#     rule, and systemd reboots; the board got ~W9 first and is left counting.
 # Needs root; exits 77 (skip) where the namespaces cannot be made here.
 #   tools/systemd-test.sh [DEB [BOARD_EXE]]
 # DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
@@ -367,6 +373,36 @@ fake EmitPrepareForSleep b false >/dev/null
 wait_for 5 "no ~P0 after waking" grep -q 'RX req="~P0"' "$work/share/board.log"
 wait_for 10 "no lock taken again after waking" locked
 echo "sleep: ~P1 before, lock released, ~P0 after, lock taken again"
+
+echo "== the system's shutdown and the orderly reboot"
+# A shutdown the system begins by itself: the board's longest period first.
+longest=$(board_count "~W9")
+fake EmitPrepareForShutdown b true >/dev/null
+more_longest() { [ "$(board_count "~W9")" -gt "$longest" ]; }
+wait_for 5 "no ~W9 when the system began to shut down" more_longest
+periods=$(board_count "~W3")
+fake EmitPrepareForShutdown b false >/dev/null
+period_back() { [ "$(board_count "~W3")" -gt "$periods" ]; }
+wait_for 5 "the period did not come back when the shutdown was called off" period_back
+# A check that keeps failing: the package's configuration reboots in order,
+# the board's longest period first. The fake logind only records the call.
+inside cp -p /etc/tarvelle-monitor.conf /root/before-reboot.conf
+inside sh -c 'sed -i "/^Ping_mode=/d" /etc/tarvelle-monitor.conf &&
+    printf "Ping_mode=yes\nPing_mode_Addr=tcp:127.0.0.1:9\nHold_off_min=0\n" >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+asked() { fake RebootCalls | grep -q '^a(xb) [1-9]'; }
+wait_for 30 "logind was not asked to reboot: $(service_lines | tail -n 3)" asked
+asked_at=$(fake RebootCalls | awk '{print $3}')
+longest_at=$(grep 'RX req="~W9"' "$work/share/board.log" | tail -n 1 | sed 's/.* t=//')
+[ "$longest_at" -le "$asked_at" ] || fail "~W9 reached the board after the reboot was asked"
+inside grep -q '"reboot_asked": true' /var/lib/tarvelle-monitor/withholding.json ||
+    fail "no intent record before the reboot"
+inside grep -q "rebooting in order" /var/lib/tarvelle-monitor/events.log ||
+    fail "the event journal does not say the reboot"
+echo "reboot: intent recorded, ~W9 at the board, then logind asked"
+inside rm -f /etc/tarvelle-monitor.conf
+inside cp -p /root/before-reboot.conf /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
 inside systemctl stop tarvelle-fake-logind
 inside systemctl unmask -q --runtime systemd-logind
 
@@ -444,22 +480,36 @@ left=$(inside sh -c 'ls -d /etc/tarvelle-monitor.conf /etc/systemd/system/tarvel
     fail "systemd still knows the unit: $(inside systemctl list-unit-files --no-legend 'tarvelle-monitord*')"
 echo "purged: no configuration, state, unit links or helper records left"
 
-echo "== the system's shutdown leaves the board counting"
+echo "== an orderly reboot the service asks for, performed by systemd"
 apt_get install /srv/tarvelle-test/new.deb
 inside sed -i 's|^;Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
 inside systemctl reload tarvelle-monitord
 wait_for 15 "the reinstalled service does not feed the board" answering
 systemd_version=$(inside systemctl --version | awk 'NR==1{print $2}')
 pauses=$(board_count "~P1")
-inside systemctl poweroff --no-block
-for _ in $(seq 150); do
+longest=$(board_count "~W9")
+# A check that keeps failing. The real logind asks polkit, which lets the
+# service's user reboot by the package's rule alone (without it the user
+# would need an administrator's password); systemd then reboots the box.
+inside sh -c 'sed -i "/^Ping_mode=/d" /etc/tarvelle-monitor.conf &&
+    printf "Ping_mode=yes\nPing_mode_Addr=tcp:127.0.0.1:9\nHold_off_min=0\n" >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+for _ in $(seq 300); do
     kill -0 "$pid1" 2>/dev/null || break
     sleep 0.2
 done
-kill -0 "$pid1" 2>/dev/null && fail "systemd did not power off"
+kill -0 "$pid1" 2>/dev/null &&
+    fail "systemd did not reboot: $(service_lines | tail -n 3); $(inside journalctl --no-pager -q -o cat -u systemd-logind -u polkit | tail -n 3)"
 pid1=
+ending=0
+wait "$unshare_pid" || ending=$?
+unshare_pid=
 grep -q 'RX req="~U"' "$work/share/board.log" || fail "no heartbeat at all"
-[ "$(board_count "~P1")" -eq "$pauses" ] || fail "the shutdown paused the board's timer"
-echo "shutdown: the board's timer was not paused"
+[ "$(board_count "~W9")" -gt "$longest" ] || fail "the board did not get its longest period first"
+# A reboot is the system's shutdown too: the board is left counting.
+[ "$(board_count "~P1")" -eq "$pauses" ] || fail "the reboot paused the board's timer"
+# PID 1 of a pid namespace that reboots ends by SIGHUP (a power-off: SIGINT).
+[ "$ending" -eq 129 ] || fail "PID 1 ended with $ending, not as a reboot ends it (129)"
+echo "reboot: ~W9 at the board, logind let the service's user reboot, systemd rebooted"
 
 echo "PASS: the package under systemd $systemd_version in ${SECONDS} s"

@@ -305,6 +305,10 @@
         <source>The previous run ended unexpectedly after %1 (its last record)</source>
         <translation>La ejecución anterior terminó inesperadamente después de las %1 (su última entrada)</translation>
     </message>
+    <message>
+        <source>Recovery: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EventLogDialog</name>
@@ -704,6 +708,14 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
         <source>Board timer resumed: the previous run left it paused (%1)</source>
         <translation>Temporizador de la placa reanudado: la ejecución anterior lo dejó en pausa (%1)</translation>
     </message>
+    <message>
+        <source>The system is shutting down: the board&apos;s period is %1 min until it is up again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shutdown was called off: the board&apos;s period is %1 min again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MonitorCtl</name>
@@ -851,6 +863,14 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>owner</source>
         <translation>propietario</translation>
+    </message>
+    <message>
+        <source>; the board reset this computer at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Tarvelle Monitor rebooted this computer in order at %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1053,41 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <source>%1=%2 is not usable (%3); no repair command is run</source>
         <translation>%1=%2 no es utilizable (%3); no se ejecuta ninguna orden de reparación</translation>
     </message>
+    <message>
+        <source>%1=%2 is not a whole number from %3 to %4; using %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no power-cycle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3</source>
+        <translation type="unfinished">%1=%2 no es un valor sí/no (yes/no, on/off, true/false, 1/0); se usa %3 {1=?} {2 ?} {1/0)?}</translation>
+    </message>
+</context>
+<context>
+    <name>OrderlyReboot</name>
+    <message>
+        <source>the intent record could not be written (%1): nothing was asked, since the next start could not count the reboot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orderly reboot: intent recorded; the board&apos;s period goes to %1 min first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orderly reboot: the board did not take the %1 min period; the reboot is asked all the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system accepted the reboot; if it hangs, the board resets the computer %1 min after the last heartbeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system refused the reboot (%1); the board has its period again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PauseMark</name>
@@ -1069,6 +1124,141 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>Protection restored</source>
         <translation>Protección restablecida</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryLadder</name>
+    <message>
+        <source>Power-cycle: channel %1 released after %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repair command %1 %2</source>
+        <translation>Orden de reparación %1 %2</translation>
+    </message>
+    <message>
+        <source>Orderly reboot: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reapply %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reapply the network, but %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network reapply: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
+        <translation>Las comprobaciones fallan (%1): ejecutando la orden de reparación %2 (límite de tiempo %3)</translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): reapplying the connection of the default route</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): power-cycling channel %2: set, held %3, released, then %4 to come back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): rebooting in order%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would run the repair command %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would power-cycle channel %1 (held %2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reboot in order, the board&apos;s period at %1 min first: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; checks have until %2 to pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovered by %1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the repair command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network reapply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network reapply of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>power-cycling channel %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the orderly reboot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>withholding heartbeats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: finding what %1 would do: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running the repair command; heartbeats continue until it ends: %1</source>
+        <translation>Ejecutando la orden de reparación; los latidos siguen hasta que termine: %1</translation>
+    </message>
+    <message>
+        <source>Reapplying the network connection; heartbeats continue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power-cycling channel %1; heartbeats continue: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rebooting in order; heartbeats continue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: after %1 (not taken), checks have until %2 to pass: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After %1, checks have until %2 to pass; heartbeats continue: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: after %1 (not taken), the next failing check would take the next step: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
+        <translation>Orden de reparación terminada (%1); los latidos siguen hasta la próxima comprobación: %2</translation>
+    </message>
+    <message>
+        <source>After %1, the next failing check takes the next step: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1172,10 +1362,6 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <translation>No se pudo leer el registro de reinicios: %1%2; el presupuesto de reinicios cuenta como agotado (%3 supuestos), así que las comprobaciones fallidas no retienen latidos hasta que se rearme</translation>
     </message>
     <message>
-        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
-        <translation>Las comprobaciones fallan (%1): ejecutando la orden de reparación %2 (límite de tiempo %3)</translation>
-    </message>
-    <message>
         <source>Checks fail during the hold-off after boot (%1); they count from %2, heartbeats continue until then</source>
         <translation>Las comprobaciones fallan durante la espera tras el arranque (%1); cuentan desde las %2, los latidos siguen hasta entonces</translation>
     </message>
@@ -1204,10 +1390,6 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <translation>No se pudo escribir el registro de reinicios: %1</translation>
     </message>
     <message>
-        <source>Repair command %1 %2</source>
-        <translation>Orden de reparación %1 %2</translation>
-    </message>
-    <message>
         <source>Checks count from %1 (%2 after boot)</source>
         <translation>Las comprobaciones cuentan desde las %1 (%2 después del arranque)</translation>
     </message>
@@ -1232,14 +1414,6 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <translation>; los latidos siguen hasta entonces: %1</translation>
     </message>
     <message>
-        <source>Running the repair command; heartbeats continue until it ends: %1</source>
-        <translation>Ejecutando la orden de reparación; los latidos siguen hasta que termine: %1</translation>
-    </message>
-    <message>
-        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
-        <translation>Orden de reparación terminada (%1); los latidos siguen hasta la próxima comprobación: %2</translation>
-    </message>
-    <message>
         <source>; heartbeats continue</source>
         <translation>; los latidos siguen</translation>
     </message>
@@ -1258,6 +1432,22 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>%1, %2 left</source>
         <translation>%1, quedan %2</translation>
+    </message>
+    <message>
+        <source>Disks synced in %1 s before the board&apos;s reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disks still syncing after %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The reboot&apos;s intent record could not be removed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -305,6 +305,10 @@
         <source>The previous run ended unexpectedly after %1 (its last record)</source>
         <translation>Le lancement précédent s&apos;est terminé de façon inattendue après %1 (sa dernière entrée)</translation>
     </message>
+    <message>
+        <source>Recovery: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EventLogDialog</name>
@@ -704,6 +708,14 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
         <source>Board timer resumed: the previous run left it paused (%1)</source>
         <translation>Minuterie de la carte reprise : le lancement précédent l&apos;avait laissée en pause (%1)</translation>
     </message>
+    <message>
+        <source>The system is shutting down: the board&apos;s period is %1 min until it is up again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shutdown was called off: the board&apos;s period is %1 min again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MonitorCtl</name>
@@ -851,6 +863,14 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>owner</source>
         <translation>propriétaire</translation>
+    </message>
+    <message>
+        <source>; the board reset this computer at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Tarvelle Monitor rebooted this computer in order at %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1053,41 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <source>%1=%2 is not usable (%3); no repair command is run</source>
         <translation>%1=%2 n&apos;est pas utilisable (%3) ; aucune commande de réparation n&apos;est lancée</translation>
     </message>
+    <message>
+        <source>%1=%2 is not a whole number from %3 to %4; using %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no power-cycle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3</source>
+        <translation type="unfinished">%1=%2 n&apos;est pas une valeur oui/non (yes/no, on/off, true/false, 1/0) ; %3 s&apos;applique%4 {1=?} {2 ?} {1/0)?} {3?}</translation>
+    </message>
+</context>
+<context>
+    <name>OrderlyReboot</name>
+    <message>
+        <source>the intent record could not be written (%1): nothing was asked, since the next start could not count the reboot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orderly reboot: intent recorded; the board&apos;s period goes to %1 min first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orderly reboot: the board did not take the %1 min period; the reboot is asked all the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system accepted the reboot; if it hangs, the board resets the computer %1 min after the last heartbeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system refused the reboot (%1); the board has its period again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PauseMark</name>
@@ -1069,6 +1124,141 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>Protection restored</source>
         <translation>Protection rétablie</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryLadder</name>
+    <message>
+        <source>Power-cycle: channel %1 released after %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repair command %1 %2</source>
+        <translation>Commande de réparation %1 %2</translation>
+    </message>
+    <message>
+        <source>Orderly reboot: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reapply %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reapply the network, but %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network reapply: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
+        <translation>Les vérifications échouent (%1) : lancement de la commande de réparation %2 (limite de temps %3)</translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): reapplying the connection of the default route</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): power-cycling channel %2: set, held %3, released, then %4 to come back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): rebooting in order%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would run the repair command %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would power-cycle channel %1 (held %2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: would reboot in order, the board&apos;s period at %1 min first: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; checks have until %2 to pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovered by %1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the repair command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network reapply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network reapply of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>power-cycling channel %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the orderly reboot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>withholding heartbeats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: finding what %1 would do: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running the repair command; heartbeats continue until it ends: %1</source>
+        <translation>Commande de réparation en cours ; les battements continuent jusqu&apos;à sa fin : %1</translation>
+    </message>
+    <message>
+        <source>Reapplying the network connection; heartbeats continue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power-cycling channel %1; heartbeats continue: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rebooting in order; heartbeats continue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: after %1 (not taken), checks have until %2 to pass: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After %1, checks have until %2 to pass; heartbeats continue: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report only: after %1 (not taken), the next failing check would take the next step: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
+        <translation>Commande de réparation terminée (%1) ; les battements continuent jusqu&apos;à la prochaine vérification : %2</translation>
+    </message>
+    <message>
+        <source>After %1, the next failing check takes the next step: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1172,10 +1362,6 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <translation>Le registre des réinitialisations n&apos;a pas pu être lu : %1%2 ; le budget de réinitialisations compte comme épuisé (%3 supposées), donc les vérifications en échec ne retiennent pas les battements jusqu&apos;à son réarmement</translation>
     </message>
     <message>
-        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
-        <translation>Les vérifications échouent (%1) : lancement de la commande de réparation %2 (limite de temps %3)</translation>
-    </message>
-    <message>
         <source>Checks fail during the hold-off after boot (%1); they count from %2, heartbeats continue until then</source>
         <translation>Les vérifications échouent pendant le délai après le démarrage (%1) ; elles comptent à partir de %2, les battements continuent jusque-là</translation>
     </message>
@@ -1204,10 +1390,6 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <translation>Le registre des réinitialisations n&apos;a pas pu être écrit : %1</translation>
     </message>
     <message>
-        <source>Repair command %1 %2</source>
-        <translation>Commande de réparation %1 %2</translation>
-    </message>
-    <message>
         <source>Checks count from %1 (%2 after boot)</source>
         <translation>Les vérifications comptent à partir de %1 (%2 après le démarrage)</translation>
     </message>
@@ -1232,14 +1414,6 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <translation> ; les battements continuent jusque-là : %1</translation>
     </message>
     <message>
-        <source>Running the repair command; heartbeats continue until it ends: %1</source>
-        <translation>Commande de réparation en cours ; les battements continuent jusqu&apos;à sa fin : %1</translation>
-    </message>
-    <message>
-        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
-        <translation>Commande de réparation terminée (%1) ; les battements continuent jusqu&apos;à la prochaine vérification : %2</translation>
-    </message>
-    <message>
         <source>; heartbeats continue</source>
         <translation> ; les battements continuent</translation>
     </message>
@@ -1258,6 +1432,22 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>%1, %2 left</source>
         <translation>%1, %2 restante(s)</translation>
+    </message>
+    <message>
+        <source>Disks synced in %1 s before the board&apos;s reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disks still syncing after %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The reboot&apos;s intent record could not be removed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

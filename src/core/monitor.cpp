@@ -9,6 +9,7 @@
 #include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
 #include "core/platform/platform.h"
+#include "core/resetguard/orderlyreboot.h"
 #include "core/sleep/sleeppause.h"
 #include "core/sleep/sleepwatcher.h"
 #include "core/state/protectionnotifier.h"
@@ -117,6 +118,21 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
+    connect(guard, &ResetGuard::recoveryStepTaken, collector, [this](RecoveryLadder::Step step) {
+        collector->recoveryStepTaken(RecoveryLadder::stepKey(step));
+    });
+    // A power-cycle is a pulse: released at an orderly stop, and at the
+    // next start if this run is killed while the channel is held.
+    guard->setBoardHooks(
+        [this](int channel, int holdMs) { pulseChannel(channel, holdMs, Origin::recovery()); },
+        [this](int minutes, std::function<void(bool)> done) {
+            sendPeriodThen(minutes, std::move(done));
+        },
+        [this] { sendPeriod(); });
+    connect(boardLink, &BoardLink::written, this,
+            [this](quint64 ticket) { periodTicketEnded(ticket, true); });
+    connect(boardLink, &BoardLink::ended, this,
+            [this](quint64 ticket) { periodTicketEnded(ticket, false); });
     heartbeat->setVerdict([this](bool passed, QString *why) { return judgeCheck(passed, why); });
     // Judged also while the guard still holds a failure: the application
     // that failed may be gone, and only a passing verdict closes the record
@@ -146,6 +162,44 @@ void Monitor::wireApplications()
 QString Monitor::applicationsFailing() const
 {
     return appRegistry->withholdingWhy();
+}
+
+void Monitor::sendPeriodThen(int minutes, std::function<void(bool written)> done)
+{
+    const quint64 ticket = boardLink->send(BoardRequest::period(minutes));
+    if (ticket == 0) {
+        done(false);
+        return;
+    }
+    periodWaits[ticket] = std::move(done);
+}
+
+void Monitor::periodTicketEnded(quint64 ticket, bool written)
+{
+    const auto it = periodWaits.find(ticket);
+    if (it == periodWaits.end())
+        return;
+    const std::function<void(bool)> done = it->second;
+    periodWaits.erase(it);
+    done(written);
+}
+
+// logind's PrepareForShutdown: a long shutdown, a file-system check or a slow
+// boot must not be cut short by a period of a few minutes.
+void Monitor::shutdownComing(bool start)
+{
+    if (!started || stopping || !guard->settings().longestPeriodOnShutdown)
+        return;
+    if (start) {
+        boardLink->send(BoardRequest::period(OrderlyReboot::longestPeriodMinutes));
+        eventJournal->append(tr("The system is shutting down: the board's period is %1 min until "
+                                "it is up again")
+                                 .arg(OrderlyReboot::longestPeriodMinutes));
+        return;
+    }
+    sendPeriod();
+    eventJournal->append(
+        tr("The shutdown was called off: the board's period is %1 min again").arg(period()));
 }
 
 void Monitor::setResetGuardSettings(const ResetGuard::Settings &settings)
@@ -240,6 +294,7 @@ void Monitor::setSleepWatcher(SleepWatcher *replacement)
     connect(watcher, &SleepWatcher::aboutToSleep, pauseForSleep, &SleepPause::prepareForSleep);
     connect(watcher, &SleepWatcher::wokeUp, pauseForSleep, &SleepPause::resumeAfterSleep);
     connect(watcher, &SleepWatcher::availabilityChanged, this, &Monitor::sleepAvailabilityChanged);
+    connect(watcher, &SleepWatcher::shutdownComing, this, &Monitor::shutdownComing);
 }
 
 void Monitor::sleepAvailabilityChanged()
@@ -558,8 +613,12 @@ void Monitor::start()
         eventJournal->pingModeChanged(true, ping.address);
     // After the start line, before the first check: a reset the board made
     // belongs to this run's account of how it began.
+    guard->setNetworkReapply(system->createNetworkReapply(nullptr));
+    guard->setSystemReboot(system->createSystemReboot(nullptr));
     guard->start();
     takeOverPause();
+    collector->setLastBootCause(ResetGuard::bootCauseKey(guard->lastBootCause()),
+                                guard->lastBootCauseAt());
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
     watchPort();

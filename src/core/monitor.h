@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class AppRegistry;
@@ -109,6 +110,10 @@ public:
     // command (ResetGuard). Every value at 0 or off: it withholds at once.
     void setResetGuardSettings(const ResetGuard::Settings &settings);
     ResetGuard::Settings resetGuardSettings() const;
+    // How this boot came, as found at start(): a reset by the board, an
+    // orderly reboot by this program, or anything else; and when.
+    ResetGuard::BootCause lastBootCause() const { return guard->lastBootCause(); }
+    QDateTime lastBootCauseAt() const { return guard->lastBootCauseAt(); }
 
     // --- Life cycle --------------------------------------------------------
 
@@ -257,6 +262,9 @@ private:
     void takeOverPause();
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
+    void sendPeriodThen(int minutes, std::function<void(bool written)> done);
+    void periodTicketEnded(quint64 ticket, bool written);
+    void shutdownComing(bool start);
     void watchPort();
     void portReturned(const QString &port);
     void portVanished(const QString &port);
@@ -295,6 +303,8 @@ private:
         quint64 ticket = 0;
     };
     QVector<LeftSet> leftSet;
+    // Periods the recovery ladder sent, by ticket, until written or ended.
+    std::map<quint64, std::function<void(bool written)>> periodWaits;
     // Who started each channel's pulse: its release is theirs too.
     QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;

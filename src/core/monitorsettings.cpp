@@ -98,6 +98,15 @@ QStringList MonitorSettings::knownKeys()
             QStringLiteral("Report_only"),
             QStringLiteral("Repair_command"),
             QStringLiteral("Repair_timeout_s"),
+            QStringLiteral("Repair_verify_s"),
+            QStringLiteral("Network_reapply"),
+            QStringLiteral("Network_reapply_verify_s"),
+            QStringLiteral("Power_cycle_channel"),
+            QStringLiteral("Power_cycle_hold_s"),
+            QStringLiteral("Power_cycle_wait_s"),
+            QStringLiteral("Orderly_reboot"),
+            QStringLiteral("Orderly_reboot_verify_min"),
+            QStringLiteral("Shutdown_longest_period"),
             QStringLiteral("App_group"),
             QStringLiteral("Apps"),
             QStringLiteral("Mqtt_host"),
@@ -471,6 +480,44 @@ const QString reportOnlyKey = QStringLiteral("Report_only");
 const QString repairCommandKey = QStringLiteral("Repair_command");
 const QString repairTimeoutKey = QStringLiteral("Repair_timeout_s");
 
+const QString repairVerifyKey = QStringLiteral("Repair_verify_s");
+const QString networkReapplyKey = QStringLiteral("Network_reapply");
+const QString reapplyVerifyKey = QStringLiteral("Network_reapply_verify_s");
+const QString powerCycleChannelKey = QStringLiteral("Power_cycle_channel");
+const QString powerCycleHoldKey = QStringLiteral("Power_cycle_hold_s");
+const QString powerCycleWaitKey = QStringLiteral("Power_cycle_wait_s");
+const QString orderlyRebootKey = QStringLiteral("Orderly_reboot");
+const QString rebootVerifyKey = QStringLiteral("Orderly_reboot_verify_min");
+const QString shutdownPeriodKey = QStringLiteral("Shutdown_longest_period");
+
+// A recovery key's range and default.
+struct Bounded {
+    const QString &key;
+    int min;
+    int max;
+    int fallback;
+};
+const Bounded repairVerify{repairVerifyKey, 0, 3600, 0};
+const Bounded reapplyVerify{reapplyVerifyKey, 0, 3600, 60};
+const Bounded powerCycleHold{powerCycleHoldKey, 5, 600, 60};
+const Bounded powerCycleWait{powerCycleWaitKey, 0, 3600, 180};
+const Bounded rebootVerify{rebootVerifyKey, 1, 60, 10};
+
+int bounded(const QVariant &value, const Bounded &range, bool *usable = nullptr)
+{
+    if (usable)
+        *usable = true;
+    if (!value.isValid())
+        return range.fallback;
+    bool ok = false;
+    const int number = storedText(value).trimmed().toInt(&ok, 10);
+    if (ok && number >= range.min && number <= range.max)
+        return number;
+    if (usable)
+        *usable = false;
+    return range.fallback;
+}
+
 // A whole number within 0..max, or the fallback (and *usable false).
 int numberInRange(const QSettings *settings, const QString &key, int max, int fallback,
                   bool *usable = nullptr)
@@ -578,6 +625,8 @@ ResetGuard::Settings MonitorSettings::resetGuardSettings() const
     guard.reportOnly = reportOnly();
     guard.repairCommand = repairCommand();
     guard.repairTimeoutSeconds = repairTimeoutSeconds();
+    guard.recovery = recoverySettings();
+    guard.longestPeriodOnShutdown = shutdownLongestPeriod();
     return guard;
 }
 
@@ -613,7 +662,53 @@ QStringList MonitorSettings::resetGuardProblems() const
             lines << tr("%1=%2 is not usable (%3); no repair command is run")
                          .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
+
+    for (const Bounded *range :
+         {&repairVerify, &reapplyVerify, &powerCycleHold, &powerCycleWait, &rebootVerify}) {
+        bool usable = true;
+        bounded(stored(range->key), *range, &usable);
+        if (!usable)
+            lines << tr("%1=%2 is not a whole number from %3 to %4; using %5")
+                         .arg(range->key, storedText(stored(range->key)))
+                         .arg(range->min)
+                         .arg(range->max)
+                         .arg(range->fallback);
+    }
+    if (has(powerCycleChannelKey)) {
+        const QString text = storedText(stored(powerCycleChannelKey)).trimmed();
+        if (text != QLatin1String("0") && text != QLatin1String("3") && text != QLatin1String("4"))
+            lines << tr("%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no "
+                        "power-cycle")
+                         .arg(powerCycleChannelKey, text);
+    }
+    for (const QString &key : {networkReapplyKey, orderlyRebootKey, shutdownPeriodKey}) {
+        bool value = false;
+        if (has(key) && !parseYesNo(storedText(stored(key)), &value))
+            lines << tr("%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3")
+                         .arg(key, storedText(stored(key)),
+                              yesNoText(storedYesNo(key, key != orderlyRebootKey)));
+    }
     return lines;
+}
+
+RecoveryLadder::Settings MonitorSettings::recoverySettings() const
+{
+    RecoveryLadder::Settings recovery;
+    recovery.repairVerifyMs = bounded(stored(repairVerifyKey), repairVerify) * 1000;
+    recovery.networkReapply = storedYesNo(networkReapplyKey, true);
+    recovery.reapplyVerifyMs = bounded(stored(reapplyVerifyKey), reapplyVerify) * 1000;
+    const int channel = bounded(stored(powerCycleChannelKey), {powerCycleChannelKey, 0, 4, 0});
+    recovery.powerCycleChannel = channel == 3 || channel == 4 ? channel : 0;
+    recovery.powerCycleHoldMs = bounded(stored(powerCycleHoldKey), powerCycleHold) * 1000;
+    recovery.powerCycleWaitMs = bounded(stored(powerCycleWaitKey), powerCycleWait) * 1000;
+    recovery.orderlyReboot = storedYesNo(orderlyRebootKey, false);
+    recovery.rebootVerifyMs = bounded(stored(rebootVerifyKey), rebootVerify) * 60 * 1000;
+    return recovery;
+}
+
+bool MonitorSettings::shutdownLongestPeriod() const
+{
+    return storedYesNo(shutdownPeriodKey, true);
 }
 
 MonitorSettings::StopAction MonitorSettings::stopAction() const

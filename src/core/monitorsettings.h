@@ -154,8 +154,18 @@ public:
     // (AppRegistry::parseDeclarations), whose grace defaults to the hold-off.
     QString appGroup() const;
     QVector<AppRegistry::Declaration> declaredApps(QStringList *problems = nullptr) const;
-    // The part of problems() about these keys.
+    // The part of problems() about these keys and the recovery ladder's.
     QStringList resetGuardProblems() const;
+
+    // The recovery ladder's steps after the repair command (RecoveryLadder):
+    // Repair_verify_s 0..3600 (0), Network_reapply yes/no (yes),
+    // Network_reapply_verify_s 0..3600 (60), Power_cycle_channel 0, 3 or 4
+    // (0: none), Power_cycle_hold_s 5..600 (60), Power_cycle_wait_s 0..3600
+    // (180), Orderly_reboot yes/no (no), Orderly_reboot_verify_min 1..60
+    // (10); Shutdown_longest_period yes/no (yes). A value out of range reads
+    // as its default, and resetGuardProblems() says so.
+    RecoveryLadder::Settings recoverySettings() const;
+    bool shutdownLongestPeriod() const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;

@@ -203,10 +203,26 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
 
 int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, QString *line)
 {
-    const CheckState state = checkStateOf(status.state);
-    const QString text = state == CheckState::Unknown
-                             ? tr("unknown state \"%1\": %2").arg(status.state, status.text)
-                             : status.text;
+    CheckState state = checkStateOf(status.state);
+    QString text = state == CheckState::Unknown
+                       ? tr("unknown state \"%1\": %2").arg(status.state, status.text)
+                       : status.text;
+    // A reset or a reboot of ours is worth a look for a day, even if all
+    // is well since: something failed enough to need it.
+    const QString cause = status.extra.value(QStringLiteral("lastBootCause")).toString();
+    const QDateTime causeAt = QDateTime::fromString(
+        status.extra.value(QStringLiteral("lastBootCauseAt")).toString(), Qt::ISODateWithMs);
+    const bool recent = causeAt.isValid() && causeAt.secsTo(now) < 24 * 3600;
+    if (recent &&
+        (cause == QLatin1String("board_reset") || cause == QLatin1String("orderly_reboot"))) {
+        if (state == CheckState::Ok)
+            state = CheckState::Warning;
+        text += cause == QLatin1String("board_reset")
+                    ? tr("; the board reset this computer at %1")
+                          .arg(causeAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                    : tr("; Tarvelle Monitor rebooted this computer in order at %1")
+                          .arg(causeAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    }
     // Before a first answer there is no value: monitoring systems reject
     // "U" with a minimum, so the label is left out until there is one.
     QStringList perfdata;

@@ -49,6 +49,8 @@ private slots:
     void statusLineAndJson();
     void checkFollowsThePluginConvention_data();
     void checkFollowsThePluginConvention();
+    void checkWarnsForADayAfterAReset_data();
+    void checkWarnsForADayAfterAReset();
     void noOwnerExitsThree();
     void systemEndpointFirstThenTheUsers();
     void commandsReachTheOwner_data();
@@ -179,6 +181,42 @@ void MonitorCtlTest::checkFollowsThePluginConvention()
         status.lastAnswer.isValid() ? QStringLiteral("^last_answer=[78]s;;;0 period=300s;;;60;540$")
                                     : QStringLiteral("^period=300s;;;60;540$"));
     QVERIFY2(expected.match(perfdata).hasMatch(), qPrintable(perfdata));
+}
+
+// For a day after the board or this program reset the machine, a check
+// that would be OK warns, and every check names the reset.
+void MonitorCtlTest::checkWarnsForADayAfterAReset_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("hoursAgo");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("board reset") << "board_reset" << 2 << 1 << "; the board reset this computer at";
+    QTest::newRow("orderly reboot")
+        << "orderly_reboot" << 23 << 1 << "; Tarvelle Monitor rebooted this computer in order at";
+    QTest::newRow("a day ago") << "board_reset" << 25 << 0 << "";
+    QTest::newRow("other") << "other" << 1 << 0 << "";
+}
+
+void MonitorCtlTest::checkWarnsForADayAfterAReset()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, hoursAgo);
+    QFETCH(int, code);
+    QFETCH(QString, says);
+    ControlStatus status = statusOf(QStringLiteral("answering"), ControlStatus::Level::Protected,
+                                    QStringLiteral("Board answering"));
+    status.extra.insert(QStringLiteral("lastBootCause"), cause);
+    status.extra.insert(
+        QStringLiteral("lastBootCauseAt"),
+        ControlStatus::timeValue(QDateTime::currentDateTime().addSecs(-3600LL * hoursAgo)));
+    server->setStatus(status);
+    const Run run = ctl({QStringLiteral("--endpoint"), endpoint, QStringLiteral("check")});
+    QCOMPARE(run.code, code);
+    const QString text = run.out.section(QLatin1Char('|'), 0, 0);
+    QVERIFY2(says.isEmpty() ? !text.contains(QStringLiteral("; ")) : text.contains(says),
+             qPrintable(run.out));
 }
 
 void MonitorCtlTest::noOwnerExitsThree()

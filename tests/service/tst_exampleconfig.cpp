@@ -20,12 +20,15 @@ private slots:
         QCOMPARE(settings.status(), QSettings::NoError);
         QStringList keys = settings.allKeys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"PingTimeOut", "Ping_mode", "Stop_action", "Time"}));
+        QCOMPARE(keys, QStringList(
+                           {"Orderly_reboot", "PingTimeOut", "Ping_mode", "Stop_action", "Time"}));
         // Installed as it is, the example must not choose a port to write to.
         MonitorSettings read(QStringLiteral(TARVELLE_EXAMPLE_CONFIG));
         QVERIFY(!read.hasPort());
         QVERIFY(!read.pingMode());
         QCOMPARE(read.stopAction(), MonitorSettings::StopAction::Pause);
+        // The service reboots in order before the board resets the machine.
+        QVERIFY(read.recoverySettings().orderlyReboot);
         const int minutes = settings.value("Time").toInt();
         QVERIFY(minutes >= 1 && minutes <= 9);
         const int pingTimeoutMs = settings.value("PingTimeOut").toInt();

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Plays systemd-logind's sleep part on a private bus, for tests.
+"""Plays systemd-logind's sleep and reboot parts on a private bus, for tests.
 
 Usage: fake_logind.py BUS_ADDRESS
 
 Owns org.freedesktop.login1 and serves Manager.Inhibit: each lock handed out
 is the write end of a pipe, so the moment its holder closes it the read end
 here sees end-of-file. A test drives and inspects it through the control
-interface org.tarvelle.test.FakeLogind on the same object. Prints READY once
+interface org.tarvelle.test.FakeLogind on the same object. Reboot is only
+recorded (with the time it came, in ms since 1970), never performed: no test
+ever asks the real machine to reboot. Prints READY once
 the name is owned; ends on SIGTERM or when the bus goes away.
 """
 
@@ -34,6 +36,8 @@ class FakeLogind(dbus.service.Object):
         self.open_locks = set()
         self.released_at = []
         self.refuse = False
+        self.reboots = []
+        self.refuse_reboot = False
 
     @dbus.service.method(MANAGER, in_signature="ssss", out_signature="h")
     def Inhibit(self, what, who, why, mode):
@@ -59,6 +63,30 @@ class FakeLogind(dbus.service.Object):
     @dbus.service.signal(MANAGER, signature="b")
     def PrepareForSleep(self, start):
         pass
+
+    @dbus.service.signal(MANAGER, signature="b")
+    def PrepareForShutdown(self, start):
+        pass
+
+    @dbus.service.method(MANAGER, in_signature="b", out_signature="")
+    def Reboot(self, interactive):
+        self.reboots.append((int(time.time() * 1000), bool(interactive)))
+        if self.refuse_reboot:
+            raise dbus.exceptions.DBusException(
+                "Interactive authentication required.",
+                name="org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
+
+    @dbus.service.method(CONTROL, in_signature="b", out_signature="")
+    def EmitPrepareForShutdown(self, start):
+        self.PrepareForShutdown(start)
+
+    @dbus.service.method(CONTROL, in_signature="", out_signature="a(xb)")
+    def RebootCalls(self):
+        return dbus.Array(self.reboots, signature="(xb)")
+
+    @dbus.service.method(CONTROL, in_signature="b", out_signature="")
+    def RefuseReboot(self, refuse):
+        self.refuse_reboot = bool(refuse)
 
     @dbus.service.method(CONTROL, in_signature="b", out_signature="")
     def EmitPrepareForSleep(self, start):

@@ -192,9 +192,39 @@ bool FakeLogind::refuseInhibit(bool refuse)
     return callControl(QStringLiteral("RefuseInhibit"), {refuse});
 }
 
+bool FakeLogind::emitPrepareForShutdown(bool start)
+{
+    return callControl(QStringLiteral("EmitPrepareForShutdown"), {start});
+}
+
+QList<qint64> FakeLogind::rebootTimes()
+{
+    QVariantList reply;
+    QList<qint64> times;
+    if (!callControl(QStringLiteral("RebootCalls"), {}, &reply) || reply.isEmpty())
+        return times;
+    const QDBusArgument array = reply.first().value<QDBusArgument>();
+    array.beginArray();
+    while (!array.atEnd()) {
+        qint64 at = 0;
+        bool interactive = false;
+        array.beginStructure();
+        array >> at >> interactive;
+        array.endStructure();
+        times.append(at);
+    }
+    array.endArray();
+    return times;
+}
+
+bool FakeLogind::refuseReboot(bool refuse)
+{
+    return callControl(QStringLiteral("RefuseReboot"), {refuse});
+}
+
 QString FakeLogind::log() const
 {
-    return logText + QString::fromLocal8Bit(logind->readAll());
+    return logText + (logind->isOpen() ? QString::fromLocal8Bit(logind->readAll()) : QString());
 }
 
 void FakeLogind::endProcess(QProcess *process)

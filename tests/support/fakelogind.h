@@ -43,6 +43,14 @@ public:
     // Inhibit answers AccessDenied from now on.
     bool refuseInhibit(bool refuse);
 
+    // Sends PrepareForShutdown(start) to every listener.
+    bool emitPrepareForShutdown(bool start);
+    // When each Reboot call came (wall-clock ms since 1970), in order; it is
+    // only recorded, never performed.
+    QList<qint64> rebootTimes();
+    // Reboot answers InteractiveAuthorizationRequired from now on.
+    bool refuseReboot(bool refuse);
+
     // What the bus and logind printed, for failure messages.
     QString log() const;
 

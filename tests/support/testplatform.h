@@ -31,6 +31,11 @@ public:
     std::function<Presence(const QString &port)> presence;
     std::function<QString(const QString &reason)> hint;
     std::function<QStringList(int replyWaitMs, const QString &address)> ping;
+    // What the recovery ladder gets; empty: none (the step is passed over),
+    // never the machine's, so no test reboots it.
+    std::function<NetworkReapply *(QObject *parent)> networkReapply;
+    std::function<SystemReboot *(QObject *parent)> systemReboot;
+    std::function<void()> sync = [] {};
     // Empty: the machine's.
     std::function<UsbIdentity(const QString &port)> identity;
     std::function<QString(const UsbIdentity &identity)> portOfIdentity;
@@ -88,6 +93,19 @@ public:
     }
     QString bootId() const override { return boot; }
     qint64 uptimeMs() const override { return uptime; }
+    NetworkReapply *createNetworkReapply(QObject *parent) const override
+    {
+        return networkReapply ? networkReapply(parent) : nullptr;
+    }
+    SystemReboot *createSystemReboot(QObject *parent) const override
+    {
+        return systemReboot ? systemReboot(parent) : nullptr;
+    }
+    void syncDisks() const override
+    {
+        if (sync)
+            sync();
+    }
 
 private:
     static const Platform &base() { return Platform::system(); }

@@ -183,7 +183,11 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
         {QStringLiteral("pingTargets"), ping.address},
         {QStringLiteral("pingRule"), HostCheck::ruleName(ping.rule)},
         {QStringLiteral("pingReplyWaitMs"), ping.replyWaitMs},
+        {QStringLiteral("lastBootCause"), ResetGuard::bootCauseKey(monitor.lastBootCause())},
     };
+    if (monitor.lastBootCauseAt().isValid())
+        status.extra.insert(QStringLiteral("lastBootCauseAt"),
+                            ControlStatus::timeValue(monitor.lastBootCauseAt()));
     // The applications by their meaning alone: a subscriber is told of a
     // miss, not of every kick (app-list tells the rest).
     QJsonArray apps;

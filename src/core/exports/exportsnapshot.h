@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -48,6 +49,17 @@ struct ExportSnapshot {
     // Known only where the board's resets are counted against a budget.
     std::optional<quint64> boardResets;
     std::optional<int> resetBudgetRemaining;
+
+    // The recovery ladder's steps taken, by step key ("repair", ...: every
+    // step has its series); how the last boot came ("board_reset",
+    // "orderly_reboot", "other"; empty until the monitor started).
+    QVector<QPair<QString, quint64>> recoverySteps = {{QStringLiteral("repair"), 0},
+                                                      {QStringLiteral("network_reapply"), 0},
+                                                      {QStringLiteral("power_cycle"), 0},
+                                                      {QStringLiteral("orderly_reboot"), 0},
+                                                      {QStringLiteral("withhold"), 0}};
+    QString lastBootCause;
+    QDateTime lastBootCauseAt; // invalid for "other"
 
     QString version = QStringLiteral(TARVELLE_VERSION);
 };

@@ -196,6 +196,24 @@ void MetricsCollector::setResetFigures(quint64 resets, int budgetRemaining)
     meaningChanged();
 }
 
+void MetricsCollector::recoveryStepTaken(const QString &step)
+{
+    for (auto &entry : current.recoverySteps) {
+        if (entry.first == step)
+            ++entry.second;
+    }
+    meaningChanged();
+}
+
+void MetricsCollector::setLastBootCause(const QString &cause, const QDateTime &at)
+{
+    if (cause == current.lastBootCause && at == current.lastBootCauseAt)
+        return;
+    current.lastBootCause = cause;
+    current.lastBootCauseAt = at;
+    meaningChanged();
+}
+
 void MetricsCollector::meaningChanged()
 {
     emit changed(current);

@@ -66,6 +66,9 @@ public slots:
     void setPeriod(int minutes);
     // budgetRemaining < 0: resets are not limited by a budget.
     void setResetFigures(quint64 resets, int budgetRemaining);
+    // step: RecoveryLadder::stepKey(); cause: ResetGuard::bootCauseKey().
+    void recoveryStepTaken(const QString &step);
+    void setLastBootCause(const QString &cause, const QDateTime &at);
     // The applications now; a kick alone waits for the next refresh.
     void setApps(const QVector<ExportSnapshot::App> &apps);
     // Writes the file now (if a folder is set).

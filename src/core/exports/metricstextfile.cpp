@@ -173,6 +173,18 @@ QByteArray MetricsTextfile::render(const ExportSnapshot &s)
         Family(&out, "tarvelle_reset_budget_remaining", "gauge",
                "How many more resets the board may make before it stops resetting.")
             .sample(QByteArray::number(*s.resetBudgetRemaining));
+
+    Family steps(&out, "tarvelle_recovery_steps_total", "counter",
+                 "Steps of the recovery ladder taken since the monitor started.");
+    for (const auto &step : s.recoverySteps)
+        steps.sample(QStringLiteral("step"), step.first, count(step.second));
+    if (!s.lastBootCause.isEmpty()) {
+        Family cause(&out, "tarvelle_last_boot_cause", "gauge",
+                     "How the machine last came up: 1 for the cause, 0 for the others.");
+        for (const QString &key : {QStringLiteral("board_reset"), QStringLiteral("orderly_reboot"),
+                                   QStringLiteral("other")})
+            cause.sample(QStringLiteral("cause"), key, flag(key == s.lastBootCause));
+    }
     return out;
 }
 

@@ -10,3 +10,10 @@ CommandOrigin CommandOrigin::client(const QString &program, const QString &user,
     origin.peer = peer;
     return origin;
 }
+
+CommandOrigin CommandOrigin::recovery()
+{
+    CommandOrigin origin;
+    origin.kind = Kind::Recovery;
+    return origin;
+}

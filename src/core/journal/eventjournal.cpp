@@ -370,6 +370,10 @@ void EventJournal::command(const QString &command, const Origin &origin, QJsonOb
         text = tr("Command from %1: %2").arg(who, command);
         break;
     }
+    case Origin::Kind::Recovery:
+        fields.insert(QStringLiteral("origin"), QStringLiteral("recovery"));
+        text = tr("Recovery: %1").arg(command);
+        break;
     }
     append(text, menuKind, fields);
 }

@@ -115,6 +115,9 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
         {QStringLiteral("period_minutes"), s.periodMinutes},
         {QStringLiteral("targets"), targets},
         {QStringLiteral("version"), s.version},
+        // How this boot came: "board_reset", "orderly_reboot", "other".
+        {QStringLiteral("last_boot_cause"), s.lastBootCause},
+        {QStringLiteral("last_boot_cause_at"), isoTime(s.lastBootCauseAt)},
     };
     // Only where applications kick: a broker's readers of before see the
     // same document.
@@ -168,6 +171,13 @@ QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QStri
                {{QStringLiteral("device_class"), QStringLiteral("timestamp")},
                 {QStringLiteral("value_template"),
                  QStringLiteral("{{ value_json.last_answer or None }}")}}),
+        entity(
+            QStringLiteral("sensor"), QStringLiteral("last_reset"), QStringLiteral("Last reset"),
+            {{QStringLiteral("value_template"), QStringLiteral("{{ value_json.last_boot_cause }}")},
+             {QStringLiteral("json_attributes_topic"), stateTopic},
+             {QStringLiteral("json_attributes_template"),
+              QStringLiteral("{{ {'at': value_json.last_boot_cause_at} | tojson }}")},
+             {QStringLiteral("icon"), QStringLiteral("mdi:restart-alert")}}),
     };
 }
 

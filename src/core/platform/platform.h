@@ -9,9 +9,11 @@
 #include <QVector>
 #include <QtGlobal>
 
+class NetworkReapply;
 class PortWatcher;
 class QObject;
 class SleepWatcher;
+class SystemReboot;
 
 // Everything that differs from one operating system to the next, in one
 // place: the serial ports and who holds one, the pause around sleep, starting
@@ -84,4 +86,15 @@ public:
     virtual QString bootId() const = 0;
     // Milliseconds since boot, sleep included; -1 when it cannot be read.
     virtual qint64 uptimeMs() const = 0;
+
+    // --- Recovery -------------------------------------------------------------
+
+    // The network manager's reapply of the default route's connection;
+    // nullptr where there is no manager to ask.
+    virtual NetworkReapply *createNetworkReapply(QObject *parent) const = 0;
+    // The system's orderly reboot; nullptr where it cannot be asked.
+    virtual SystemReboot *createSystemReboot(QObject *parent) const = 0;
+    // Writes what the file systems hold back to the disks, and returns once
+    // it is done: a worker thread's call, never the monitor's.
+    virtual void syncDisks() const = 0;
 };

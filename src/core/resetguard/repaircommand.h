@@ -54,6 +54,7 @@ public:
     QString commandText() const;
 
     void setTimeLimitMs(int ms);
+    int timeLimitMs() const { return limitMs; }
 
     // Starts the command and returns at once. False, and nothing started,
     // when there is no command or the last run's program is still there.

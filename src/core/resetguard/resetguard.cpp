@@ -2,6 +2,8 @@
 
 #include "core/journal/eventjournal.h"
 #include "core/platform/platform.h"
+#include "core/resetguard/disksync.h"
+#include "core/resetguard/orderlyreboot.h"
 #include "core/resetguard/repaircommand.h"
 
 #include <QFile>
@@ -31,6 +33,8 @@ ResetGuard::Settings ResetGuard::Settings::off()
     settings.reportOnly = false;
     settings.repairCommand.clear();
     settings.repairTimeoutSeconds = 0;
+    settings.recovery = RecoveryLadder::Settings::off();
+    settings.longestPeriodOnShutdown = false;
     return settings;
 }
 
@@ -38,17 +42,103 @@ ResetGuard::Sources ResetGuard::Sources::of(const Platform &platform)
 {
     const Platform *system = &platform;
     return {[system] { return system->bootId(); }, [system] { return system->uptimeMs(); },
-            [] { return QDateTime::currentDateTime(); }};
+            [] { return QDateTime::currentDateTime(); }, [system] { system->syncDisks(); }};
 }
 
 ResetGuard::ResetGuard(const QString &stateFolder, const Sources &sources, QObject *parent)
-    : QObject(parent), folder(stateFolder), sources(sources), repair(new RepairCommand(this))
+    : QObject(parent), folder(stateFolder), sources(sources), repair(new RepairCommand(this)),
+      reboot(new OrderlyReboot(this)),
+      ladder(new RecoveryLadder(repair, reboot, sources.now, this)),
+      diskSync(new DiskSync(sources.syncDisks, this))
 {
     qRegisterMetaType<BoardReset>();
     fallbackClock.start();
-    connect(repair, &RepairCommand::finished, this, [this](const RepairCommand::Result &result) {
-        repairFinished(RepairCommand::describe(result));
+    connect(ladder, &RecoveryLadder::journalEvent, this,
+            [this](const QString &text) { emit journalEvent(text); });
+    connect(ladder, &RecoveryLadder::stepTaken, this, &ResetGuard::recoveryStepTaken);
+    connect(ladder, &RecoveryLadder::freshFailureWindow, this, &ResetGuard::freshFailureWindow);
+    connect(ladder, &RecoveryLadder::changed, this, [this] {
+        // A step ended or its window closed: the situation follows at the
+        // next check, the texts now.
+        emit changed();
     });
+    connect(diskSync, &DiskSync::finished, this, [this](qint64 ms) {
+        emit journalEvent(tr("Disks synced in %1 s before the board's reset")
+                              .arg(QString::number(ms / 1000.0, 'f', 1)));
+    });
+    connect(diskSync, &DiskSync::stillRunning, this, [this](qint64 ms) {
+        emit journalEvent(tr("Disks still syncing after %1 s").arg(ms / 1000));
+    });
+}
+
+void ResetGuard::setNetworkReapply(NetworkReapply *reapply)
+{
+    ladder->setNetworkReapply(reapply);
+}
+
+void ResetGuard::setSystemReboot(SystemReboot *system)
+{
+    reboot->setSystemReboot(system);
+}
+
+void ResetGuard::setBoardHooks(RecoveryLadder::Pulse pulse, PeriodSender sendPeriod,
+                               std::function<void()> restorePeriod)
+{
+    ladder->setPulse(std::move(pulse));
+    restoreBoardPeriod = restorePeriod;
+    OrderlyReboot::Hooks hooks;
+    hooks.writeIntent = [this](const QString &why, const QString &evidence, QString *error) {
+        return writeRebootIntent(why, evidence, error);
+    };
+    hooks.dropIntent = [this] { dropRebootIntent(); };
+    hooks.sendPeriod = std::move(sendPeriod);
+    hooks.restorePeriod = std::move(restorePeriod);
+    reboot->setHooks(hooks);
+}
+
+QString ResetGuard::bootCauseKey(BootCause cause)
+{
+    switch (cause) {
+    case BootCause::BoardReset:
+        return QStringLiteral("board_reset");
+    case BootCause::OrderlyReboot:
+        return QStringLiteral("orderly_reboot");
+    case BootCause::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+// Written before the reboot is asked: the next start reads it as a reboot
+// this program made, and counts it.
+bool ResetGuard::writeRebootIntent(const QString &why, const QString &evidence, QString *error)
+{
+    refresh();
+    ResetRecord intent;
+    intent.bootId = bootId;
+    intent.uptimeMs = monotonicMs();
+    intent.since = wallNow;
+    intent.periodMinutes = OrderlyReboot::longestPeriodMinutes;
+    intent.why = why;
+    intent.rebootAsked = true;
+    intent.evidence = evidence;
+    if (!intent.save(folder, error))
+        return false;
+    record = intent;
+    recordOpen = false;
+    intentOpen = true;
+    saveLedger();
+    return true;
+}
+
+void ResetGuard::dropRebootIntent()
+{
+    if (!intentOpen)
+        return;
+    intentOpen = false;
+    QString error;
+    if (!ResetRecord::remove(folder, &error))
+        emit journalEvent(tr("The reboot's intent record could not be removed: %1").arg(error));
 }
 
 ResetGuard::~ResetGuard() = default;
@@ -59,6 +149,7 @@ void ResetGuard::setSettings(const Settings &settings)
     current = settings;
     repair->setCommand(settings.repairTimeoutSeconds > 0 ? settings.repairCommand : QStringList());
     repair->setTimeLimitMs(int(qMin<qint64>(settings.repairTimeoutSeconds * 1000LL, INT_MAX)));
+    ladder->setSettings(settings.recovery);
     if (before != std::make_tuple(state, statusText(), budgetText()))
         emit changed();
 }
@@ -112,7 +203,36 @@ bool ResetGuard::start()
     problem.clear();
     if (ResetRecord::load(folder, &left, &problem)) {
         BoardReset reset;
-        if (BoardReset::fromRecord(left, bootId, uptimeMs, wallNow, &reset)) {
+        const bool otherBoot = BoardReset::fromRecord(left, bootId, uptimeMs, wallNow, &reset);
+        if (left.rebootAsked) {
+            if (otherBoot) {
+                ResetLedger::Reset entry;
+                entry.bootId = left.bootId;
+                entry.uptimeMs = left.uptimeMs;
+                entry.at = left.since;
+                if (!ledger.resets().contains(entry))
+                    ledger.addReset(entry);
+                bootCause = BootCause::OrderlyReboot;
+                bootCauseAt = left.since;
+                QString why = left.why;
+                if (!left.evidence.isEmpty())
+                    why += QStringLiteral("; ") + left.evidence;
+                // A reset of the machine, as the day's timeline marks them.
+                emit journalEvent(
+                    tr("Tarvelle Monitor rebooted this computer in order at %1: %2")
+                        .arg(clockText(left.since), why),
+                    QStringLiteral("reset"),
+                    {{QStringLiteral("at"), left.since.isValid()
+                                                ? EventJournal::timestamp(left.since.toLocalTime())
+                                                : QString()},
+                     {QStringLiteral("cause"), QStringLiteral("orderly_reboot")}});
+            }
+            // In this boot the reboot never came; a failure goes on from
+            // the start of the ladder.
+            QString error;
+            if (!ResetRecord::remove(folder, &error))
+                emit journalEvent(error);
+        } else if (otherBoot) {
             ResetLedger::Reset entry;
             entry.bootId = left.bootId;
             entry.uptimeMs = left.uptimeMs + reset.withheldSeconds * 1000;
@@ -130,6 +250,8 @@ bool ResetGuard::start()
                                     ? EventJournal::timestamp(reset.resetAbout.toLocalTime())
                                     : QString()}});
             emit boardResetFound(reset);
+            bootCause = BootCause::BoardReset;
+            bootCauseAt = entry.at;
             found = true;
         } else {
             // The program restarted in this boot: the withholding may go on.
@@ -145,6 +267,8 @@ bool ResetGuard::start()
         entry.at = uptimeMs >= 0 && wallNow.isValid() ? wallNow.addMSecs(-uptimeMs) : wallNow;
         entry.uncertain = true;
         ledger.addReset(entry);
+        bootCause = BootCause::BoardReset;
+        bootCauseAt = entry.at;
         ResetRecord::remove(folder);
         emit journalEvent(
             tr("An unreadable withholding record was removed and counted as an uncertain reset: %1")
@@ -196,7 +320,7 @@ ResetGuard::Verdict ResetGuard::checkFailed(const QString &why)
     failWhy = why;
     passingSinceMs = -1;
     if (state == Situation::Idle)
-        repairStep = RepairStep::NotRun;
+        rehearsedWithholding = false;
     enter(decide());
     if (before != std::make_tuple(state, statusText(), budgetText()))
         emit changed();
@@ -207,30 +331,26 @@ ResetGuard::Situation ResetGuard::decide()
 {
     if (isHoldingOff())
         return Situation::HoldOff;
-    if (isBudgetSpent())
+    if (isBudgetSpent()) {
+        ladder->failed(failWhy, RecoveryLadder::Mode::FirstStepOnly);
         return Situation::BudgetSpent;
-    if (current.reportOnly)
-        return Situation::ReportOnly;
-    if (repairStep == RepairStep::NotRun && repair->hasCommand()) {
-        if (repair->isRunning()) {
-            // Still running from an earlier failure: this one waits for it,
-            // unless it is only being stopped after its time limit.
-            repairStep = awaitingRepair ? RepairStep::Running : RepairStep::Done;
-        } else {
-            repairStep = RepairStep::Running;
-            awaitingRepair = true;
-            repairOutcome.clear();
-            emit journalEvent(tr("Checks fail (%1): running the repair command %2 (time limit %3)")
-                                  .arg(failWhy, repair->commandText(),
-                                       BoardReset::durationText(current.repairTimeoutSeconds)));
-            if (!repair->start()) {
-                repairStep = RepairStep::Done;
-                awaitingRepair = false;
-            }
-        }
     }
-    // Once it has ended, the next failed check withholds.
-    return repairStep == RepairStep::Running ? Situation::Repairing : Situation::Withholding;
+    if (current.reportOnly) {
+        if (!ladder->failed(failWhy, RecoveryLadder::Mode::Rehearse) && !rehearsedWithholding) {
+            rehearsedWithholding = true;
+            emit journalEvent(tr("Report only: would withhold heartbeats: %1").arg(failWhy));
+        }
+        return Situation::ReportOnly;
+    }
+    if (!ladder->failed(failWhy, RecoveryLadder::Mode::Act)) {
+        // The reboot asked never came: the board counts the user's period
+        // again before it resets the computer.
+        if (intentOpen && restoreBoardPeriod)
+            restoreBoardPeriod();
+        return Situation::Withholding;
+    }
+    return ladder->step() == RecoveryLadder::Step::Repair ? Situation::Repairing
+                                                          : Situation::Recovering;
 }
 
 void ResetGuard::enter(Situation next)
@@ -241,6 +361,8 @@ void ResetGuard::enter(Situation next)
     state = next;
     if (next == Situation::Withholding) {
         openRecord();
+        if (previous != Situation::Withholding)
+            diskSync->start();
         return;
     }
     if (next == previous)
@@ -259,13 +381,13 @@ void ResetGuard::enter(Situation next)
         }
         break;
     case Situation::ReportOnly:
-        emit journalEvent(tr("Report only: would withhold heartbeats: %1").arg(failWhy));
         break;
     case Situation::Idle:
-        if (previous == Situation::ReportOnly)
+        if (previous == Situation::ReportOnly && rehearsedWithholding)
             emit journalEvent(tr("Report only: checks pass again; heartbeats would resume"));
         break;
     case Situation::Repairing:
+    case Situation::Recovering:
     case Situation::Withholding:
         break;
     }
@@ -277,7 +399,9 @@ ResetGuard::Verdict ResetGuard::checkPassed()
     const auto before = std::make_tuple(state, statusText(), budgetText());
     checking = true;
     failWhy.clear();
+    ladder->passed();
     enter(Situation::Idle);
+    rehearsedWithholding = false;
     if (passingSinceMs < 0)
         passingSinceMs = monotonicMs();
     const qint64 passingMs = monotonicMs() - passingSinceMs;
@@ -304,7 +428,9 @@ void ResetGuard::checksStopped()
     checking = false;
     failWhy.clear();
     passingSinceMs = -1;
+    ladder->stop();
     enter(Situation::Idle); // also drops a record from before a restart
+    rehearsedWithholding = false;
     if (before != std::make_tuple(state, statusText(), budgetText()))
         emit changed();
 }
@@ -312,7 +438,8 @@ void ResetGuard::checksStopped()
 void ResetGuard::stopInOrder()
 {
     refresh();
-    if (recordOpen)
+    // The stop an orderly reboot brings keeps its intent for the next start.
+    if (recordOpen && !intentOpen)
         closeRecord();
     saveLedger();
 }
@@ -326,6 +453,8 @@ void ResetGuard::openRecord()
             return;
         record.periodMinutes = periodMinutes;
     } else {
+        intentOpen = false; // a reboot asked that never came: this record replaces it
+        record = ResetRecord();
         record.bootId = bootId;
         record.uptimeMs = monotonicMs();
         record.since = wallNow;
@@ -353,18 +482,6 @@ void ResetGuard::saveLedger()
     QString error;
     if (!ledger.save(folder, &error))
         emit journalEvent(tr("The reset ledger could not be written: %1").arg(error));
-}
-
-void ResetGuard::repairFinished(const QString &description)
-{
-    const auto before = std::make_tuple(state, statusText(), budgetText());
-    awaitingRepair = false;
-    repairOutcome = description;
-    if (repairStep == RepairStep::Running)
-        repairStep = RepairStep::Done;
-    emit journalEvent(tr("Repair command %1 %2").arg(repair->commandText(), description));
-    if (before != std::make_tuple(state, statusText(), budgetText()))
-        emit changed();
 }
 
 bool ResetGuard::isWarning() const
@@ -434,12 +551,11 @@ QString ResetGuard::statusText() const
     case Situation::HoldOff:
         return holdOff() + tr("; heartbeats continue until then: %1").arg(failWhy);
     case Situation::Repairing:
-        if (repairStep == RepairStep::Running)
-            return tr("Running the repair command; heartbeats continue until it ends: %1")
-                .arg(failWhy);
-        return tr("Repair command ended (%1); heartbeats continue until the next check: %2")
-            .arg(repairOutcome, failWhy);
+    case Situation::Recovering:
+        return ladder->statusText();
     case Situation::ReportOnly:
+        if (!rehearsedWithholding && !ladder->statusText().isEmpty())
+            return ladder->statusText();
         return tr("Report only: would withhold heartbeats: %1").arg(failWhy);
     case Situation::BudgetSpent:
         return spent() + tr("; heartbeats continue");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/board/boardreset.h"
+#include "core/resetguard/recoveryladder.h"
 #include "core/resetguard/resetledger.h"
 #include "core/resetguard/resetrecord.h"
 
@@ -13,8 +14,12 @@
 
 #include <functional>
 
+class DiskSync;
+class NetworkReapply;
+class OrderlyReboot;
 class Platform;
 class RepairCommand;
+class SystemReboot;
 
 // Decides, for every failed check, whether heartbeats are withheld, so that
 // a check that keeps failing cannot reset the computer again and again:
@@ -25,10 +30,14 @@ class RepairCommand;
 //   within Reset_window_h, heartbeats go on (so a hung computer is still
 //   reset); Rearm_after_min of passing checks clear the count;
 // - report-only: checks are judged and reported, heartbeats never withheld;
-// - a repair command run once when checks start failing; heartbeats are
-//   withheld only if checks still fail after it ended or its time limit.
-//   It runs only where heartbeats would otherwise be withheld: not during
-//   the hold-off, with the budget spent, or in report-only mode.
+// - the recovery ladder (RecoveryLadder): the repair command, a network
+//   reapply, a peripheral's power-cycle and an orderly reboot, each in turn
+//   while checks still fail, before heartbeats are withheld. None of it runs
+//   during the hold-off; in report-only mode each step says what it would
+//   do; with the budget spent only the first step runs, and heartbeats go
+//   on. An orderly reboot counts against the budget like a reset by the
+//   board. When heartbeats are first withheld, the disks are synced on a
+//   thread of their own (DiskSync) before the board may reset the machine.
 //
 // While it withholds, it keeps the open withholding record (ResetRecord) in
 // the state folder; at start() a record from another boot is a reset by the
@@ -47,13 +56,15 @@ class ResetGuard : public QObject
 
 public:
     struct Settings {
-        int holdOffMinutes = 5;        // 0: none
-        int resetBudget = 3;           // 0: no budget
-        int resetWindowHours = 24;     // 0: no budget
-        int rearmAfterMinutes = 10;    // 0: at the first passing check
-        bool reportOnly = false;       //
-        QStringList repairCommand;     // empty: none (RepairCommand::parse)
-        int repairTimeoutSeconds = 60; // 0: no repair
+        int holdOffMinutes = 5;               // 0: none
+        int resetBudget = 3;                  // 0: no budget
+        int resetWindowHours = 24;            // 0: no budget
+        int rearmAfterMinutes = 10;           // 0: at the first passing check
+        bool reportOnly = false;              //
+        QStringList repairCommand;            // empty: none (RepairCommand::parse)
+        int repairTimeoutSeconds = 60;        // 0: no repair
+        RecoveryLadder::Settings recovery;    // the steps after the repair
+        bool longestPeriodOnShutdown = false; // the board's 9 min while the system shuts down
         // Every value at 0 or off.
         static Settings off();
     };
@@ -64,6 +75,7 @@ public:
         std::function<QString()> bootId;
         std::function<qint64()> uptimeMs; // -1 when unknown
         std::function<QDateTime()> now;   // for people only
+        std::function<void()> syncDisks;  // on a worker thread; empty: none
         // The platform's boot and uptime (it outlives the guard), and the
         // wall clock.
         static Sources of(const Platform &platform);
@@ -76,6 +88,7 @@ public:
         Idle,        // no check failing (or checks off)
         HoldOff,     // checks fail too soon after boot to count
         Repairing,   // checks fail; the repair command runs or has just ended
+        Recovering,  // checks fail; a later step of the ladder runs or is verified
         ReportOnly,  // checks fail; report-only, heartbeats continue
         BudgetSpent, // checks fail; the budget is spent, heartbeats continue
         Withholding, // checks fail; heartbeats are withheld
@@ -92,6 +105,24 @@ public:
     Settings settings() const { return current; }
     // The board's period, kept in the record for the reset's description.
     void setPeriod(int minutes);
+    // What the later steps of the ladder need from the monitor and the
+    // platform; each takes ownership. Without them the step is passed over.
+    void setNetworkReapply(NetworkReapply *reapply);
+    void setSystemReboot(SystemReboot *reboot);
+    // Sends the board a period; done(written) once it was written, or not.
+    using PeriodSender = std::function<void(int minutes, std::function<void(bool written)> done)>;
+    void setBoardHooks(RecoveryLadder::Pulse pulse, PeriodSender sendPeriod,
+                       std::function<void()> restorePeriod);
+    const RecoveryLadder *recovery() const { return ladder; }
+
+    // How the last boot came, as read at start().
+    enum class BootCause { Other, BoardReset, OrderlyReboot };
+    Q_ENUM(BootCause)
+    BootCause lastBootCause() const { return bootCause; }
+    // When that reset or reboot came; invalid for Other.
+    QDateTime lastBootCauseAt() const { return bootCauseAt; }
+    // "board_reset", "orderly_reboot", "other".
+    static QString bootCauseKey(BootCause cause);
 
     // Reads the ledger and any open record. A record from another boot is
     // counted as a reset: boardResetFound() and journalEvent() before this
@@ -138,6 +169,11 @@ signals:
     // Once each time the budget becomes spent while checks fail: for a
     // notification (the text is the status text).
     void budgetSpentNotice(const QString &text);
+    // A step of the ladder was taken (for the metrics).
+    void recoveryStepTaken(RecoveryLadder::Step step);
+    // Checks that count runs start counting again: a step after the first
+    // began.
+    void freshFailureWindow();
 
 private:
     void refresh();
@@ -150,7 +186,8 @@ private:
     void closeRecord();
     void saveLedger();
     void ledgerUnreadable(const QString &problem);
-    void repairFinished(const QString &description);
+    bool writeRebootIntent(const QString &why, const QString &evidence, QString *error);
+    void dropRebootIntent();
     QString clockText(const QDateTime &at) const;
 
     QString folder;
@@ -158,6 +195,10 @@ private:
     Settings current;
     int periodMinutes = 5;
     RepairCommand *repair;
+    OrderlyReboot *reboot;
+    RecoveryLadder *ladder;
+    DiskSync *diskSync;
+    std::function<void()> restoreBoardPeriod;
 
     // As of the last input.
     QString bootId;
@@ -169,10 +210,11 @@ private:
     bool checking = false;
     QString failWhy;
     qint64 passingSinceMs = -1;
-    enum class RepairStep { NotRun, Running, Done } repairStep = RepairStep::NotRun;
-    bool awaitingRepair = false;
-    QString repairOutcome;
     bool spentAnnounced = false;
+    bool rehearsedWithholding = false; // report-only reached the last step
+    bool intentOpen = false;           // the record holds an orderly reboot asked
+    BootCause bootCause = BootCause::Other;
+    QDateTime bootCauseAt;
 
     ResetLedger ledger;
     QString ledgerProblem; // why it could not be read, until the budget re-arms

@@ -16,6 +16,8 @@ const QString uptimeKey = QStringLiteral("uptime_ms");
 const QString sinceKey = QStringLiteral("since");
 const QString periodKey = QStringLiteral("period_min");
 const QString whyKey = QStringLiteral("why");
+const QString rebootKey = QStringLiteral("reboot_asked");
+const QString evidenceKey = QStringLiteral("evidence");
 } // namespace
 
 QString ResetRecord::filePath(const QString &folder)
@@ -37,6 +39,10 @@ bool ResetRecord::save(const QString &folder, QString *error) const
     object.insert(sinceKey, since.toUTC().toString(Qt::ISODateWithMs));
     object.insert(periodKey, periodMinutes);
     object.insert(whyKey, why);
+    if (rebootAsked) {
+        object.insert(rebootKey, true);
+        object.insert(evidenceKey, evidence);
+    }
     VerifiedFileWriter file(filePath(folder));
     if (!file.write(QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         if (error)
@@ -88,11 +94,14 @@ bool ResetRecord::load(const QString &folder, ResetRecord *record, QString *prob
     record->since = QDateTime::fromString(object.value(sinceKey).toString(), Qt::ISODateWithMs);
     record->periodMinutes = period;
     record->why = object.value(whyKey).toString();
+    record->rebootAsked = object.value(rebootKey).toBool(false);
+    record->evidence = object.value(evidenceKey).toString();
     return true;
 }
 
 bool ResetRecord::operator==(const ResetRecord &other) const
 {
     return bootId == other.bootId && uptimeMs == other.uptimeMs && since == other.since &&
-           periodMinutes == other.periodMinutes && why == other.why;
+           periodMinutes == other.periodMinutes && why == other.why &&
+           rebootAsked == other.rebootAsked && evidence == other.evidence;
 }

@@ -20,6 +20,11 @@ public:
     QDateTime since;     // the wall clock then: for people, never for ages
     int periodMinutes = 0;
     QString why; // which targets failed: "no answer from 192.0.2.1"
+    // The intent of an orderly reboot this program asked for: written before
+    // it was asked, so that the next start tells it from a reset by the
+    // board, and kept through the orderly stop that the reboot brings.
+    bool rebootAsked = false;
+    QString evidence; // what the steps before it did: "network reapply did not help"
 
     static QString filePath(const QString &folder);
 

@@ -32,6 +32,8 @@ signals:
     // allows it by itself after maxSleepDelayMs at most.
     void aboutToSleep();
     void wokeUp();
+    // The system begins to shut down or reboot (start), or called it off.
+    void shutdownComing(bool start);
     // isAvailable() or unavailableReason() changed. Always emitted from the
     // event loop, never from the constructor, so it is seen when connected
     // right after create().

@@ -17,3 +17,8 @@ void ServiceSleepWatcher::resume()
 {
     emit wokeUp();
 }
+
+void ServiceSleepWatcher::shutDown()
+{
+    emit shutdownComing(true);
+}

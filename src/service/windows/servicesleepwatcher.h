@@ -21,4 +21,6 @@ public:
 public slots:
     void suspend();
     void resume();
+    // The system's shutdown, as the service manager tells it.
+    void shutDown();
 };

@@ -123,6 +123,7 @@ WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::O
     monitor->setSleepWatcher(sleepWatcher);
     connect(host, &WindowsServiceHost::suspending, sleepWatcher, &ServiceSleepWatcher::suspend);
     connect(host, &WindowsServiceHost::resumed, sleepWatcher, &ServiceSleepWatcher::resume);
+    connect(host, &WindowsServiceHost::shuttingDown, sleepWatcher, &ServiceSleepWatcher::shutDown);
     connect(host, &WindowsServiceHost::stopRequested, this, &WindowsService::stopFor);
     connect(service, &MonitorService::finished, this, &WindowsService::finished);
     connect(monitor, &Monitor::stateChanged, this, &WindowsService::linkStateChanged);

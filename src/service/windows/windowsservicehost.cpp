@@ -84,6 +84,9 @@ unsigned long __stdcall WindowsServiceHost::handleControl(unsigned long control,
         emit host->stopRequested(tr("the service manager's stop"));
         return NO_ERROR;
     case SERVICE_CONTROL_SHUTDOWN:
+        // Queued in this order: the board's longest period goes out before
+        // the stop drains what is queued.
+        emit host->shuttingDown();
         emit host->stopRequested(tr("the system's shutdown"));
         return NO_ERROR;
     case SERVICE_CONTROL_POWEREVENT:

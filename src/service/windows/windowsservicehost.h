@@ -45,6 +45,8 @@ public:
 
 signals:
     void stopRequested(const QString &cause);
+    // The system shuts down: stopRequested() follows.
+    void shuttingDown();
     void suspending();
     void resumed();
 

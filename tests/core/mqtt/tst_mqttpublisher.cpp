@@ -28,6 +28,8 @@ ExportSnapshot answering()
     s.lastAnswer = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
     s.periodMinutes = 4;
     s.targets = {{QStringLiteral("192.0.2.1"), true, 0.012}};
+    s.lastBootCause = QStringLiteral("orderly_reboot");
+    s.lastBootCauseAt = QDateTime(QDate(2026, 1, 2), QTime(3, 0), Qt::UTC);
     return s;
 }
 
@@ -79,6 +81,10 @@ private slots:
         QCOMPARE(state.value(QStringLiteral("last_answer")).toString(),
                  QStringLiteral("2026-01-02T03:04:05.000Z"));
         QCOMPARE(state.value(QStringLiteral("period_minutes")).toInt(), 4);
+        QCOMPARE(state.value(QStringLiteral("last_boot_cause")).toString(),
+                 QStringLiteral("orderly_reboot"));
+        QCOMPARE(state.value(QStringLiteral("last_boot_cause_at")).toString(),
+                 QStringLiteral("2026-01-02T03:00:00.000Z"));
         const QJsonObject target =
             state.value(QStringLiteral("targets")).toArray().at(0).toObject();
         QCOMPARE(target.value(QStringLiteral("target")).toString(), QStringLiteral("192.0.2.1"));
@@ -100,6 +106,7 @@ private slots:
         silent.state = LinkState::Kind::PortUnavailable;
         const QJsonObject none = json(MqttPublisher::stateDocument(silent));
         QVERIFY(none.value(QStringLiteral("last_answer")).isNull());
+        QVERIFY(none.value(QStringLiteral("last_boot_cause_at")).isNull());
         QCOMPARE(none.value(QStringLiteral("level")).toString(), QStringLiteral("unprotected"));
 
         const auto discovery =
@@ -124,8 +131,10 @@ private slots:
                              QStringLiteral("homeassistant/sensor/tarvelle_test-host/state/config"),
                              QStringLiteral("homeassistant/sensor/tarvelle_test-host/"
                                             "last_answer/config"),
+                             QStringLiteral("homeassistant/sensor/tarvelle_test-host/"
+                                            "last_reset/config"),
                          }));
-        QCOMPARE(ids.size(), 3);
+        QCOMPARE(ids.size(), 4);
     }
 
     // Retained discovery, state and availability; a new state replaces the

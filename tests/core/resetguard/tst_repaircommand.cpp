@@ -50,9 +50,11 @@ private:
                                                  int timeoutSeconds = 60)
     {
         auto guard = std::make_unique<ResetGuard>(
-            folder, ResetGuard::Sources{
-                        [] { return QStringLiteral("boot-1"); }, [] { return 7 * 60 * 1000LL; },
-                        [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); }});
+            folder,
+            ResetGuard::Sources{[] { return QStringLiteral("boot-1"); },
+                                [] { return 7 * 60 * 1000LL; },
+                                [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 33)); },
+                                {}});
         ResetGuard::Settings settings;
         settings.repairCommand = command;
         settings.repairTimeoutSeconds = timeoutSeconds;
@@ -259,8 +261,10 @@ private slots:
         const QStringList command = shell("echo run >> '" + runs + "'");
 
         ResetGuard holdOff(dir.filePath(QStringLiteral("none-holdoff")),
-                           {[] { return QStringLiteral("boot-1"); }, [] { return 60 * 1000LL; },
-                            [] { return QDateTime::currentDateTime(); }});
+                           {[] { return QStringLiteral("boot-1"); },
+                            [] { return 60 * 1000LL; },
+                            [] { return QDateTime::currentDateTime(); },
+                            {}});
         ResetGuard::Settings settings;
         settings.repairCommand = command;
         holdOff.setSettings(settings);

@@ -35,7 +35,7 @@ public:
 
     ResetGuard::Sources sources()
     {
-        return {[this] { return boot; }, [this] { return uptimeMs; }, [this] { return wall; }};
+        return {[this] { return boot; }, [this] { return uptimeMs; }, [this] { return wall; }, {}};
     }
     void advance(qint64 ms)
     {
@@ -280,6 +280,48 @@ private slots:
         startGuard();
         QCOMPARE(resetsFound->size(), 0);
         QCOMPARE(guard->resetsCounted(), 1);
+    }
+
+    // An orderly reboot this program asked for: the next boot says so and
+    // counts it; the board's reset is not claimed. In the same boot (the
+    // reboot never came) the intent only goes.
+    void orderlyRebootAtStart_data()
+    {
+        QTest::addColumn<bool>("rebooted");
+        QTest::newRow("rebooted") << true;
+        QTest::newRow("same boot") << false;
+    }
+
+    void orderlyRebootAtStart()
+    {
+        QFETCH(bool, rebooted);
+        startGuard();
+        ResetRecord intent;
+        intent.bootId = computer.boot;
+        intent.uptimeMs = computer.uptimeMs;
+        intent.since = computer.wall;
+        intent.periodMinutes = 9;
+        intent.why = why;
+        intent.rebootAsked = true;
+        intent.evidence = QStringLiteral("the repair command did not help");
+        QVERIFY(intent.save(folder));
+        guard->stopInOrder(); // the reboot's own orderly stop keeps it
+        QVERIFY(ResetRecord::exists(folder));
+        if (rebooted)
+            computer.reboot(1 * min, 1 * min);
+        else
+            computer.advance(1 * min);
+        startGuard();
+        QCOMPARE(resetsFound->size(), 0);
+        QVERIFY(!ResetRecord::exists(folder));
+        QCOMPARE(guard->resetsCounted(), rebooted ? 1 : 0);
+        QCOMPARE(guard->lastBootCause(),
+                 rebooted ? ResetGuard::BootCause::OrderlyReboot : ResetGuard::BootCause::Other);
+        QCOMPARE(journalLines(),
+                 rebooted ? QStringList{QStringLiteral("Tarvelle Monitor rebooted this computer in "
+                                                       "order at 10:33: ") +
+                                        why + QStringLiteral("; the repair command did not help")}
+                          : QStringList());
     }
 
     // The program killed and started again in the same boot: no reset. The

@@ -2,6 +2,8 @@
 #include "coretestmain.h"
 
 #include <QFile>
+
+Q_DECLARE_METATYPE(RecoveryLadder::Settings)
 #include <QTemporaryDir>
 
 // The keys of the reset guard as a hand-edited service file holds them, and
@@ -36,6 +38,73 @@ private slots:
         QVERIFY(guard.repairCommand.isEmpty());
         QCOMPARE(guard.repairTimeoutSeconds, 60);
         QVERIFY(settings.problems().isEmpty());
+        // The ladder: network reapply on, where a manager runs; a reboot and
+        // a power-cycle only when asked for; the longest period at shutdown.
+        QCOMPARE(guard.recovery.repairVerifyMs, 0);
+        QVERIFY(guard.recovery.networkReapply);
+        QCOMPARE(guard.recovery.reapplyVerifyMs, 60000);
+        QCOMPARE(guard.recovery.reapplyCallTimeoutMs, 10000);
+        QCOMPARE(guard.recovery.powerCycleChannel, 0);
+        QCOMPARE(guard.recovery.powerCycleHoldMs, 60000);
+        QCOMPARE(guard.recovery.powerCycleWaitMs, 180000);
+        QVERIFY(!guard.recovery.orderlyReboot);
+        QCOMPARE(guard.recovery.rebootVerifyMs, 10 * 60000);
+        QVERIFY(guard.longestPeriodOnShutdown);
+    }
+
+    // The ladder's keys: in range they apply, out of range the default
+    // applies and one line names the key, the value and what is used.
+    void recovery_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<RecoveryLadder::Settings>("expected");
+        QTest::addColumn<QStringList>("problems");
+
+        RecoveryLadder::Settings set;
+        set.repairVerifyMs = 30000;
+        set.networkReapply = false;
+        set.reapplyVerifyMs = 0;
+        set.powerCycleChannel = 4;
+        set.powerCycleHoldMs = 600000;
+        set.powerCycleWaitMs = 3600000;
+        set.orderlyReboot = true;
+        set.rebootVerifyMs = 60 * 60000;
+        QTest::newRow("all set")
+            << QByteArray("Repair_verify_s=30\nNetwork_reapply=off\nNetwork_reapply_verify_s=0\n"
+                          "Power_cycle_channel=4\nPower_cycle_hold_s=600\n"
+                          "Power_cycle_wait_s=3600\nOrderly_reboot=yes\n"
+                          "Orderly_reboot_verify_min=60\n")
+            << set << QStringList();
+        QTest::newRow("out of range")
+            << QByteArray("Power_cycle_hold_s=4\nPower_cycle_channel=2\nOrderly_reboot=maybe\n"
+                          "Orderly_reboot_verify_min=0\nNetwork_reapply_verify_s=soon\n")
+            << RecoveryLadder::Settings{0, true, 60000, 10000, 0, 60000, 180000, false, 10 * 60000}
+            << QStringList{
+                   "Network_reapply_verify_s=soon is not a whole number from 0 to 3600; using 60",
+                   "Power_cycle_hold_s=4 is not a whole number from 5 to 600; using 60",
+                   "Orderly_reboot_verify_min=0 is not a whole number from 1 to 60; using 10",
+                   "Power_cycle_channel=2 is not 0, 3 or 4 (the channels a peripheral may be "
+                   "wired to); no power-cycle",
+                   "Orderly_reboot=maybe is not a yes/no value (yes/no, on/off, true/false, "
+                   "1/0); using no"};
+    }
+
+    void recovery()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(RecoveryLadder::Settings, expected);
+        QFETCH(QStringList, problems);
+        MonitorSettings settings(iniWith(lines));
+        const RecoveryLadder::Settings read = settings.recoverySettings();
+        QCOMPARE(read.repairVerifyMs, expected.repairVerifyMs);
+        QCOMPARE(read.networkReapply, expected.networkReapply);
+        QCOMPARE(read.reapplyVerifyMs, expected.reapplyVerifyMs);
+        QCOMPARE(read.powerCycleChannel, expected.powerCycleChannel);
+        QCOMPARE(read.powerCycleHoldMs, expected.powerCycleHoldMs);
+        QCOMPARE(read.powerCycleWaitMs, expected.powerCycleWaitMs);
+        QCOMPARE(read.orderlyReboot, expected.orderlyReboot);
+        QCOMPARE(read.rebootVerifyMs, expected.rebootVerifyMs);
+        QCOMPARE(settings.problems(), problems);
     }
 
     void numbers_data()

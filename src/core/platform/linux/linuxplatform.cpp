@@ -2,7 +2,9 @@
 
 #include "core/platform/linux/autostartentry.h"
 #include "core/platform/linux/inotifyportwatcher.h"
+#include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/logindsleepwatcher.h"
+#include "core/platform/linux/networkmanagerreapply.h"
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
 #include "core/resetguard/bootinfo.h"
@@ -232,4 +234,19 @@ qint64 LinuxPlatform::uptimeMs() const
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         return -1;
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+NetworkReapply *LinuxPlatform::createNetworkReapply(QObject *parent) const
+{
+    return new NetworkManagerReapply(parent);
+}
+
+SystemReboot *LinuxPlatform::createSystemReboot(QObject *parent) const
+{
+    return new LogindReboot(parent);
+}
+
+void LinuxPlatform::syncDisks() const
+{
+    ::sync();
 }

@@ -28,4 +28,8 @@ public:
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
     QString bootId() const override;
     qint64 uptimeMs() const override;
+
+    NetworkReapply *createNetworkReapply(QObject *parent) const override;
+    SystemReboot *createSystemReboot(QObject *parent) const override;
+    void syncDisks() const override;
 };

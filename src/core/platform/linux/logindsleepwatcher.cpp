@@ -52,6 +52,10 @@ LogindSleepWatcher::LogindSleepWatcher(const QDBusConnection &bus, QObject *pare
                                    .arg(oneLine(this->bus.lastError().message())));
         return;
     }
+    // Only followed: the board's longer period is sent at once, and the
+    // service's own stop drains it to the board before the system goes on.
+    this->bus.connect(logindService, logindPath, logindManager,
+                      QStringLiteral("PrepareForShutdown"), this, SLOT(prepareForShutdown(bool)));
     // A restarted logind has forgotten the lock, and one that comes late has
     // none to remember: either way ask it for a new one.
     auto *logindWatcher = new QDBusServiceWatcher(logindService, this->bus,
@@ -99,6 +103,11 @@ void LogindSleepWatcher::prepareForSleep(bool start)
         takeLock();
     if (slept)
         emit wokeUp();
+}
+
+void LogindSleepWatcher::prepareForShutdown(bool start)
+{
+    emit shutdownComing(start);
 }
 
 void LogindSleepWatcher::takeLock()

@@ -31,6 +31,7 @@ public:
 private slots:
     // Called by name: QDBusConnection::connect takes no member pointers.
     void prepareForSleep(bool start);
+    void prepareForShutdown(bool start);
 
 private:
     void takeLock();

@@ -3,6 +3,7 @@
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
 #include "core/platform/windows/windowsportidentity.h"
+#include "core/platform/windows/windowsreboot.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -157,4 +158,21 @@ QString WindowsPlatform::bootId() const
 qint64 WindowsPlatform::uptimeMs() const
 {
     return static_cast<qint64>(GetTickCount64());
+}
+
+NetworkReapply *WindowsPlatform::createNetworkReapply(QObject *) const
+{
+    // No network manager to ask for a reapply; the step is left out.
+    return nullptr;
+}
+
+SystemReboot *WindowsPlatform::createSystemReboot(QObject *parent) const
+{
+    return new WindowsReboot(parent);
+}
+
+void WindowsPlatform::syncDisks() const
+{
+    // Flushing a volume needs an administrator's handle on it; what the
+    // service itself wrote is flushed by VerifiedFileWriter already.
 }

@@ -29,6 +29,10 @@ public:
     QString bootId() const override;
     qint64 uptimeMs() const override;
 
+    NetworkReapply *createNetworkReapply(QObject *parent) const override;
+    SystemReboot *createSystemReboot(QObject *parent) const override;
+    void syncDisks() const override;
+
     // The Run value: the path in quotes, so that Windows does not guess where a
     // path with spaces ends and start C:\Program.exe in its place.
     static QString runValue(const QString &executablePath);
