@@ -71,6 +71,16 @@ public:
     }
     QString bootId() const override { return boot; }
     qint64 uptimeMs() const override { return uptime; }
+    QStringList unavailableCheckKinds() const override { return base().unavailableCheckKinds(); }
+    bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override
+    {
+        return base().diskSpace(path, space, error);
+    }
+    ServiceState serviceState(const QString &service, int timeoutMs,
+                              QString *words) const override
+    {
+        return base().serviceState(service, timeoutMs, words);
+    }
 
 private:
     static const Platform &base() { return Platform::system(); }

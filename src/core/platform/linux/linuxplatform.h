@@ -25,4 +25,9 @@ public:
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
     QString bootId() const override;
     qint64 uptimeMs() const override;
+
+    QStringList unavailableCheckKinds() const override;
+    bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
+    ServiceState serviceState(const QString &service, int timeoutMs,
+                              QString *words) const override;
 };

@@ -7,6 +7,7 @@
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <windows.h>
 
@@ -130,4 +131,33 @@ QString WindowsPlatform::bootId() const
 qint64 WindowsPlatform::uptimeMs() const
 {
     return static_cast<qint64>(GetTickCount64());
+}
+
+// Not built for this system yet: the service manager's services, /proc's
+// memory, load and processes, and sensors have no reader here.
+QStringList WindowsPlatform::unavailableCheckKinds() const
+{
+    return {QStringLiteral("unit"), QStringLiteral("memory"), QStringLiteral("load"),
+            QStringLiteral("process"), QStringLiteral("temperature")};
+}
+
+bool WindowsPlatform::diskSpace(const QString &path, DiskSpace *space, QString *error) const
+{
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || !volume.isReady()) {
+        *error = QStringLiteral("no volume holds %1").arg(path);
+        return false;
+    }
+    space->bytesFree = volume.bytesAvailable();
+    space->bytesTotal = volume.bytesTotal();
+    return true;
+}
+
+Platform::ServiceState WindowsPlatform::serviceState(const QString &service, int timeoutMs,
+                                                     QString *words) const
+{
+    Q_UNUSED(service)
+    Q_UNUSED(timeoutMs)
+    *words = QStringLiteral("not available on this system");
+    return ServiceState::Unknown;
 }
