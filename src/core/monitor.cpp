@@ -1,5 +1,9 @@
 #include "core/monitor.h"
 
+#include "core/checks/check.h"
+#include "core/checks/checkset.h"
+#include "core/checks/pingcheck.h"
+
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
 #include "core/board/pulsescheduler.h"
@@ -48,11 +52,13 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
-      collector(new MetricsCollector(this))
+      checkSet(new CheckSet(this)), collector(new MetricsCollector(this))
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);
+    heartbeat->setCheckSet(checkSet);
     if (options.clock) {
+        checkSet->setClock(options.clock);
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
         collector->setClock(options.clock);
@@ -97,6 +103,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
     connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
+    connect(checkSet, &CheckSet::verdictChanged, this, &Monitor::checkVerdictChanged);
     wireSleepPause();
     wireResetGuard();
 }
@@ -408,16 +415,47 @@ int Monitor::period() const
 
 void Monitor::setPingSetup(const PingSetup &setup)
 {
+    const bool checkedBefore = checksAnything();
     const PingSetup before = heartbeat->pingSetup();
     heartbeat->setPingSetup(setup);
+    checkSet->setPing(setup.checks() ? PingCheck::kindOf(setup.address) : QString());
     if (!setup.checks())
         collector->clearChecks();
     linkState->setUnchecked(setup.enabled && !setup.checks());
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
+    checksMaybeStopped(checkedBefore);
+}
+
+void Monitor::setChecks(const QVector<CheckConfig::Spec> &specs)
+{
+    const bool checkedBefore = checksAnything();
+    checkSet->setSpecs(specs);
+    checksMaybeStopped(checkedBefore);
+}
+
+// What a tick asks before it feeds the board.
+bool Monitor::checksAnything() const
+{
+    return heartbeat->pingSetup().checks() || checkSet->hasWithholding();
+}
+
+void Monitor::checksMaybeStopped(bool checkedBefore)
+{
     // Nothing fails any more: no record, no hold-off to speak of.
-    if (before.checks() && !setup.checks())
+    if (checkedBefore && !checksAnything())
         guard->checksStopped();
+}
+
+// One journal line per change of a configured check's verdict, with what it
+// saw; ping mode's hosts have their lines of their own.
+void Monitor::checkVerdictChanged(Check *check)
+{
+    if (check == checkSet->ping())
+        return;
+    eventJournal->append(tr("Check %1 (%2, %3): %4: %5")
+                             .arg(check->name(), check->kind(), Check::actionName(check->action()),
+                                  Check::verdictName(check->verdict()), check->evidence()));
 }
 
 Monitor::PingSetup Monitor::pingSetup() const
@@ -439,6 +477,7 @@ void Monitor::start()
     // After the start line, before the first check: a reset the board made
     // belongs to this run's account of how it began.
     guard->start();
+    checkSet->start();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
     if (!heartbeat->isRunning() && !port().isEmpty())
@@ -546,6 +585,7 @@ void Monitor::shutDown()
     stopping = true;
     channelPulses->releaseAllNow();
     heartbeat->stop();
+    checkSet->stop();
     SerialThread *worker = boardLink->worker();
     worker->finishQueued();
     // An orderly stop is not a reset: the withholding record goes.

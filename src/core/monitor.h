@@ -2,6 +2,7 @@
 
 #include "core/board/boardreset.h"
 #include "core/board/replyscanner.h"
+#include "core/checks/checkconfig.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
@@ -15,6 +16,8 @@
 #include <optional>
 
 class BoardRequest;
+class Check;
+class CheckSet;
 class Platform;
 class EventJournal;
 class MetricsCollector;
@@ -95,6 +98,11 @@ public:
     // command (ResetGuard). Every value at 0 or off: it withholds at once.
     void setResetGuardSettings(const ResetGuard::Settings &settings);
     ResetGuard::Settings resetGuardSettings() const;
+    // The checks besides ping mode's (MonitorSettings::checks()); those whose
+    // settings did not change keep their runs.
+    void setChecks(const QVector<CheckConfig::Spec> &specs);
+    // Every check, ping mode's among them, with its verdict and evidence.
+    CheckSet *checks() const { return checkSet; }
 
     // --- Life cycle --------------------------------------------------------
 
@@ -214,6 +222,9 @@ private:
     void wireResetGuard();
     bool judgeCheck(bool passed, const QString &why);
     void guardChanged();
+    void checkVerdictChanged(Check *check);
+    void checksMaybeStopped(bool checkedBefore);
+    bool checksAnything() const;
     void releaseLeftSetPulses();
     void pulseEnded(int channel);
     void movePort(const QString &port);
@@ -228,6 +239,7 @@ private:
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
     ResetGuard *guard;
+    CheckSet *checkSet;
     QString journaledState;
     ReplyScanner replyScanner;
     bool started = false;

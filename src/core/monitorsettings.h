@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/controlprotocol.h"
+#include "core/checks/checkconfig.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class Platform;
 class QSettings;
 
 // The stored settings: their keys, defaults and conversions. The tray program
@@ -131,6 +133,12 @@ public:
     ResetGuard::Settings resetGuardSettings() const;
     // The part of problems() about these keys.
     QStringList resetGuardProblems() const;
+
+    // The checks of the groups "check.<name>" ("[check.web]" in an INI
+    // file), in the order of their names, the overlay's keys over the
+    // store's: those that are usable. A group with a bad value is left out
+    // and gives *problems its lines, each naming the check and the key.
+    QVector<CheckConfig::Spec> checks(const Platform *platform, QStringList *problems) const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;

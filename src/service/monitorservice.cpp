@@ -237,6 +237,8 @@ void MonitorService::applySettings()
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
     core->setResetGuardSettings(store->resetGuardSettings());
+    QStringList ignored; // reported with the other settings' problems
+    core->setChecks(store->checks(&core->platform(), &ignored));
 }
 
 // MQTT's settings are read once, at the start.

@@ -9,12 +9,16 @@
 class Platform;
 class QTimer;
 class BoardLink;
+class CheckSet;
 
 // Feeds the board: a heartbeat every interval (3 s) and the watchdog period on demand.
 // In ping mode a tick starts a host check and returns at once; its heartbeat
 // goes out only when the check passes, so the board resets the machine once
 // the network has been gone for a period. A check still running when the
-// next tick comes counts as no answer.
+// next tick comes counts as no answer. The other checks (CheckSet) run on
+// their own intervals; a tick only asks which of those that withhold fail,
+// and a tick's heartbeat goes out only when neither they nor the hosts fail
+// (or the reset guard lets it through).
 class Heartbeat : public QObject
 {
     Q_OBJECT
@@ -51,6 +55,10 @@ public:
     using Verdict = std::function<bool(bool passed, const QString &why)>;
     void setVerdict(Verdict verdict) { judge = std::move(verdict); }
 
+    // The checks besides ping mode's, asked at each tick; they outlive the
+    // heartbeat. The ping check among them records each tick's host check.
+    void setCheckSet(CheckSet *checks) { otherChecks = checks; }
+
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
     // Whether a tick's host check is still under way.
@@ -83,6 +91,8 @@ private:
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
     void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
+    void decide(bool passed, const QString &why);
+    bool othersWithhold() const;
 
     BoardLink *link;
     const Platform &platform;
@@ -93,4 +103,5 @@ private:
     PingSetup ping;
     quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
     Verdict judge;
+    CheckSet *otherChecks = nullptr;
 };
