@@ -17,6 +17,7 @@ Check::Check(const QString &kind, const Common &common, QObject *parent)
     : QObject(parent), kindName(kind), settings(common),
       now([] { return QDateTime::currentDateTime(); })
 {
+    qRegisterMetaType<Check::Verdict>();
     settings.runs = qMax(1, settings.runs);
     settings.failures = qBound(1, settings.failures, settings.runs);
     deadline.setSingleShot(true);
