@@ -48,7 +48,7 @@ void ControlClient::disconnectFromOwner()
     }
     at.clear();
     input.clear();
-    greeted = helloAnswered = ready = commandsAllowed = false;
+    greeted = helloAnswered = helloSent = ready = commandsAllowed = false;
 }
 
 void ControlClient::tryNext()
@@ -60,7 +60,7 @@ void ControlClient::tryNext()
         socket = nullptr;
     }
     input.clear();
-    greeted = helloAnswered = false;
+    greeted = helloAnswered = helloSent = false;
     if (endpoints.isEmpty()) {
         pending.clear();
         emit noOwner(failures.isEmpty() ? QStringLiteral("no endpoint to try")
@@ -69,15 +69,18 @@ void ControlClient::tryNext()
     }
     at = endpoints.takeFirst();
     socket = new QLocalSocket(this);
-    connect(socket, &QLocalSocket::connected, this, &ControlClient::socketConnected);
     connect(socket, &QLocalSocket::errorOccurred, this, &ControlClient::socketFailed);
     connect(socket, &QLocalSocket::disconnected, this, &ControlClient::socketClosed);
     connect(socket, &QLocalSocket::readyRead, this, &ControlClient::readAvailable);
     socket->connectToServer(at);
 }
 
-void ControlClient::socketConnected()
+// The hello waits for the owner's greeting: an owner that refuses (too many
+// clients) says why and closes at once, and a hello written into the closed
+// connection would lose its reason.
+void ControlClient::sendHello()
 {
+    helloSent = true;
     helloId = nextId++;
     const QJsonObject hello{{QStringLiteral("request"), QStringLiteral("hello")},
                             {QStringLiteral("protocol"), ControlProtocol::version},
@@ -93,6 +96,11 @@ void ControlClient::socketFailed()
             socketClosed();
         return;
     }
+    // An owner that refuses (too many clients) says why and closes at once:
+    // its reason may be waiting behind the error of our own hello's write.
+    readAvailable();
+    if (!socket || ready)
+        return;
     failures << QStringLiteral("%1: %2").arg(at, failureText(*socket));
     tryNext();
 }
@@ -100,7 +108,8 @@ void ControlClient::socketFailed()
 void ControlClient::socketClosed()
 {
     if (!ready) {
-        if (socket) {
+        readAvailable();
+        if (socket && !ready) {
             failures << QStringLiteral("%1: closed before it greeted").arg(at);
             tryNext();
         }
@@ -157,6 +166,7 @@ void ControlClient::handleMessage(const QJsonObject &message)
         ownerProgram = message.value(QStringLiteral("program")).toString();
         ownerFeeder = message.value(QStringLiteral("feeder")).toString();
         greeted = true;
+        sendHello();
         finishHandshake();
     } else if (type == QLatin1String("ok")) {
         if (!ready && id == helloId) {
@@ -290,7 +300,7 @@ int ControlClient::send(QJsonObject request)
     const int id = nextId++;
     request.insert(QStringLiteral("id"), id);
     const QByteArray line = ControlProtocol::encode(request);
-    if (socket && socket->state() == QLocalSocket::ConnectedState)
+    if (socket && helloSent && socket->state() == QLocalSocket::ConnectedState)
         socket->write(line);
     else
         pending += line;

@@ -73,7 +73,7 @@ signals:
 
 private:
     void tryNext();
-    void socketConnected();
+    void sendHello();
     void socketFailed();
     void socketClosed();
     void readAvailable();
@@ -90,6 +90,7 @@ private:
     int nextId = 1;
     int helloId = 0;
     bool greeted = false;
+    bool helloSent = false;
     bool helloAnswered = false;
     bool ready = false;
     bool commandsAllowed = false;

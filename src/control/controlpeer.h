@@ -29,6 +29,10 @@ public:
     QString description() const { return who; }
     // Why commands are refused: for the client and the journal.
     QString refusal() const { return why; }
+    // The peer's program by its full path, and its user's name, where the
+    // system tells them; empty otherwise.
+    QString program() const { return programPath; }
+    QString user() const { return peerUser; }
 
     // Where the peer stands for a slot of the endpoint, read as it connects.
     // Linux: root and the owner's own user, the command group's members, and
@@ -44,4 +48,6 @@ private:
     bool allowed = false;
     QString who;
     QString why;
+    QString programPath;
+    QString peerUser;
 };

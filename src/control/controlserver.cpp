@@ -480,7 +480,9 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     refusing = false;
     refusal.clear();
     deferring = 0;
+    firingPeer = &peer;
     fire();
+    firingPeer = nullptr;
     if (deferring && !refusing) {
         deferred.insert(deferring, {client, id, name, command, peer.description()});
         deferring = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 
 class ControlConnection;
+class ControlPeer;
 class QLocalServer;
 class QTimer;
 
@@ -96,6 +97,8 @@ public:
     // when answerDeferred() is called with the token returned here (a reload
     // is answered once the board has its new settings).
     int deferAnswer();
+    // Called from a slot of a command signal: who sent the command.
+    const ControlPeer *commandPeer() const { return firingPeer; }
     // Answers a deferred command: "ok", or an error with this reason. A
     // client gone meanwhile gets nothing.
     void answerDeferred(int token, const QString &refusalReason = QString());
@@ -177,6 +180,7 @@ private:
     ControlStatus current;
     QJsonObject currentJson;
     QStringList events;
+    const ControlPeer *firingPeer = nullptr;
     bool refusing = false;
     QString refusal;
     struct Deferred {

@@ -346,7 +346,7 @@ void Monitor::pulseEnded(int channel)
 {
     // Submitted ahead of the move: each request goes to the port it was
     // submitted for.
-    releaseChannel(channel);
+    releaseChannel(channel, pulseOrigins.take(channel));
     if (!portAfterPulses || channelPulses->hasPending() || stopping)
         return;
     const QString port = *portAfterPulses;
@@ -506,55 +506,56 @@ bool Monitor::isHeartbeatRunning() const
     return heartbeat->isRunning();
 }
 
-void Monitor::command(const BoardRequest &request)
+void Monitor::command(const BoardRequest &request, const Origin &origin)
 {
     boardLink->send(request);
-    eventJournal->menuCommand(request);
+    eventJournal->menuCommand(request, origin);
 }
 
-void Monitor::setChannel(int channel)
+void Monitor::setChannel(int channel, const Origin &origin)
 {
-    command(BoardRequest::set(channel));
+    command(BoardRequest::set(channel), origin);
 }
 
-void Monitor::releaseChannel(int channel)
+void Monitor::releaseChannel(int channel, const Origin &origin)
 {
-    command(BoardRequest::release(channel));
+    command(BoardRequest::release(channel), origin);
 }
 
-void Monitor::pulseChannel(int channel, int widthMs)
+void Monitor::pulseChannel(int channel, int widthMs, const Origin &origin)
 {
     const BoardRequest set = BoardRequest::set(channel);
     const quint64 ticket = boardLink->send(set);
-    eventJournal->pulseStarted(set, widthMs);
+    eventJournal->pulseStarted(set, widthMs, origin);
+    pulseOrigins.insert(channel, origin);
     channelPulses->begin(channel, widthMs, ticket);
 }
 
-void Monitor::selfTestReset()
+void Monitor::selfTestReset(const Origin &origin)
 {
-    command(BoardRequest::selfTestReset());
+    command(BoardRequest::selfTestReset(), origin);
 }
 
-void Monitor::selfTestPower()
+void Monitor::selfTestPower(const Origin &origin)
 {
-    command(BoardRequest::selfTestPower());
+    command(BoardRequest::selfTestPower(), origin);
 }
 
-void Monitor::pauseTimer()
+void Monitor::pauseTimer(const Origin &origin)
 {
-    command(BoardRequest::pause());
+    command(BoardRequest::pause(), origin);
     linkState->timerPaused(LinkState::PauseCause::Menu);
 }
 
-void Monitor::resumeTimer()
+void Monitor::resumeTimer(const Origin &origin)
 {
-    command(BoardRequest::resume());
+    command(BoardRequest::resume(), origin);
     linkState->timerResumed(LinkState::PauseCause::Menu);
 }
 
-void Monitor::queryFirmware()
+void Monitor::queryFirmware(const Origin &origin)
 {
-    command(BoardRequest::firmwareQuery());
+    command(BoardRequest::firmwareQuery(), origin);
 }
 
 void Monitor::readReply(const QString &reply)

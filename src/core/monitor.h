@@ -9,6 +9,7 @@
 #include "core/state/linkstate.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -133,17 +134,20 @@ public:
     void tick();
     // The user's commands: sent and journaled. A release goes ahead of what
     // is queued, but never ahead of a set of its own channel.
-    void setChannel(int channel);
-    void releaseChannel(int channel);
-    // Sets a channel and releases it widthMs after the set reached the board.
-    void pulseChannel(int channel, int widthMs);
-    void selfTestReset();
-    void selfTestPower();
+    // Each is journaled with who gave it: the menu unless told otherwise.
+    using Origin = EventJournal::Origin;
+    void setChannel(int channel, const Origin &origin = Origin());
+    void releaseChannel(int channel, const Origin &origin = Origin());
+    // Sets a channel and releases it widthMs after the set reached the board;
+    // the release is journaled as the pulse's origin's.
+    void pulseChannel(int channel, int widthMs, const Origin &origin = Origin());
+    void selfTestReset(const Origin &origin = Origin());
+    void selfTestPower(const Origin &origin = Origin());
     // The board's timer paused by the user, and resumed; a timer paused by
     // the user stays paused after the computer wakes.
-    void pauseTimer();
-    void resumeTimer();
-    void queryFirmware();
+    void pauseTimer(const Origin &origin = Origin());
+    void resumeTimer(const Origin &origin = Origin());
+    void queryFirmware(const Origin &origin = Origin());
     // A reply as the board sent it, read for acknowledgements and the
     // firmware version. The link's replies come through here; a front end
     // may replay one.
@@ -209,7 +213,7 @@ private:
     // Tests reach the parts through this, never through the interface.
     friend struct MonitorAccess;
 
-    void command(const BoardRequest &request);
+    void command(const BoardRequest &request, const Origin &origin);
     void stateMeaningChanged();
     void wireMetrics();
     void metricsWriteFailed(const QString &error);
@@ -264,5 +268,7 @@ private:
         quint64 ticket = 0;
     };
     QVector<LeftSet> leftSet;
+    // Who started each channel's pulse: its release is theirs too.
+    QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;
 };

@@ -71,7 +71,11 @@ EventLogDialog *EventLogDialog::bringUp(EventLogDialog *dialog)
 
 void EventLogDialog::reload()
 {
-    text->setPlainText(source().join(QLatin1Char('\n')));
+    // The records after each line are for programs.
+    QStringList lines = source();
+    for (QString &line : lines)
+        line = EventJournal::humanText(line);
+    text->setPlainText(lines.join(QLatin1Char('\n')));
     // The newest events are what one opens the log for.
     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
 }

@@ -1,62 +1,14 @@
-#include "control/controlclient.h"
-#include "core/monitor.h"
 #include "core/monitorsettings.h"
+#include "core/owner/remoteowner.h"
 #include "gui/commandline.h"
 #include "gui/mainwindow.h"
-#include "gui/remoteowner.h"
 #include "gui/singleinstance.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #ifndef Q_OS_WIN
 #include "core/platform/linux/unixsignalwatcher.h"
 #endif
-
-namespace
-{
-// Long enough for an owner that is busy; a local endpoint answers at once, or
-// refuses at once when nothing listens.
-constexpr int ownerWaitMs = 3000;
-
-// The program that feeds the board already, when one answers: the system
-// service first, then this user's service or tray program; for a run with
-// settings of its own, only its own endpoint. Asked once, before
-// the window exists. An owner of another protocol version still feeds the
-// board: the front end shows that it cannot read it, and never feeds too.
-RemoteOwner *findOwner()
-{
-    auto *client = new ControlClient();
-    QEventLoop loop;
-    bool answered = false;
-    // An endpoint that is not there, or that nobody listens on, fails inside
-    // connectToOwner() itself: a quit() before exec() would be lost, and the
-    // start would wait the whole bound for nothing.
-    bool decided = false;
-    QObject::connect(client, &ControlClient::connected, &loop, [&] {
-        answered = decided = true;
-        loop.quit();
-    });
-    QObject::connect(client, &ControlClient::protocolError, &loop, [&] {
-        answered = decided = true;
-        loop.quit();
-    });
-    QObject::connect(client, &ControlClient::noOwner, &loop, [&] {
-        decided = true;
-        loop.quit();
-    });
-    QTimer::singleShot(ownerWaitMs, &loop, &QEventLoop::quit);
-    client->connectToOwner(ControlEndpoint::frontEndCandidates());
-    if (!decided)
-        loop.exec();
-    if (!answered) {
-        delete client;
-        return nullptr;
-    }
-    return new RemoteOwner(client);
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -91,8 +43,10 @@ int main(int argc, char *argv[])
 
     // With an owner, the window is its front end and never opens the port;
     // without one, this program feeds the board and serves the endpoint.
+    // Asked once, before the window exists: the system service first, then
+    // this user's service or tray program.
     MainWindow::Options options;
-    options.owner = findOwner();
+    options.owner = RemoteOwner::find();
     MainWindow window(options);
     window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint);

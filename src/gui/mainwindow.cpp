@@ -1,20 +1,13 @@
 #include "gui/mainwindow.h"
 
-#include "control/controlclient.h"
-#include "control/controlserver.h"
 #include "control/settingschange.h"
 #include "core/board/portscanner.h"
-#include "core/board/pulsescheduler.h"
-#include "core/endpoint/controlowner.h"
-#include "core/exports/mqttsettings.h"
-#include "core/journal/eventjournal.h"
-#include "core/monitor.h"
 #include "core/monitorsettings.h"
+#include "core/owner/localowner.h"
 #include "core/platform/platform.h"
 #include "gui/eventlogdialog.h"
 #include "gui/mainwindowform.h"
 #include "gui/messagebox.h"
-#include "gui/remoteowner.h"
 #include "gui/statusview.h"
 
 #ifdef TARVELLE_HAVE_MQTT
@@ -49,33 +42,58 @@ namespace
 constexpr int trayWatchMs = 2000;
 constexpr int ledOnMs = 300;
 constexpr int statusMessageMs = 500;
+// A refusal says why a command of the user's did nothing: long enough to read.
+constexpr int refusalMessageMs = 5000;
+
+// The Ping tab's rule list: "any" first, then "all".
+HostCheck::Rule ruleAt(int index)
+{
+    return index == 1 ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers;
+}
+
+int indexOfRule(HostCheck::Rule rule)
+{
+    return rule == HostCheck::Rule::AllAnswer ? 1 : 0;
+}
 } // namespace
 
 MainWindow::MainWindow(const Options &options, QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()),
       system(options.platform ? options.platform : &Platform::system()),
-      trayCheck(options.trayAvailable), remote(options.owner),
-      form(std::make_unique<MainWindowForm>())
+      trayCheck(options.trayAvailable), form(std::make_unique<MainWindowForm>())
 {
     form->setupForm(this);
-    store = new MonitorSettings(this);
     // A front end never makes a monitor: the port is its owner's.
-    if (remote)
-        remote->setParent(this);
-    else {
-        Monitor::Options monitorOptions;
-        monitorOptions.tickMs = options.tickMs;
-        core = new Monitor(*system, monitorOptions, nullptr, this);
+    LocalOwner *made = nullptr;
+    if (options.owner) {
+        boardOwner = options.owner;
+        boardOwner->setParent(this);
+        store = new MonitorSettings(this);
+    } else {
+        LocalOwner::Options local;
+        local.platform = system;
+        local.tickMs = options.tickMs;
+        local.program = QStringLiteral("tarvelle-monitor");
+        local.feeder = tr("tray program");
+        local.journalSettingsProblems = true;
+        local.periodAfterPort = true;
+        // A run with settings of its own serves where only it looks.
+        local.endpoint = ControlEndpoint::instancePath();
+#ifdef TARVELLE_HAVE_MQTT
+        local.publish = &MonitorPublishing::startFor;
+#endif
+        made = new LocalOwner(local, this);
+        store = made->settings();
+        boardOwner = made;
     }
 
     trayIcon = new QSystemTrayIcon(this);
     // Gives the icon its picture by protection level.
-    statusView =
-        remote ? new StatusView(remote, this, trayIcon) : new StatusView(core, this, trayIcon);
+    statusView = new StatusView(boardOwner, this, trayIcon);
     trayIcon->setVisible(true);
 
     // Loading happens before the wiring, so filling the widgets from the
-    // store writes nothing back and starts nothing through their signals.
+    // owner writes nothing back and starts nothing through their signals.
     loadSettings();
 
     // The list shows descriptions; what is stored and opened is the port
@@ -99,19 +117,15 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    if (core) {
-        connect(core, &Monitor::requestFailed, this, &MainWindow::ser_error);
-        connect(core, &Monitor::acknowledged, this, [this] {
-            drawLed(true);
-            QTimer::singleShot(ledOnMs, this, SLOT(clear_led()));
-        });
-        connect(core, &Monitor::firmwareVersionReceived, this, &MainWindow::showFirmwareVersion);
-    } else {
-        connect(remote, &RemoteOwner::requestFailed, this, &MainWindow::ser_error);
-        connect(remote, &RemoteOwner::firmwareVersionReceived, this,
-                &MainWindow::showFirmwareVersion);
-        connect(remote, &RemoteOwner::statusChanged, this, &MainWindow::showOwnerSettings);
-    }
+    connect(boardOwner, &BoardOwner::requestFailed, this, [this](const QString &message) {
+        form->statusBar->showMessage(message, refusalMessageMs);
+    });
+    connect(boardOwner, &BoardOwner::linkFailed, this, &MainWindow::ser_error);
+    connect(boardOwner, &BoardOwner::boardAnswered, this, &MainWindow::blinkLed);
+    connect(boardOwner, &BoardOwner::firmwareVersionReceived, this,
+            &MainWindow::showFirmwareVersion);
+    connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
+    connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
@@ -128,11 +142,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // After saveSettingsTime: the tool tip names the period just set.
     connect(form->horizontalSlider, &QSlider::valueChanged, statusView, &StatusView::refresh);
     connect(form->actionEvent_log, &QAction::triggered, this, [this] {
-        if (core)
-            EventLogDialog::showFor(core->journal(), this);
-        else
-            EventLogDialog::showFor([this] { return remote->journalLines(); },
-                                    tr("No events from the program that feeds the board"), this);
+        EventLogDialog::showFor([this] { return boardOwner->journalLines(); },
+                                boardOwner->noJournalText(), this);
     });
 
     form->actionAutostart->setVisible(true);
@@ -143,36 +154,28 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     drawLed(false);
     connectLifecycle();
-    startExports();
+    addMetricsAction();
 
-    if (!core)
-        return;
-    // Once, at start: what the journal keeps as the board's reset.
-    connect(core, &Monitor::boardResetFound, this, [this](const BoardReset &reset) {
-        statusView->announceLater(tr("Tarvelle Monitor"), reset.text(QDateTime::currentDateTime()),
-                                  LinkState::Level::Warning);
-    });
-    connect(core, &Monitor::resetBudgetSpent, this, [this](const QString &text) {
-        statusView->announceLater(tr("Tarvelle Monitor"), text, LinkState::Level::Warning);
-    });
-    // The board's reset, found by start(), is said after (and so over) the
-    // previous run's unexpected end.
-    statusView->announceLater(tr("Tarvelle Monitor"), core->previousRunEnding(),
-                              LinkState::Level::Warning);
-    core->start();
-    serveEndpoint();
+    // Failing to serve the endpoint is journaled by the owner; the board is
+    // fed all the same.
+    if (made)
+        made->start();
     showSettingsProblems();
+}
+
+Monitor *MainWindow::monitor() const
+{
+    const auto *local = qobject_cast<LocalOwner *>(boardOwner);
+    return local ? local->monitor() : nullptr;
 }
 
 // Once, after the start is journaled: a value that could not be used was
 // replaced, and the user should know which and by what.
 void MainWindow::showSettingsProblems()
 {
-    const QStringList problems = store->problems();
+    const QStringList problems = boardOwner->settingsProblems();
     if (problems.isEmpty())
         return;
-    for (const QString &problem : problems)
-        core->journal()->append(tr("Settings: %1").arg(problem));
     // Not modal: the board goes on being fed while the box is open.
     auto *box = new QMessageBox(
         QMessageBox::Warning, tr("Settings"),
@@ -187,61 +190,6 @@ void MainWindow::showSettingsProblems()
     QTimer::singleShot(0, box, &QWidget::show);
 }
 
-void MainWindow::serveEndpoint()
-{
-    controlOwner =
-        new ControlOwner(core, QStringLiteral("tarvelle-monitor"), tr("tray program"), this);
-    connect(controlOwner, &ControlOwner::settingsChangeRequested, this,
-            &MainWindow::applyClientSettings);
-    connect(controlOwner, &ControlOwner::reloadRequested, this, &MainWindow::reloadStoredSettings);
-    // Failing to serve is journaled by the owner; the board is fed all the same.
-    // A run with settings of its own serves where only it looks.
-    controlOwner->start(ControlEndpoint::Scope::User, ControlEndpoint::instancePath());
-}
-
-// A client's change goes through the widgets, as the user's own would: stored,
-// pushed to the monitor and shown.
-void MainWindow::applyClientSettings(const SettingsChange &change)
-{
-    if (change.port)
-        selectPort(*change.port);
-    if (change.periodMinutes)
-        form->horizontalSlider->setValue(*change.periodMinutes);
-    if (change.pingReplyWaitMs)
-        form->horizontalSlider_2->setValue(*change.pingReplyWaitMs);
-    if (change.pingTargets) {
-        form->lineEdit->setText(*change.pingTargets);
-        save_ping_mode_addr();
-    }
-    if (change.pingRule) {
-        HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
-        HostCheck::ruleFromName(*change.pingRule, &rule);
-        form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
-        store->setPingRule(rule);
-    }
-    if (change.pingMode) {
-        form->actionPing_mode->setChecked(*change.pingMode);
-        save_ping_mode_state();
-    }
-    controlOwner->settingsChanged();
-}
-
-void MainWindow::reloadStoredSettings()
-{
-    store->store()->sync();
-    form->horizontalSlider->setValue(store->period());
-    form->actionPing_mode->setChecked(store->pingMode());
-    form->tab_2->setEnabled(store->pingMode());
-    form->lineEdit->setText(store->pingAddress());
-    form->comboBoxPingRule->setCurrentIndex(store->pingRule() == HostCheck::Rule::AllAnswer ? 1
-                                                                                            : 0);
-    form->horizontalSlider_2->setValue(store->pingTimeout());
-    pushPingSetup();
-    core->sendPeriod();
-    controlOwner->settingsChanged();
-    controlOwner->reloadFinished();
-}
-
 // Selects the port, adding it to the list when the scan did not find it.
 void MainWindow::selectPort(const QString &port)
 {
@@ -253,35 +201,15 @@ void MainWindow::selectPort(const QString &port)
     form->comboBox->setCurrentIndex(index);
 }
 
-ControlClient *MainWindow::ownerClient()
-{
-    if (remote->isConnected())
-        return remote->client();
-    ser_error(tr("Not sent: no program answers for the board"));
-    return nullptr;
-}
-
-void MainWindow::sendSettings(const SettingsChange &change)
-{
-    if (ControlClient *client = ownerClient())
-        client->changeSettings(change);
-}
-
 // What the owner has in effect shows in the widgets; showing it sends nothing.
 void MainWindow::showOwnerSettings()
 {
-    const ControlStatus status = remote->status();
-    if (!remote->isConnected())
+    if (!boardOwner->isAvailable())
         return;
-    {
+    const ControlStatus status = boardOwner->status();
+    if (selectedPort() != status.port || form->comboBox->currentIndex() < 0) {
         const QSignalBlocker blocker(form->comboBox);
-        const int index = form->comboBox->findData(status.port);
-        if (index >= 0) {
-            form->comboBox->setCurrentIndex(index);
-        } else if (!status.port.isEmpty()) {
-            form->comboBox->addItem(status.port, status.port);
-            form->comboBox->setCurrentIndex(form->comboBox->count() - 1);
-        }
+        selectPort(status.port);
     }
     if (status.periodMinutes > 0) {
         const QSignalBlocker blocker(form->horizontalSlider);
@@ -302,7 +230,7 @@ void MainWindow::showOwnerSettings()
         const QSignalBlocker blocker(form->comboBoxPingRule);
         HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
         HostCheck::ruleFromName(extra.value(QStringLiteral("pingRule")).toString(), &rule);
-        form->comboBoxPingRule->setCurrentIndex(rule == HostCheck::Rule::AllAnswer ? 1 : 0);
+        form->comboBoxPingRule->setCurrentIndex(indexOfRule(rule));
     }
     if (extra.contains(QStringLiteral("pingReplyWaitMs"))) {
         const QSignalBlocker blocker(form->horizontalSlider_2);
@@ -331,12 +259,14 @@ QString MainWindow::selectedPort() const
 }
 
 // Lists every port, and selects one only where that cannot send bytes to a
-// device nobody chose: the port stored before, or the only USB port. A
-// stored port the scan does not find (unplugged just now, or not listed)
+// device nobody chose: the port in effect, or the only USB port. A port in
+// effect that the scan does not find (unplugged just now, or not listed)
 // stays chosen, marked as not present: only the user stops the heartbeats.
+// An owner elsewhere keeps its port; the list is for choosing another.
 void MainWindow::scanPorts()
 {
     const QVector<SerialPortEntry> entries = PortScanner(*system).scan();
+    const QString inEffect = boardOwner->status().port;
     int index = -1;
     {
         // Filling the list is not a choice of the user's.
@@ -344,142 +274,93 @@ void MainWindow::scanPorts()
         form->comboBox->clear();
         for (const SerialPortEntry &entry : entries)
             form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        if (remote) {
-            // The owner's port stays chosen; the list is for choosing another.
-            form->comboBox->setCurrentIndex(-1);
-        } else {
-            const QString stored = store->port();
-            if (store->hasPort() && !stored.isEmpty()) {
-                index = PortScanner::indexOfPort(entries, stored, *system);
-                if (index < 0) {
-                    form->comboBox->addItem(tr("%1 (not present)").arg(stored), stored);
-                    index = form->comboBox->count() - 1;
-                }
+        if (!inEffect.isEmpty()) {
+            index = PortScanner::indexOfPort(entries, inEffect, *system);
+            if (index < 0) {
+                form->comboBox->addItem(tr("%1 (not present)").arg(inEffect), inEffect);
+                index = form->comboBox->count() - 1;
             }
-            if (index < 0)
-                index = PortScanner::autoSelectIndex(entries);
-            form->comboBox->setCurrentIndex(index);
         }
+        if (index < 0 && boardOwner->feedsTheBoard())
+            index = PortScanner::autoSelectIndex(entries);
+        form->comboBox->setCurrentIndex(index);
     }
-    if (remote) {
-        showOwnerSettings();
+    if (index < 0 || !boardOwner->feedsTheBoard())
         return;
-    }
-    core->setPort(selectedPort());
-    if (index < 0)
-        return;
-    // As if the user had picked it: stored, then fed from now on.
-    store->setPort(selectedPort());
+    // As if the user had picked it: fed from now on, and stored. The phase
+    // starts first, so that the port gets the period once.
     timer_start();
+    saveSettingsPort(selectedPort());
 }
 
 void MainWindow::timer_int()
 {
-    if (core)
-        core->tick();
+    boardOwner->tick();
 }
 
 void MainWindow::saveSettingsPort(QString port)
 {
-    if (remote) {
-        SettingsChange change;
-        change.port = port;
-        sendSettings(change);
-        return;
-    }
-    store->setPort(port);
-    core->setPort(port);
-    core->sendPeriod();
+    SettingsChange change;
+    change.port = port;
+    boardOwner->changeSettings(change);
 }
 
 void MainWindow::saveSettingsTime(int value)
 {
-    if (remote) {
-        form->label->setNum(value);
-        if (ControlClient *client = ownerClient())
-            client->setPeriod(value);
-        return;
-    }
-    store->setPeriod(value);
-    core->setPeriod(value);
-    core->sendPeriod();
+    form->label->setNum(value);
+    boardOwner->setPeriod(value);
 }
 
 void MainWindow::saveSettingsPingTimeOut(int value)
 {
-    if (remote) {
-        SettingsChange change;
-        change.pingReplyWaitMs = value;
-        sendSettings(change);
-        return;
-    }
-    store->setPingTimeout(value);
+    SettingsChange change;
+    change.pingReplyWaitMs = value;
+    boardOwner->changeSettings(change);
 }
 
 void MainWindow::loadSettings()
 {
-    if (remote) {
-        // The owner's settings, as it tells them; the list of ports to choose from.
-        scanPorts();
-        return;
-    }
-    MonitorSettings *settings = store;
-    if (settings->hasPort()) {
-        form->comboBox->addItem(settings->port(), settings->port());
-        core->setPort(selectedPort());
+    // First the port: one this program feeds is listed as it is and fed;
+    // else the scan lists the ports and may choose one. Then what loading
+    // still owes (the stored period).
+    if (boardOwner->portStored()) {
+        const QString port = boardOwner->status().port;
+        const QSignalBlocker blocker(form->comboBox);
+        form->comboBox->addItem(port, port);
+        form->comboBox->setCurrentIndex(0);
         timer_start();
     } else {
         scanPorts();
     }
+    boardOwner->loaded();
+    showOwnerSettings();
 
-    // The sliders clamp what the store holds; the labels show what they hold.
-    form->horizontalSlider->setValue(settings->period());
-    form->label->setNum(form->horizontalSlider->value());
-    core->setPeriod(form->horizontalSlider->value());
-    core->sendPeriod();
-
-    if (settings->hidden() && trayAvailable())
+    if (boardOwner->feedsTheBoard() && store->hidden() && trayAvailable())
         QTimer::singleShot(10, this, SLOT(hide()));
 
-    form->actionPing_mode->setChecked(settings->pingMode());
-    form->tab_2->setEnabled(form->actionPing_mode->isChecked());
-    form->lineEdit->setText(settings->pingAddress());
-    form->comboBoxPingRule->setCurrentIndex(settings->pingRule() == HostCheck::Rule::AllAnswer ? 1
-                                                                                               : 0);
-
-    form->horizontalSlider_2->setValue(settings->pingTimeout());
-    form->label_6->setNum(form->horizontalSlider_2->value());
-
-    form->spinBoxHoldOff->setValue(settings->holdOffMinutes());
-    form->spinBoxResetBudget->setValue(settings->resetBudget());
-    form->checkBoxReportOnly->setChecked(settings->reportOnly());
-    core->setResetGuardSettings(settings->resetGuardSettings());
-    pushPingSetup();
+    const ResetGuard::Settings guard = boardOwner->resetGuardSettings();
+    form->spinBoxHoldOff->setValue(guard.holdOffMinutes);
+    form->spinBoxResetBudget->setValue(guard.resetBudget);
+    form->checkBoxReportOnly->setChecked(guard.reportOnly);
 }
 
 void MainWindow::pushPingSetup()
 {
-    // A front end sends what the user settles on, not every keystroke.
-    if (!core)
-        return;
-    core->setPingSetup({form->actionPing_mode->isChecked(), form->lineEdit->text(),
-                        form->horizontalSlider_2->value(),
-                        form->comboBoxPingRule->currentIndex() == 1 ? HostCheck::Rule::AllAnswer
-                                                                    : HostCheck::Rule::AnyAnswers});
+    boardOwner->tryPingSetup({form->actionPing_mode->isChecked(), form->lineEdit->text(),
+                              form->horizontalSlider_2->value(),
+                              ruleAt(form->comboBoxPingRule->currentIndex())});
 }
 
 void MainWindow::timer_start()
 {
-    if (core)
-        core->restartHeartbeat();
+    boardOwner->restartHeartbeat();
 }
 
 // The board's replies reach the monitor by themselves; this replays one, read
 // the same way.
 void MainWindow::ser_read(QString s)
 {
-    if (core)
-        core->readReply(s);
+    boardOwner->readReply(s);
 }
 
 void MainWindow::showFirmwareVersion(const QString &version)
@@ -521,10 +402,10 @@ void MainWindow::connectLifecycle()
     trayWatch->start(trayWatchMs);
 }
 
-void MainWindow::startExports()
+void MainWindow::addMetricsAction()
 {
-    // A front end publishes nothing: the owner's exports tell the owner's state.
-    if (!core)
+    // An owner elsewhere exports its own state.
+    if (!boardOwner->keepsLocalSettings())
         return;
     // Checked while a folder is set: choosing it again turns the file off.
     metricsAction = new QAction(tr("Metrics folder..."), this);
@@ -532,25 +413,14 @@ void MainWindow::startExports()
     metricsAction->setCheckable(true);
     form->menuMenu->insertAction(form->actionEvent_log, metricsAction);
     connect(metricsAction, &QAction::triggered, this, &MainWindow::chooseMetricsFolder);
-    const QString folder = store->metricsFolder();
+    const QString folder = boardOwner->metricsFolder();
     metricsAction->setChecked(!folder.isEmpty());
     metricsAction->setToolTip(QDir::toNativeSeparators(folder));
-    core->setMetricsFolder(folder);
-
-    const MqttSettings mqtt = MqttSettings::read(*store->store());
-    if (!mqtt.enabled())
-        return;
-#ifdef TARVELLE_HAVE_MQTT
-    publishing = new MonitorPublishing(core, mqtt);
-    publishing->start();
-#else
-    core->journal()->append(tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
-#endif
 }
 
 void MainWindow::chooseMetricsFolder()
 {
-    if (!store->metricsFolder().isEmpty()) {
+    if (!boardOwner->metricsFolder().isEmpty()) {
         useMetricsFolder(QString());
         return;
     }
@@ -569,23 +439,14 @@ void MainWindow::chooseMetricsFolder()
 
 void MainWindow::useMetricsFolder(const QString &folder)
 {
-    store->setMetricsFolder(folder);
-    core->setMetricsFolder(folder);
+    boardOwner->setMetricsFolder(folder);
     metricsAction->setChecked(!folder.isEmpty());
     metricsAction->setToolTip(QDir::toNativeSeparators(folder));
 }
 
 void MainWindow::endInOrder()
 {
-    // Clients first: they are told at once, before the board's last requests.
-    if (controlOwner)
-        controlOwner->stop();
-    if (core)
-        core->shutDown();
-#ifdef TARVELLE_HAVE_MQTT
-    if (publishing)
-        publishing->stop();
-#endif
+    boardOwner->stop();
 }
 
 void MainWindow::watchTray()
@@ -599,12 +460,12 @@ void MainWindow::watchTray()
 bool MainWindow::confirmQuit()
 {
     // A front end's quitting stops no heartbeat: nothing to ask.
-    if (!core)
+    if (!boardOwner->feedsTheBoard())
         return true;
     QMessageBox box(QMessageBox::Question, tr("Quit"),
                     tr("Quit Tarvelle Monitor? Heartbeats stop, and the board resets this "
                        "computer within %n min.",
-                       nullptr, core->period()),
+                       nullptr, boardOwner->status().periodMinutes),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.button(QMessageBox::Ok)->setText(tr("Quit"));
     box.setDefaultButton(QMessageBox::Cancel);
@@ -641,94 +502,59 @@ void MainWindow::ser_error(QString s)
     form->statusBar->showMessage(s, statusMessageMs);
 }
 
-// A pulse's release comes from the monitor's pulse timing: it goes to the
-// port chosen at that moment, and no later press cancels it.
 void MainWindow::reset_ch3()
 {
-    if (core)
-        core->pulseChannel(3, PulseScheduler::resetPulseMs);
-    else if (ControlClient *client = ownerClient())
-        client->pulse(3, ControlProtocol::PulseWidth::Reset);
+    boardOwner->pulse(3, ControlProtocol::PulseWidth::Reset);
 }
 
 void MainWindow::reset_ch4()
 {
-    if (core)
-        core->pulseChannel(4, PulseScheduler::resetPulseMs);
-    else if (ControlClient *client = ownerClient())
-        client->pulse(4, ControlProtocol::PulseWidth::Reset);
+    boardOwner->pulse(4, ControlProtocol::PulseWidth::Reset);
 }
 
 void MainWindow::power_ch3()
 {
-    if (core)
-        core->pulseChannel(3, PulseScheduler::powerPulseMs);
-    else if (ControlClient *client = ownerClient())
-        client->pulse(3, ControlProtocol::PulseWidth::Power);
+    boardOwner->pulse(3, ControlProtocol::PulseWidth::Power);
 }
 
 void MainWindow::power_ch4()
 {
-    if (core)
-        core->pulseChannel(4, PulseScheduler::powerPulseMs);
-    else if (ControlClient *client = ownerClient())
-        client->pulse(4, ControlProtocol::PulseWidth::Power);
+    boardOwner->pulse(4, ControlProtocol::PulseWidth::Power);
 }
 
 void MainWindow::set1_ch3()
 {
-    if (core)
-        core->setChannel(3);
-    else if (ControlClient *client = ownerClient())
-        client->setChannel(3, true);
+    boardOwner->setChannel(3, true);
 }
 
 void MainWindow::set1_ch4()
 {
-    if (core)
-        core->setChannel(4);
-    else if (ControlClient *client = ownerClient())
-        client->setChannel(4, true);
+    boardOwner->setChannel(4, true);
 }
 
 void MainWindow::set0_ch3()
 {
-    if (core)
-        core->releaseChannel(3);
-    else if (ControlClient *client = ownerClient())
-        client->setChannel(3, false);
+    boardOwner->setChannel(3, false);
 }
 
 void MainWindow::set0_ch4()
 {
-    if (core)
-        core->releaseChannel(4);
-    else if (ControlClient *client = ownerClient())
-        client->setChannel(4, false);
+    boardOwner->setChannel(4, false);
 }
 
 void MainWindow::service_reset()
 {
-    if (core)
-        core->selfTestReset();
-    else if (ControlClient *client = ownerClient())
-        client->selfTest(1);
+    boardOwner->selfTest(1);
 }
 
 void MainWindow::service_power()
 {
-    if (core)
-        core->selfTestPower();
-    else if (ControlClient *client = ownerClient())
-        client->selfTest(2);
+    boardOwner->selfTest(2);
 }
 
 void MainWindow::about()
 {
-    if (core)
-        core->queryFirmware();
-    else if (ControlClient *client = ownerClient())
-        client->askFirmware();
+    boardOwner->queryFirmware();
 }
 
 void MainWindow::about2()
@@ -778,87 +604,62 @@ void MainWindow::set_autostart()
 
 void MainWindow::set_pause()
 {
-    if (core)
-        core->pauseTimer();
-    else if (ControlClient *client = ownerClient())
-        client->pause(true);
+    boardOwner->pause(true);
 }
 
 void MainWindow::set_resume()
 {
-    if (core)
-        core->resumeTimer();
-    else if (ControlClient *client = ownerClient())
-        client->pause(false);
+    boardOwner->pause(false);
 }
 
 void MainWindow::save_ping_mode_state()
 {
     const bool on = form->actionPing_mode->isChecked();
     form->tab_2->setEnabled(on);
-    if (remote) {
-        SettingsChange change;
-        change.pingMode = on;
-        sendSettings(change);
-        return;
-    }
-    store->setPingMode(on);
+    SettingsChange change;
+    change.pingMode = on;
+    boardOwner->changeSettings(change);
 }
 
 void MainWindow::save_ping_mode_addr()
 {
-    if (remote) {
-        SettingsChange change;
-        change.pingTargets = form->lineEdit->text();
-        sendSettings(change);
-        return;
-    }
-    store->setPingAddress(form->lineEdit->text());
+    SettingsChange change;
+    change.pingTargets = form->lineEdit->text();
+    boardOwner->changeSettings(change);
 }
 
 void MainWindow::connectPingTab()
 {
     // activated(), not currentIndexChanged(): only the user's choice is stored.
     connect(form->comboBoxPingRule, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (remote) {
-            SettingsChange change;
-            change.pingRule = HostCheck::ruleName(index == 1 ? HostCheck::Rule::AllAnswer
-                                                             : HostCheck::Rule::AnyAnswers);
-            sendSettings(change);
-            return;
-        }
-        store->setPingRule(index == 1 ? HostCheck::Rule::AllAnswer : HostCheck::Rule::AnyAnswers);
+        SettingsChange change;
+        change.pingRule = HostCheck::ruleName(ruleAt(index));
+        boardOwner->changeSettings(change);
     });
-    // A front end sees its owner's targets' results in the journal. The reset
-    // guard's keys are the owner's own configuration.
-    if (!core) {
-        for (QWidget *guard : {static_cast<QWidget *>(form->spinBoxHoldOff),
-                               static_cast<QWidget *>(form->spinBoxResetBudget),
-                               static_cast<QWidget *>(form->checkBoxReportOnly)})
-            guard->setEnabled(false);
-        return;
-    }
-    // The other keys of the reset guard are kept in the store only.
-    connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
-        store->setHoldOffMinutes(value);
-        core->setResetGuardSettings(store->resetGuardSettings());
+    // The reset guard's keys are this program's own: an owner elsewhere has
+    // its own configuration.
+    const bool own = boardOwner->keepsLocalSettings();
+    for (QWidget *guard : {static_cast<QWidget *>(form->spinBoxHoldOff),
+                           static_cast<QWidget *>(form->spinBoxResetBudget),
+                           static_cast<QWidget *>(form->checkBoxReportOnly)})
+        guard->setEnabled(own);
+    const auto changeGuard = [this] {
+        boardOwner->changeResetGuard(form->spinBoxHoldOff->value(),
+                                     form->spinBoxResetBudget->value(),
+                                     form->checkBoxReportOnly->isChecked());
+    };
+    connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
+    connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
+    connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, changeGuard);
+    connect(boardOwner, &BoardOwner::checkFinished, this, [this](const QStringList &lines) {
+        form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
     });
-    connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int value) {
-                store->setResetBudget(value);
-                core->setResetGuardSettings(store->resetGuardSettings());
-            });
-    connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, [this](bool on) {
-        store->setReportOnly(on);
-        core->setResetGuardSettings(store->resetGuardSettings());
-    });
-    connect(core, &Monitor::checkFinished, this,
-            [this](const QVector<HostCheck::TargetResult> &results) {
-                QStringList lines;
-                for (const HostCheck::TargetResult &result : results)
-                    lines << HostCheck::describe(result);
-                form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
-            });
+}
+
+void MainWindow::blinkLed()
+{
+    drawLed(true);
+    QTimer::singleShot(ledOnMs, this, &MainWindow::clear_led);
 }
 
 void MainWindow::clear_led()

@@ -10,25 +10,22 @@
 #include <functional>
 #include <memory>
 
-class ControlClient;
-class ControlOwner;
+class BoardOwner;
 struct SettingsChange;
 class MainWindowForm;
 class Monitor;
-class MonitorPublishing;
 class MonitorSettings;
 class Platform;
 class QAction;
 class QMessageBox;
 class QTimer;
-class RemoteOwner;
 class StatusView;
 
-// The application's window: shows the monitor's state and hands the user's
-// choices to it. The board is fed by the core's Monitor, which it owns, and
-// which serves this user's control endpoint. As the front end of another
-// program that feeds the board (the service), it has no monitor: it shows
-// that owner's state and sends the user's choices to it.
+// The application's window: shows the state of whatever feeds the board and
+// hands the user's choices to it, through one BoardOwner. Without another
+// program that feeds the board, the window makes a LocalOwner: this process
+// feeds the board and serves this user's control endpoint. As the front end
+// of another program (the service), it takes that program's RemoteOwner.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,9 +33,9 @@ class MainWindow : public QMainWindow
 public:
     // What the window is built on; the defaults are the running system's.
     struct Options {
-        // The front end of this owner, which the window takes; nullptr: the
-        // window feeds the board.
-        RemoteOwner *owner = nullptr;
+        // The owner the window takes, e.g. another program's RemoteOwner;
+        // nullptr: the window makes a LocalOwner and feeds the board.
+        BoardOwner *owner = nullptr;
         // What differs by system: the ports listed, log-on start, sleep. It
         // outlives the window; nullptr: this system's.
         const Platform *platform = nullptr;
@@ -52,8 +49,8 @@ public:
     ~MainWindow() override;
 
     // nullptr while the window is another program's front end.
-    Monitor *monitor() const { return core; }
-    RemoteOwner *owner() const { return remote; }
+    Monitor *monitor() const;
+    BoardOwner *owner() const { return boardOwner; }
     // The store the window reads its settings from and writes them to.
     MonitorSettings *settings() const { return store; }
 
@@ -99,6 +96,7 @@ private:
     friend struct MainWindowAccess;
 
     void drawLed(bool on);
+    void blinkLed();
     // The port name behind the list's current entry.
     QString selectedPort() const;
     void connectLifecycle();
@@ -108,23 +106,18 @@ private:
     void showFirmwareVersion(const QString &version);
     // Shows the window when the tray it was hidden in goes away.
     void watchTray();
-    // The rule control and the targets' last results on the Ping tab.
+    // The rule control, the reset guard and the targets' last results on
+    // the Ping tab.
     void connectPingTab();
-    // The ping fields as they are now, to the monitor.
+    // The ping fields as they are now, in effect while they are edited.
     void pushPingSetup();
-    // The owner's client, or nullptr, said in the status bar, while none answers.
-    ControlClient *ownerClient();
-    void sendSettings(const SettingsChange &change);
-    // The owner's settings as it tells them, into the widgets.
+    // The owner's settings in effect, into the widgets; showing them sends
+    // nothing.
     void showOwnerSettings();
     void selectPort(const QString &port);
-    // This program's endpoint: its clients' settings changes and reloads.
-    void serveEndpoint();
-    void applyClientSettings(const SettingsChange &change);
-    void reloadStoredSettings();
     void showSettingsProblems();
-    // The metrics folder and MQTT, from the store.
-    void startExports();
+    // The metrics folder's menu entry, where this program keeps one.
+    void addMetricsAction();
     void chooseMetricsFolder();
     void useMetricsFolder(const QString &folder);
     // The endpoint's clients told, the board's last requests, MQTT's goodbye.
@@ -133,12 +126,11 @@ private:
 
     const Platform *system;
     std::function<bool()> trayCheck;
+    // The window's own keys (hidden, at the least); the owner's own store
+    // where this program feeds the board.
     MonitorSettings *store = nullptr;
-    Monitor *core = nullptr;
-    MonitorPublishing *publishing = nullptr;
+    BoardOwner *boardOwner = nullptr;
     QAction *metricsAction = nullptr;
-    RemoteOwner *remote = nullptr;
-    ControlOwner *controlOwner = nullptr;
     std::unique_ptr<MainWindowForm> form;
     QSystemTrayIcon *trayIcon = nullptr;
     StatusView *statusView = nullptr;

@@ -79,5 +79,19 @@ void StatusLine::elide()
                               : metrics.elidedText(full, Qt::ElideRight, qMax(room, 0));
     setText(shown);
     // The tip repeats nothing the line already shows.
-    setToolTip(shown == full ? QString() : full);
+    QString tip = shown == full ? QString() : full;
+    if (!detail.isEmpty())
+        tip = tip.isEmpty() ? detail : tip + QLatin1Char('\n') + detail;
+    setToolTip(tip);
+}
+
+void StatusLine::setDetail(const QString &text)
+{
+    if (detail == text)
+        return;
+    detail = text;
+    if (isVisible())
+        elide();
+    else
+        stale = true;
 }

@@ -16,6 +16,9 @@ public:
     explicit StatusLine(QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // Shown in the tool tip only, below the text where that is cut: e.g.
+    // the last failed request behind a state.
+    void setDetail(const QString &text);
     QString fullText() const { return full; }
     bool isElided() const { return text() != full; }
 
@@ -32,5 +35,6 @@ private:
     int horizontalPadding() const;
 
     QString full;
+    QString detail;
     bool stale = false; // full changed while hidden: not yet fitted
 };

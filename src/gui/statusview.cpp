@@ -1,7 +1,6 @@
 #include "gui/statusview.h"
 
-#include "core/monitor.h"
-#include "gui/remoteowner.h"
+#include "core/owner/boardowner.h"
 #include "gui/statusline.h"
 
 #include <QEvent>
@@ -12,8 +11,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-StatusView::StatusView(QMainWindow *window, QSystemTrayIcon *tray)
-    : QObject(window), window(window), tray(tray)
+StatusView::StatusView(BoardOwner *owner, QMainWindow *window, QSystemTrayIcon *tray)
+    : QObject(window), owner(owner), window(window), tray(tray)
 {
     QStatusBar *bar = window->statusBar();
     // The bar paints a short message itself, cut off wherever the first
@@ -34,35 +33,13 @@ StatusView::StatusView(QMainWindow *window, QSystemTrayIcon *tray)
     for (LinkState::Level level :
          {LinkState::Level::Protected, LinkState::Level::Warning, LinkState::Level::Unprotected})
         icons[int(level)] = QIcon(iconPath(level));
-}
-
-StatusView::StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray)
-    : StatusView(window, tray)
-{
-    this->monitor = monitor;
-    connect(monitor, &Monitor::stateChanged, this, &StatusView::refresh);
-    connect(monitor, &Monitor::lastAnswerChanged, this, &StatusView::refresh);
-    connect(monitor, &Monitor::notify, this, &StatusView::deliver);
-    updateSuppression(false);
-    refresh();
-}
-
-StatusView::StatusView(RemoteOwner *owner, QMainWindow *window, QSystemTrayIcon *tray)
-    : StatusView(window, tray)
-{
-    remote = owner;
-    QStatusBar *bar = window->statusBar();
-    feeder = new QLabel(bar);
-    feeder->setObjectName(QStringLiteral("feederLine"));
-    bar->insertPermanentWidget(0, feeder);
-    connect(owner, &RemoteOwner::statusChanged, this, &StatusView::refresh);
-    // The owner's own notifications are for its own desktop, if any: the
-    // front end tells its user what it sees, held back while in front.
-    connect(owner, &RemoteOwner::notify, this,
-            [this](const QString &title, const QString &text, LinkState::Level level) {
-                if (!inFront)
-                    deliver(title, text, level);
-            });
+    if (!owner->feederText().isEmpty()) {
+        feeder = new QLabel(bar);
+        feeder->setObjectName(QStringLiteral("feederLine"));
+        bar->insertPermanentWidget(0, feeder);
+    }
+    connect(owner, &BoardOwner::statusChanged, this, &StatusView::refresh);
+    connect(owner, &BoardOwner::notify, this, &StatusView::deliver);
     updateSuppression(false);
     refresh();
 }
@@ -82,20 +59,17 @@ QString StatusView::iconPath(LinkState::Level level)
 
 void StatusView::refresh()
 {
-    if (remote) {
-        if (line)
-            line->setFullText(remote->status().text);
-        if (feeder)
-            feeder->setText(remote->feederText());
-        showInTray(remote->level(), remote->toolTip());
+    if (!owner)
         return;
+    const ControlStatus status = owner->status();
+    if (line) {
+        line->setFullText(status.text);
+        // One steady text, the state; what last failed is there on demand.
+        line->setDetail(owner->lastError());
     }
-    if (!monitor)
-        return;
-    const LinkState *state = monitor->state();
-    if (line)
-        line->setFullText(state->text());
-    showInTray(state->level(), state->toolTip(monitor->period()));
+    if (feeder)
+        feeder->setText(owner->feederText());
+    showInTray(owner->level(), owner->toolTip());
 }
 
 void StatusView::showInTray(LinkState::Level level, const QString &toolTip)
@@ -169,10 +143,8 @@ bool StatusView::eventFilter(QObject *watched, QEvent *event)
 void StatusView::updateSuppression(bool hiding)
 {
     inFront = !hiding && window->isVisible() && window->isActiveWindow() && !window->isMinimized();
-    if (!monitor)
-        return;
-    if (monitor->notificationsSuppressed() != inFront)
-        monitor->setNotificationsSuppressed(inFront);
+    if (owner)
+        owner->setNotificationsSuppressed(inFront);
 }
 
 // A short message and the status line share the bar: while one shows, the

@@ -13,15 +13,14 @@
 class QLabel;
 class QMainWindow;
 class QSystemTrayIcon;
-class Monitor;
-class RemoteOwner;
+class BoardOwner;
 
-// Shows the monitor's link state: the tray icon by protection level with the
-// state as its tool tip, a permanent line in the window's status bar, and the
-// notifications about protection. Notifications are held back while the
-// window is in front, where the status line already shows the state. As the
-// front end of another program that feeds the board, it shows that owner's
-// state the same way, and says in the status bar who feeds the board.
+// Shows the owner's link state: the tray icon by protection level with the
+// state as its tool tip, a permanent line in the window's status bar (with
+// the last failed request in its tool tip), and the notifications about
+// protection. Notifications are held back while the window is in front,
+// where the status line already shows the state. As the front end of
+// another program that feeds the board, it also says who feeds the board.
 class StatusView : public QObject
 {
     Q_OBJECT
@@ -31,8 +30,7 @@ public:
         std::function<void(const QString &title, const QString &text, LinkState::Level level)>;
 
     // A child of the window; the tray icon stays the caller's.
-    StatusView(Monitor *monitor, QMainWindow *window, QSystemTrayIcon *tray);
-    StatusView(RemoteOwner *owner, QMainWindow *window, QSystemTrayIcon *tray);
+    StatusView(BoardOwner *owner, QMainWindow *window, QSystemTrayIcon *tray);
 
     // Where notifications go; an empty sink restores the tray icon's message.
     void setNotificationSink(NotificationSink sink);
@@ -41,7 +39,7 @@ public:
     void announceLater(const QString &title, const QString &text, LinkState::Level level);
 
     StatusLine *statusLine() const { return line; }
-    // "Fed by the system service": only for a front end.
+    // "Fed by the system service": only for a front end; nullptr else.
     QLabel *feederLine() const { return feeder; }
     static QString iconPath(LinkState::Level level);
 
@@ -53,7 +51,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    StatusView(QMainWindow *window, QSystemTrayIcon *tray);
     void deliver(const QString &title, const QString &text, LinkState::Level level);
     void showTrayMessage(const QString &title, const QString &text, LinkState::Level level);
     void updateSuppression(bool hiding);
@@ -62,8 +59,7 @@ private:
     // the desktop's tray host, and most ticks change neither.
     void showInTray(LinkState::Level level, const QString &toolTip);
 
-    QPointer<Monitor> monitor;
-    QPointer<RemoteOwner> remote;
+    QPointer<BoardOwner> owner;
     QPointer<QLabel> feeder;
     bool inFront = false;
     QMainWindow *window;

@@ -7,6 +7,7 @@
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/monitorsettings.h"
+#include "core/owner/localowner.h"
 #include "core/platform/platform.h"
 #include "core/platform/systemdnotifier.h"
 #include "core/state/linkstate.h"
@@ -88,31 +89,39 @@ QString MonitorService::overlayFile(const Options &options)
     return journalFolder(options) + QStringLiteral("/settings.ini");
 }
 
+namespace
+{
+LocalOwner::Options ownerOptions(const MonitorService::Options &options, int tickMs)
+{
+    LocalOwner::Options owner;
+    owner.tickMs = tickMs;
+    owner.configFile = options.configFile;
+    owner.machineSettings = options.machineSettings;
+    owner.overlayFile = MonitorService::overlayFile(options);
+    owner.journalFolder = MonitorService::journalFolder(options);
+    owner.metricsFolder = options.metricsFolder;
+    owner.serveEndpoint = options.control != MonitorService::Control::None;
+    owner.scope = options.control == MonitorService::Control::System
+                      ? ControlEndpoint::Scope::System
+                      : ControlEndpoint::Scope::User;
+    owner.program = QStringLiteral("tarvelle-monitord");
+    owner.feeder = options.control == MonitorService::Control::System
+                       ? MonitorService::tr("system service")
+                       : MonitorService::tr("user service");
+#ifdef TARVELLE_HAVE_MQTT
+    owner.publish = &MonitorPublishing::startFor;
+#endif
+    return owner;
+}
+} // namespace
+
 MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), tickMs(qBound(minTickMs, options.tickMs, maxTickMs)),
-      notifier(new SystemdNotifier(Platform::system(), this))
+      notifier(new SystemdNotifier(Platform::system(), this)),
+      local(new LocalOwner(ownerOptions(options, tickMs), this)), store(local->settings()),
+      core(local->monitor())
 {
-    if (!options.configFile.isEmpty())
-        store = new MonitorSettings(options.configFile, this);
-    else if (options.machineSettings)
-        store = new MonitorSettings(new QSettings(QSettings::NativeFormat, QSettings::SystemScope,
-                                                  QStringLiteral("Brumholt"),
-                                                  QStringLiteral("Tarvelle Monitor")),
-                                    this);
-    else
-        store = new MonitorSettings(this);
-    store->setOverlay(overlayFile(options));
-    Monitor::Options monitorOptions;
-    monitorOptions.tickMs = tickMs;
-    core = new Monitor(Platform::system(), monitorOptions, new EventJournal(journalFolder(options)),
-                       this);
-    if (options.control != Control::None) {
-        owner = new ControlOwner(
-            core, QStringLiteral("tarvelle-monitord"),
-            options.control == Control::System ? tr("system service") : tr("user service"), this);
-        connect(owner, &ControlOwner::reloadRequested, this, &MonitorService::reload);
-        connect(owner, &ControlOwner::settingsChangeRequested, this,
-                &MonitorService::changeSettings);
+    if (ControlOwner *owner = local->controlOwner()) {
         // Who commanded the board, and who was refused, in the system journal too.
         connect(owner->server(), &ControlServer::commandAccepted, this,
                 [](const QString &command, const QString &peer) {
@@ -129,6 +138,23 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
                               tr("… and %1 more refused requests from %2").arg(count).arg(who));
                 });
     }
+    connect(local, &LocalOwner::reloadStarted, this, &MonitorService::reportReloadStart);
+    connect(local, &LocalOwner::reloaded, this, &MonitorService::reportReload);
+    connect(local, &LocalOwner::settingsChangeApplied, this, &MonitorService::reportChange);
+    connect(local, &LocalOwner::exportProblem, this,
+            [](const QString &text) { writeLine(Warning, text); });
+    connect(local, &LocalOwner::monitorStarted, this, [this] {
+        // Without a port the ticks still run: they are the service's sign of
+        // life to the service manager's watchdog.
+        if (!core->isHeartbeatRunning())
+            core->restartHeartbeat();
+        started = true;
+        if (!overridesNamed.isEmpty())
+            core->journal()->append(tr("%1 overrides %2 of %3")
+                                        .arg(store->overlay()->fileName(),
+                                             overridesNamed.join(QStringLiteral(", ")),
+                                             store->store()->fileName()));
+    });
 
 #ifndef Q_OS_WIN
     // On Windows the service manager's controls and the console's Ctrl+C stop
@@ -139,7 +165,6 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
 #endif
     connect(core, &Monitor::stateChanged, this, [this] { reportState(); });
     connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
-    connect(core, &Monitor::requestEnded, this, &MonitorService::requestEnded);
     connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
     connect(core, &Monitor::sleepWatchProblem, this,
             [](const QString &reason) { writeLine(Warning, reason); });
@@ -170,7 +195,7 @@ void MonitorService::writeLine(Priority priority, const QString &text)
 void MonitorService::start()
 {
     reportSettingsProblems();
-    applySettings();
+    local->applySettings();
 
     const QString previousEnding = core->previousRunEnding();
     if (!previousEnding.isEmpty())
@@ -196,64 +221,18 @@ void MonitorService::start()
                       .arg(core->period())
                       .arg(pingText(core->pingSetup()), interval));
     }
-    startPublishing();
-    core->start();
-    // Without a port the ticks still run: they are the service's sign of
-    // life to the service manager's watchdog.
-    if (!core->isHeartbeatRunning())
-        core->restartHeartbeat();
-    started = true;
-    if (!overridesNamed.isEmpty())
-        core->journal()->append(tr("%1 overrides %2 of %3")
-                                    .arg(store->overlay()->fileName(),
-                                         overridesNamed.join(QStringLiteral(", ")),
-                                         store->store()->fileName()));
-    if (owner) {
-        QString error;
-        if (!owner->start(options.control == Control::System ? ControlEndpoint::Scope::System
-                                                             : ControlEndpoint::Scope::User,
-                          QString(), &error))
-            writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
-    }
+    QString error;
+    if (!local->start(&error) && local->controlOwner())
+        writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
 
     watchdog = notifier->watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
-    if (owner)
-        owner->settingsChanged();
     notifier->notifyReady();
 }
 
 QString MonitorService::portAdvice() const
 {
     return tr("Set Port= in %1, then reload the service").arg(store->store()->fileName());
-}
-
-void MonitorService::applySettings()
-{
-    core->setPort(store->port());
-    core->setPeriod(store->period());
-    core->setPingSetup(
-        {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
-    core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
-                                                           : options.metricsFolder);
-    core->setResetGuardSettings(store->resetGuardSettings());
-    QStringList ignored; // reported with the other settings' problems
-    core->setChecks(store->checks(&core->platform(), &ignored));
-}
-
-// MQTT's settings are read once, at the start.
-void MonitorService::startPublishing()
-{
-    const MqttSettings mqtt = MqttSettings::read(*store->store());
-    if (!mqtt.enabled())
-        return;
-#ifdef TARVELLE_HAVE_MQTT
-    // It says "offline" itself once the monitor's orderly stop is done.
-    publishing = new MonitorPublishing(core, mqtt);
-    publishing->start();
-#else
-    writeLine(Warning, tr("Mqtt_host is set, but this build publishes nothing over MQTT"));
-#endif
 }
 
 void MonitorService::reportSettingsProblems()
@@ -297,29 +276,20 @@ void MonitorService::reportOverrides()
 
 void MonitorService::reload()
 {
-    if (stopping)
-        return;
-    // Reloads that come while one is still under way (its period not yet
-    // performed) are folded into one more, once it is done: a burst of
-    // SIGHUPs must not queue a period for each.
-    if (reloadTicket != 0) {
-        reloadOwed = true;
-        return;
-    }
+    local->reload();
+}
+
+// The files are read again: said, and their problems with it.
+void MonitorService::reportReloadStart()
+{
     notifier->notifyReloading();
     writeLine(Info, tr("Reloading the settings"));
-
-    // Unchanged here, so this only reads the files again.
-    store->sync();
     reportSettingsProblems();
-    applySettings();
-    // The period goes out on every reload: a board swapped meanwhile, or one
-    // on a newly named port, gets it at once.
-    reloadTicket = core->sendPeriod();
-    // No port: nothing to wait for.
-    if (reloadTicket == 0)
-        QTimer::singleShot(0, this, &MonitorService::reloadDone);
+}
 
+// The period is on its way; the reload is answered once the board has it.
+void MonitorService::reportReload()
+{
     const int period = core->period();
     const Monitor::PingSetup ping = core->pingSetup();
     const QString port = core->port();
@@ -328,74 +298,24 @@ void MonitorService::reload()
                         .arg(period)
                         .arg(pingText(ping)));
     reportState();
-    if (owner)
-        owner->settingsChanged();
     notifier->notifyReady();
 }
 
-void MonitorService::requestEnded(quint64 ticket)
+// Stored over the configuration by the owner, so that it outlives a restart,
+// and applied.
+void MonitorService::reportChange(const SettingsChange &change, const QString &saveError)
 {
-    if (ticket == 0 || ticket != reloadTicket)
-        return;
-    reloadDone();
-}
-
-// The reload's period is done with (written and answered, or failed): the
-// reloads waiting for it are answered, unless another one is owed.
-void MonitorService::reloadDone()
-{
-    reloadTicket = 0;
-    if (reloadOwed) {
-        reloadOwed = false;
-        reload();
-        return;
-    }
-    if (owner)
-        owner->reloadFinished();
-}
-
-// Stored over the configuration, so that it outlives a restart, then applied
-// as a reload would.
-void MonitorService::changeSettings(const SettingsChange &change)
-{
-    if (stopping)
-        return;
-    if (change.port)
-        store->setPort(*change.port);
-    if (change.periodMinutes)
-        store->setPeriod(*change.periodMinutes);
-    if (change.pingMode)
-        store->setPingMode(*change.pingMode);
-    if (change.pingTargets)
-        store->setPingAddress(*change.pingTargets);
-    HostCheck::Rule rule = HostCheck::Rule::AnyAnswers;
-    if (change.pingRule && HostCheck::ruleFromName(*change.pingRule, &rule))
-        store->setPingRule(rule);
-    if (change.pingReplyWaitMs)
-        store->setPingTimeout(*change.pingReplyWaitMs);
-    QString saveError;
-    const bool kept = store->sync(&saveError);
-    const QString port = core->port();
-    const int period = core->period();
-    applySettings();
-    if (core->port() != port || core->period() != period)
-        core->sendPeriod();
-    if (kept) {
+    if (saveError.isEmpty()) {
         writeLine(Info,
                   tr("Settings changed through the control endpoint: %1, kept in %2")
                       .arg(change.summary(),
                            (store->overlay() ? store->overlay() : store->store())->fileName()));
     } else {
-        // In force until the service stops; the old file is as it was.
-        const QString text =
-            tr("Settings changed through the control endpoint: %1, but not kept: %2")
-                .arg(change.summary(), saveError);
-        writeLine(Warning, text);
-        core->journal()->append(text);
+        writeLine(Warning, tr("Settings changed through the control endpoint: %1, but not kept: %2")
+                               .arg(change.summary(), saveError));
     }
     reportOverrides();
     reportState();
-    owner->settingsChanged();
 }
 
 void MonitorService::reportState(Report report)
@@ -440,10 +360,9 @@ void MonitorService::stopFor(const QString &cause)
     stopping = true;
     notifier->notifyStopping();
     writeLine(Info, tr("Stopping on %1").arg(cause));
-    // Clients are told at once, before the board's last requests.
-    if (owner)
-        owner->stop();
-    core->shutDown();
+    // Clients are told at once, before the board's last requests; MQTT says
+    // goodbye once the monitor is done.
+    local->stopInOrder();
 }
 
 void MonitorService::finishStop()

@@ -3,20 +3,18 @@
 #include <QObject>
 #include <QString>
 
-class ControlOwner;
 struct SettingsChange;
+class LocalOwner;
 class Monitor;
-class MonitorPublishing;
 class MonitorSettings;
 class SystemdNotifier;
 
-// The headless service: feeds the board from the stored settings with no one
-// to ask, reports each change of the link state on stderr in the form
-// journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
-// status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
-// SIGHUP re-reads the settings. With a control endpoint it also takes the
-// board's commands and settings changes from its clients
-// (tarvelle-monitorctl, the tray program as its front end); without one it
+// The headless service: a LocalOwner that feeds the board from the stored
+// settings with no one to ask, plus what only a service does: it reports each change of the link
+// state on stderr in the form journald reads ("<N>text"), and speaks systemd's notify protocol
+// (ready, status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order, SIGHUP
+// re-reads the settings. With a control endpoint it also takes the board's commands and settings
+// changes from its clients (tarvelle-monitorctl, the tray program as its front end); without one it
 // sends only the period and heartbeats.
 class MonitorService : public QObject
 {
@@ -65,6 +63,7 @@ public:
     explicit MonitorService(const Options &options, QObject *parent = nullptr);
 
     Monitor *monitor() const { return core; }
+    LocalOwner *owner() const { return local; }
 
     // One line on stderr, control characters replaced so that a port name or
     // an error text cannot start a line of its own.
@@ -85,36 +84,29 @@ signals:
     void finished(int exitCode);
 
 private:
-    void applySettings();
-    void startPublishing();
     void reportSettingsProblems();
     enum Report { OnStderr, Quietly }; // Quietly: the status line only
     void reportState(Report report = OnStderr);
     QString portAdvice() const;
     void tickRan();
-    void requestEnded(quint64 ticket);
     void finishStop();
     void reportOverrides();
-    void changeSettings(const SettingsChange &change);
-    void reloadDone();
+    void reportReloadStart();
+    void reportReload();
+    void reportChange(const SettingsChange &change, const QString &saveError);
 
     Options options;
     int tickMs;
     SystemdNotifier *notifier;
+    LocalOwner *local;
     MonitorSettings *store;
     Monitor *core;
-    MonitorPublishing *publishing = nullptr;
-    ControlOwner *owner = nullptr;
     bool started = false;
     bool watchdog = false;
     bool stopping = false;
     bool stopped = false;
     QString reportedState;
     QString reportedStatus;
-    // The period the last reload sent, until the worker is done with it; a
-    // reload asked for meanwhile is owed.
-    quint64 reloadTicket = 0;
-    bool reloadOwed = false;
     // The overriding keys last named, so that a reload names a change only.
     QStringList overridesNamed;
 };

@@ -140,6 +140,18 @@ void TestControlOwner::commandsReachTheBoard()
                   .filter(QStringLiteral("through the control endpoint: ") + command)
                   .isEmpty(),
              qPrintable(owned.journal().join(QLatin1Char('\n'))));
+    // Each request's own line, a pulse's release too, names the client by
+    // its program's full path, never as the menu; its record says so too.
+    const QString program = QCoreApplication::applicationFilePath();
+    QTRY_COMPARE_WITH_TIMEOUT(owned.journal().filter(QStringLiteral("{\"kind\":\"menu\"")).size(),
+                              requests.size(), 5000);
+    for (const QString &line : owned.journal().filter(QStringLiteral("{\"kind\":\"menu\""))) {
+        QVERIFY2(line.contains(QStringLiteral(" Command from %1 (uid ").arg(program)),
+                 qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral(" Menu: ")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("\"origin\":\"client\"")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("\"client\":\"%1\"").arg(program)), qPrintable(line));
+    }
 }
 
 void TestControlOwner::statusAndEventsComeFromTheMonitor()

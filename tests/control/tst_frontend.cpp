@@ -7,11 +7,18 @@
 #include "commandrecorder.h"
 #include "control/controlclient.h"
 #include "control/controlserver.h"
+#include "core/monitor.h"
+#include "core/owner/remoteowner.h"
 #include "gui/eventlogdialog.h"
-#include "gui/remoteowner.h"
 #include "mainwindowaccess.h"
+#include "ptyboard.h"
 #include "testmain.h"
 #include "testwindow.h"
+
+#include <QApplication>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QSettings>
 
 #include <QAction>
 #include <QComboBox>
@@ -55,6 +62,13 @@ private slots:
     void showsTheOwnersStateAndSettings();
     void menuAndSettingsGoToTheOwner();
     void ownerGoneIsShownAndSoughtAgain();
+    void aFullOwnerIsTriedAgain();
+    void anOwnerIsSoughtAgainOnlyWhereItWasFound();
+    void refusalStaysReadableAndTheSliderSnapsBack();
+    void firmwareAnswerGoesToWhoAsked();
+    void ledBlinksOnTheOwnersAnswers();
+    void lossIsToldAtTheStatesLevel();
+    void trayAnswersAReloadOnceTheBoardHasThePeriod();
 
 private:
     // A window fronting the test's owner, or nullptr.
@@ -210,6 +224,207 @@ void TestFrontEnd::ownerGoneIsShownAndSoughtAgain()
     QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 1000);
     QVERIFY(told.last().startsWith(QStringLiteral("Protection restored")));
     QCOMPARE(recorder->commands, QStringList());
+}
+
+namespace
+{
+// The visible "Device fw version" boxes on this desktop.
+int firmwareBoxes()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->text().startsWith(QStringLiteral("Device fw version")))
+            ++count;
+    }
+    return count;
+}
+
+void closeFirmwareBoxes()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            box->close();
+    }
+}
+} // namespace
+
+// Every slot taken when the tray program starts: the owner answers "too many
+// clients". It is the owner all the same, and is reached once a slot is free.
+void TestFrontEnd::aFullOwnerIsTriedAgain()
+{
+    QList<QLocalSocket *> taken;
+    for (int i = 0; i < ControlServer::maxClients; ++i) {
+        auto *socket = new QLocalSocket(this);
+        socket->connectToServer(endpoint);
+        taken << socket;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server->clientCount(), ControlServer::maxClients, 10000);
+
+    RemoteOwner *owner = RemoteOwner::find();
+    QVERIFY(owner);
+    QVERIFY(!owner->isConnected());
+    window =
+        std::make_unique<MainWindow>(TestWindow::options(platform, Heartbeat::intervalMs, owner));
+    StatusView *view = MainWindowAccess::statusView(*window);
+    QVERIFY(view->feederLine()->text().startsWith(QStringLiteral("Not fed")));
+
+    for (QLocalSocket *socket : taken)
+        delete socket;
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text,
+                              RemoteOwner::reconnectMs + 3000);
+    QCOMPARE(view->feederLine()->text(), QStringLiteral("Fed by the system service"));
+}
+
+void TestFrontEnd::refusalStaysReadableAndTheSliderSnapsBack()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    MainWindowForm &form = MainWindowAccess::form(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(form.horizontalSlider->value(), 4, 5000);
+    connect(server, &ControlServer::periodRequested, this,
+            [this] { server->refuseCommand(QStringLiteral("the period is the owner's")); });
+    QElapsedTimer clock;
+    clock.start();
+    form.horizontalSlider->setValue(7);
+    // Back to the period in effect as soon as the refusal is in, not at the
+    // next status.
+    QTRY_COMPARE_WITH_TIMEOUT(form.horizontalSlider->value(), 4, 1000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(form.label->text(), QStringLiteral("4"));
+    QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("the period is the owner's")));
+    QTest::qWait(1500);
+    QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("the period is the owner's")));
+}
+
+// Another client's firmware question is answered to it alone; this front
+// end's own question gets its box.
+void TestFrontEnd::firmwareAnswerGoesToWhoAsked()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    StatusView *view = MainWindowAccess::statusView(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text, 5000);
+    ControlClient other;
+    QSignalSpy connected(&other, &ControlClient::connected);
+    other.connectToOwner({endpoint});
+    QVERIFY(connected.wait(5000));
+    QSignalSpy answer(&other, &ControlClient::firmwareReceived);
+    QSignalSpy asked(server, &ControlServer::firmwareRequested);
+    other.askFirmware();
+    QVERIFY(asked.wait(5000));
+    server->reportFirmware(QStringLiteral("0123456789abcdef"));
+    QVERIFY(answer.wait(5000));
+    QTest::qWait(300);
+    QCOMPARE(firmwareBoxes(), 0);
+
+    MainWindowAccess::form(*w).actionAbout->trigger();
+    QVERIFY(asked.wait(5000));
+    server->reportFirmware(QStringLiteral("0123456789abcdef"));
+    QTRY_COMPARE_WITH_TIMEOUT(firmwareBoxes(), 1, 5000);
+    closeFirmwareBoxes();
+}
+
+void TestFrontEnd::ledBlinksOnTheOwnersAnswers()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    QLabel *led = MainWindowAccess::form(*w).label_4;
+    const auto lit = [led] {
+        return led->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5) == QColor(Qt::green);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!lit(), 2000);
+    ControlStatus status = answering();
+    status.lastAnswer = QDateTime::currentDateTime().addSecs(3);
+    server->setStatus(status);
+    QTRY_VERIFY_WITH_TIMEOUT(lit(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!lit(), 2000);
+}
+
+// A loss the owner rates a warning (e.g. heartbeats withheld while report-only)
+// is told as one, as the tray program on its own tells it.
+void TestFrontEnd::lossIsToldAtTheStatesLevel()
+{
+    MainWindow *w = frontEnd();
+    QVERIFY(w);
+    StatusView *view = MainWindowAccess::statusView(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(view->statusLine()->fullText(), answering().text, 5000);
+    QList<LinkState::Level> levels;
+    view->setNotificationSink(
+        [&](const QString &, const QString &, LinkState::Level level) { levels << level; });
+    ControlStatus status = answering();
+    status.state = QStringLiteral("not-answering");
+    status.level = ControlStatus::Level::Warning;
+    status.text = QStringLiteral("Board not answering on ttyACM0");
+    server->setStatus(status);
+    QTRY_COMPARE_WITH_TIMEOUT(levels.size(), 1, 2000);
+    QCOMPARE(levels.first(), LinkState::Level::Warning);
+}
+
+// A front end found its owner at one endpoint; after the owner goes, only that
+// endpoint is tried again, never the others a search would look at: a run
+// with settings of its own never becomes the front end of the user's owner.
+void TestFrontEnd::anOwnerIsSoughtAgainOnlyWhereItWasFound()
+{
+    const QString elsewhere = folder->filePath(QStringLiteral("elsewhere"));
+    qputenv("TARVELLE_CONTROL_ENDPOINTS", elsewhere.toLocal8Bit());
+    RemoteOwner *owner = RemoteOwner::find({endpoint});
+    QVERIFY(owner);
+    QVERIFY(owner->isConnected());
+    window =
+        std::make_unique<MainWindow>(TestWindow::options(platform, Heartbeat::intervalMs, owner));
+    server->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!owner->isConnected(), 5000);
+
+    ControlServer other;
+    other.setOwner(QStringLiteral("tarvelle-monitord"), QStringLiteral("user service"));
+    other.setStatus(answering());
+    QString error;
+    QVERIFY2(other.listen(elsewhere, ControlEndpoint::Scope::User, &error), qPrintable(error));
+    QTest::qWait(2 * RemoteOwner::reconnectMs + 500);
+    QCOMPARE(other.clientCount(), 0);
+    QVERIFY(!owner->isConnected());
+
+    QVERIFY2(server->listen(endpoint, ControlEndpoint::Scope::System, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(owner->isConnected(), RemoteOwner::reconnectMs + 3000);
+}
+
+// The tray program feeding a board: a client's reload is answered once the
+// period it sends is done with, as the service answers it.
+void TestFrontEnd::trayAnswersAReloadOnceTheBoardHasThePeriod()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    {
+        QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+        store.clear();
+        store.setValue(QStringLiteral("Port"), board.portName());
+        store.setValue(QStringLiteral("Time"), 6);
+    }
+    window = std::make_unique<MainWindow>(TestWindow::options(platform));
+    Monitor *monitor = window->monitor();
+    QVERIFY(monitor);
+    QTRY_VERIFY_WITH_TIMEOUT(board.requestBytes().contains("~W6"), 5000);
+    // Silent from now on: the reload's period waits for its reply to time out.
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+
+    ControlClient client;
+    QSignalSpy connected(&client, &ControlClient::connected);
+    // The tray program serves where a run with its settings looks.
+    const QString own = ControlEndpoint::instancePath();
+    client.connectToOwner(
+        {own.isEmpty() ? ControlEndpoint::ownerPath(ControlEndpoint::Scope::User) : own});
+    QVERIFY(connected.wait(5000));
+    QSignalSpy ended(monitor, &Monitor::requestEnded);
+    QSignalSpy answers(&client, &ControlClient::answered);
+    int endedAtAnswer = -1;
+    connect(&client, &ControlClient::answered, this,
+            [&](int, bool) { endedAtAnswer = ended.count(); });
+    const int id = client.reload();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 10000);
+    QCOMPARE(answers.at(0).at(0).toInt(), id);
+    QVERIFY(answers.at(0).at(1).toBool());
+    QVERIFY2(endedAtAnswer >= 1, "the reload was answered before its period was done with");
 }
 
 TARVELLE_TEST_MAIN(TestFrontEnd)

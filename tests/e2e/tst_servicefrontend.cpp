@@ -5,8 +5,8 @@
 // the loss within a second and never opens the port itself.
 
 #include "control/controlclient.h"
+#include "core/owner/remoteowner.h"
 #include "e2eprocesses.h"
-#include "gui/remoteowner.h"
 #include "mainwindowaccess.h"
 #include "serviceprocess.h"
 #include "testmain.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/owner/boardowner.h"
 #include "gui/mainwindow.h"
 #include "testplatform.h"
 
@@ -13,7 +14,7 @@ namespace TestWindow
 constexpr int shortTickMs = 60;
 
 inline MainWindow::Options options(const TestPlatform &platform, int tickMs = Heartbeat::intervalMs,
-                                   RemoteOwner *owner = nullptr)
+                                   BoardOwner *owner = nullptr)
 {
     MainWindow::Options options;
     options.platform = &platform;

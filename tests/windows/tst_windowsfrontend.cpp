@@ -6,7 +6,7 @@
 // the service.
 
 #include "control/controlclient.h"
-#include "gui/remoteowner.h"
+#include "core/owner/remoteowner.h"
 #include "mainwindowaccess.h"
 #include "testmain.h"
 #include "testwindow.h"

@@ -14,6 +14,21 @@ namespace
 {
 const char defaultCommandGroup[] = "dialout";
 
+// The full path, not the 15 characters of comm: /proc/<pid>/exe, or where
+// that cannot be read (another user's process) the first word of cmdline.
+QString programOf(pid_t pid)
+{
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    const QString exe = QFile::symLinkTarget(proc + QStringLiteral("exe"));
+    if (!exe.isEmpty())
+        return exe;
+    QFile cmdline(proc + QStringLiteral("cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray first = cmdline.read(4096).split('\0').value(0);
+    return QString::fromLocal8Bit(first);
+}
+
 QString userName(uid_t uid)
 {
     struct passwd entry;
@@ -65,6 +80,7 @@ bool peerGroups(int fd, const struct ucred &credentials, QVector<gid_t> *groups)
     }
     return false;
 }
+
 QString userText(uid_t uid)
 {
     const QString name = userName(uid);
@@ -117,6 +133,9 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
         why = QStringLiteral("the peer's credentials could not be read");
         return;
     }
+    const QString name = userName(credentials.uid);
+    peerUser = name.isEmpty() ? QStringLiteral("uid %1").arg(credentials.uid) : name;
+    programPath = programOf(credentials.pid);
     who = QStringLiteral("%1, pid %2").arg(userText(credentials.uid)).arg(credentials.pid);
 
     // The owner's own user runs it anyway (a user's tray program or service).

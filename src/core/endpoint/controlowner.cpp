@@ -48,30 +48,30 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
         if (refuseWithoutPort())
             return;
         if (set)
-            this->monitor->setChannel(channel);
+            this->monitor->setChannel(channel, origin());
         else
-            this->monitor->releaseChannel(channel);
+            this->monitor->releaseChannel(channel, origin());
     });
     connect(controlServer, &ControlServer::pulseRequested, this, &ControlOwner::pulse);
     connect(controlServer, &ControlServer::selfTestRequested, this, [this](int number) {
         if (refuseWithoutPort())
             return;
         if (number == 1)
-            this->monitor->selfTestReset();
+            this->monitor->selfTestReset(origin());
         else
-            this->monitor->selfTestPower();
+            this->monitor->selfTestPower(origin());
     });
     connect(controlServer, &ControlServer::pauseRequested, this, [this](bool pause) {
         if (refuseWithoutPort())
             return;
         if (pause)
-            this->monitor->pauseTimer();
+            this->monitor->pauseTimer(origin());
         else
-            this->monitor->resumeTimer();
+            this->monitor->resumeTimer(origin());
     });
     connect(controlServer, &ControlServer::firmwareRequested, this, [this] {
         if (!refuseWithoutPort())
-            this->monitor->queryFirmware();
+            this->monitor->queryFirmware(origin());
     });
     connect(controlServer, &ControlServer::reloadRequested, this, &ControlOwner::reload);
     connect(controlServer, &ControlServer::settingsChangeRequested, this,
@@ -153,7 +153,13 @@ void ControlOwner::refreshStatus()
     if (!statusStale)
         return;
     statusStale = false;
-    const LinkState *state = monitor->state();
+    const ControlStatus status = statusOf(*monitor);
+    controlServer->setStatus(status);
+}
+
+ControlStatus ControlOwner::statusOf(const Monitor &monitor)
+{
+    const LinkState *state = monitor.state();
     ControlStatus status;
     status.state = LinkState::keyOf(state->kind());
     status.level = levelOf(state->level());
@@ -161,8 +167,8 @@ void ControlOwner::refreshStatus()
     status.port = state->port();
     status.lastAnswer = state->lastAnswer();
     status.lastHeartbeat = state->lastHeartbeat();
-    status.periodMinutes = monitor->period();
-    const Monitor::PingSetup ping = monitor->pingSetup();
+    status.periodMinutes = monitor.period();
+    const Monitor::PingSetup ping = monitor.pingSetup();
     status.extra = {
         {QStringLiteral("toolTip"), state->toolTip(status.periodMinutes)},
         {QStringLiteral("summary"), state->summary()},
@@ -171,7 +177,7 @@ void ControlOwner::refreshStatus()
         {QStringLiteral("pingRule"), HostCheck::ruleName(ping.rule)},
         {QStringLiteral("pingReplyWaitMs"), ping.replyWaitMs},
     };
-    controlServer->setStatus(status);
+    return status;
 }
 
 void ControlOwner::journalEvent(const QString &text)
@@ -190,6 +196,14 @@ void ControlOwner::portChanged()
     controlServer->setCommandGroup(ControlPeer::commandGroupFor(port));
 }
 
+EventJournal::Origin ControlOwner::origin() const
+{
+    const ControlPeer *peer = controlServer->commandPeer();
+    if (!peer)
+        return EventJournal::Origin::client(QString(), QString(), tr("a client"));
+    return EventJournal::Origin::client(peer->program(), peer->user(), peer->description());
+}
+
 bool ControlOwner::refuseWithoutPort()
 {
     if (!monitor->port().isEmpty())
@@ -202,7 +216,7 @@ void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
 {
     if (refuseWithoutPort())
         return;
-    monitor->pulseChannel(channel, ControlProtocol::pulseMs(width));
+    monitor->pulseChannel(channel, ControlProtocol::pulseMs(width), origin());
 }
 
 void ControlOwner::reload()

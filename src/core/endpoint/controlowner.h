@@ -4,6 +4,7 @@
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"
 #include "control/settingschange.h"
+#include "core/journal/eventjournal.h"
 
 #include <QList>
 #include <QObject>
@@ -37,6 +38,8 @@ public:
     // monitor's stop, and are let go once the monitor has shut down.
     void stop();
     ControlServer *server() const { return controlServer; }
+    // The monitor's state and settings in effect, as clients are told them.
+    static ControlStatus statusOf(const Monitor &monitor);
 
     // The owner's settings as the clients see them: the extra status fields.
     // Called at each change of the stored settings.
@@ -59,6 +62,8 @@ private:
     void journalEvent(const QString &text);
     void portChanged();
     bool refuseWithoutPort();
+    // Who sent the command being carried out, for the journal.
+    EventJournal::Origin origin() const;
     void pulse(int channel, ControlProtocol::PulseWidth width);
     void reload();
 

@@ -200,6 +200,17 @@ QString EventJournal::timestamp(const QDateTime &at)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString EventJournal::humanText(const QString &line)
+{
+    const int mark = line.lastIndexOf(recordMark);
+    if (mark < 0)
+        return line;
+    const QJsonDocument document = QJsonDocument::fromJson(line.mid(mark + 1).toUtf8());
+    if (!document.isObject() || !document.object().value(kindKey).isString())
+        return line;
+    return line.left(mark);
+}
+
 bool EventJournal::rotateIfFull(qint64 incomingBytes, QString *error)
 {
     const QFileInfo current(filePath());
@@ -327,26 +338,46 @@ void EventJournal::linkStateChanged(const LinkState &state)
             {QStringLiteral("detail"), colon < 0 ? QString() : summary.mid(colon + 2)}});
 }
 
-void EventJournal::menuCommand(const BoardRequest &request)
+// The text says who in words, the record as fields: "Menu: ...", "Command
+// from /usr/bin/tarvelle-monitorctl (uid 1000 (alice), pid 4321): ...".
+void EventJournal::command(const QString &command, const Origin &origin, QJsonObject fields)
 {
-    const QString command = request.description();
-    QJsonObject fields = channelFields(request);
     fields.insert(commandKey, command);
-    append(tr("Menu: %1").arg(command), menuKind, fields);
+    QString text;
+    switch (origin.kind) {
+    case Origin::Kind::Menu:
+        fields.insert(QStringLiteral("origin"), QStringLiteral("menu"));
+        text = tr("Menu: %1").arg(command);
+        break;
+    case Origin::Kind::Client: {
+        fields.insert(QStringLiteral("origin"), QStringLiteral("client"));
+        fields.insert(QStringLiteral("client"), origin.program);
+        if (!origin.user.isEmpty())
+            fields.insert(QStringLiteral("user"), origin.user);
+        const QString who = origin.program.isEmpty()
+                                ? origin.peer
+                                : QStringLiteral("%1 (%2)").arg(origin.program, origin.peer);
+        text = tr("Command from %1: %2").arg(who, command);
+        break;
+    }
+    }
+    append(text, menuKind, fields);
 }
 
-void EventJournal::pulseStarted(const BoardRequest &set, int widthMs)
+void EventJournal::menuCommand(const BoardRequest &request, const Origin &origin)
+{
+    command(request.description(), origin, channelFields(request));
+}
+
+void EventJournal::pulseStarted(const BoardRequest &set, int widthMs, const Origin &origin)
 {
     // The request's bytes first, as in every menu line.
-    const QString command = tr("%1 (channel %2 pulse of %3 ms)")
-                                .arg(QString::fromLatin1(set.bytes()))
-                                .arg(set.channel())
-                                .arg(widthMs);
-    append(tr("Menu: %1").arg(command), menuKind,
-           {{actionKey, pulseAction},
-            {channelKey, set.channel()},
-            {widthKey, widthMs},
-            {commandKey, command}});
+    const QString text = tr("%1 (channel %2 pulse of %3 ms)")
+                             .arg(QString::fromLatin1(set.bytes()))
+                             .arg(set.channel())
+                             .arg(widthMs);
+    command(text, origin,
+            {{actionKey, pulseAction}, {channelKey, set.channel()}, {widthKey, widthMs}});
 }
 
 QString EventJournal::leftSetPulseReleased(const LeftSetPulse &pulse)
@@ -362,7 +393,8 @@ QString EventJournal::leftSetPulseReleased(const LeftSetPulse &pulse)
                   .arg(pulse.channel)
                   .arg(name);
     append(sentence, QStringLiteral("left-set-released"),
-           {{actionKey, releaseAction},
+           {{QStringLiteral("origin"), QStringLiteral("monitor")},
+            {actionKey, releaseAction},
             {channelKey, pulse.channel},
             {widthKey, pulse.widthMs},
             {commandKey, BoardRequest::release(pulse.channel).description()}});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/journal/commandorigin.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -47,11 +49,13 @@ public:
     void started(const QString &version, const QString &port);
     void stoppedInOrder();
     void linkStateChanged(const LinkState &state);
-    // The user's request, with the channel it sets or releases, if any.
-    void menuCommand(const BoardRequest &request);
+    using Origin = CommandOrigin;
+
+    // A request, with the channel it sets or releases, if any, and who gave it.
+    void menuCommand(const BoardRequest &request, const Origin &origin = Origin());
     // The set that starts a pulse of widthMs on its channel; the release
     // follows as a menuCommand().
-    void pulseStarted(const BoardRequest &set, int widthMs);
+    void pulseStarted(const BoardRequest &set, int widthMs, const Origin &origin = Origin());
     void periodChanged(int minutes);
     void pingModeChanged(bool on, const QString &targets);
     // Written just before a loss of protection is recorded.
@@ -86,6 +90,9 @@ public:
     QString leftSetPulseReleased(const LeftSetPulse &pulse);
 
     static QString timestamp(const QDateTime &at);
+    // A line as people read it: the timestamp and the text, without the
+    // record for programs. A line without one is returned as it is.
+    static QString humanText(const QString &line);
 
     // Tests: a fixed clock, a small bound.
     void setClock(Clock clock);
@@ -98,6 +105,7 @@ signals:
 
 private:
     bool append(const QString &text, const QString &kind, QJsonObject fields = QJsonObject());
+    void command(const QString &command, const Origin &origin, QJsonObject fields);
     bool rotateIfFull(qint64 incomingBytes, QString *error);
     bool write(const QByteArray &line, QString *error);
     void reportFailure(const QString &reason);

@@ -4,6 +4,7 @@
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/mqtt/mqttpublisher.h"
+#include "core/owner/localowner.h"
 
 #include <QTimer>
 
@@ -30,6 +31,13 @@ MonitorPublishing::MonitorPublishing(Monitor *monitor, const MqttSettings &setti
             [this] { mqtt->setState(core->metrics()->snapshot()); });
     refresh->start();
     // A lost connection comes as a problem, with the library's words.
+}
+
+void MonitorPublishing::startFor(LocalOwner *owner, const MqttSettings &settings)
+{
+    auto *publishing = new MonitorPublishing(owner->monitor(), settings);
+    connect(owner, &LocalOwner::exportsEnding, publishing, &MonitorPublishing::stop);
+    publishing->start();
 }
 
 bool MonitorPublishing::start()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class LocalOwner;
 class Monitor;
 class MqttPublisher;
 
@@ -26,6 +27,10 @@ public:
     // without waiting for that.
     void stop();
     MqttPublisher *publisher() const { return mqtt; }
+
+    // Publishing for this owner's monitor, started, and told to say goodbye
+    // when the owner's program ends (LocalOwner::Options::publish).
+    static void startFor(LocalOwner *owner, const MqttSettings &settings);
 
 private:
     void journal(const QString &line);

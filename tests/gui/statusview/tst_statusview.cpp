@@ -1,6 +1,7 @@
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/monitorsettings.h"
+#include "core/owner/localowner.h"
 #include "core/state/linkstate.h"
 #include "core/state/protectionnotifier.h"
 #include "gui/statusline.h"
@@ -73,13 +74,21 @@ void pauseTimer(LinkState &s)
     s.timerPaused();
 }
 
+LocalOwner::Options ownerOptions(const TestPlatform &platform)
+{
+    LocalOwner::Options options;
+    options.platform = &platform;
+    options.serveEndpoint = false;
+    return options;
+}
+
 // A bare window with a monitor and a tray icon, the view on them, and the
 // notifications caught by a replacement sink. The link state is driven
 // through its inputs with a fixed clock; nothing opens a port.
 struct Fixture {
     Fixture()
-        : monitor(new Monitor(platform, nullptr, &window)), tray(new QSystemTrayIcon(&window)),
-          view(new StatusView(monitor, &window, tray))
+        : owner(new LocalOwner(ownerOptions(platform), &window)), monitor(owner->monitor()),
+          tray(new QSystemTrayIcon(&window)), view(new StatusView(owner, &window, tray))
     {
         state()->setClock([this] { return now; });
         MonitorAccess::notifier(*monitor)->setQuietWindowMs(quietWindowMs);
@@ -97,6 +106,7 @@ struct Fixture {
     QDateTime now{QDate(2024, 5, 6), QTime(12, 0, 3)};
     TestPlatform platform;
     QMainWindow window;
+    LocalOwner *owner;
     Monitor *monitor;
     QSystemTrayIcon *tray;
     StatusView *view;

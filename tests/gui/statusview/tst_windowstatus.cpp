@@ -134,8 +134,10 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     QVERIFY(view->isReadOnly());
     QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), EventJournal::viewerLines);
-    QVERIFY2(lines.first().contains(QStringLiteral(" event 101 {")), qPrintable(lines.first()));
-    QVERIFY2(lines.last().contains(QStringLiteral(" event 600 {")), qPrintable(lines.last()));
+    // People read the text; the records after it are for programs.
+    QVERIFY2(!view->toPlainText().contains(QStringLiteral("{\"kind\"")), qPrintable(lines.first()));
+    QVERIFY2(lines.first().endsWith(QStringLiteral(" event 101")), qPrintable(lines.first()));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(" event 600")), qPrintable(lines.last()));
 
     // Opened again: the same view, with what was written meanwhile.
     QVERIFY(journal->append(QStringLiteral("event 601")));
@@ -145,7 +147,7 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     QVERIFY(dialog->isVisible());
     lines = view->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), EventJournal::viewerLines);
-    QVERIFY2(lines.last().contains(QStringLiteral(" event 601 {")), qPrintable(lines.last()));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(" event 601")), qPrintable(lines.last()));
 
     // A long line is shown whole within the view's width, not cut at its edge.
     QStringList targets;
@@ -157,7 +159,7 @@ void TestWindowStatus::eventLogShowsTheJournalsLastLines()
     dialog->close();
     entry->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QVERIFY(view->toPlainText().contains(longLine + QStringLiteral(" {")));
+    QVERIFY(view->toPlainText().endsWith(longLine));
     QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     const QTextBlock last = view->document()->lastBlock();
     QVERIFY(last.layout()->lineCount() > 1);
