@@ -288,6 +288,21 @@ void Monitor::wireMetrics()
     connect(heartbeat, &Heartbeat::heartbeatWithheld, collector,
             &MetricsCollector::heartbeatWithheld);
     connect(heartbeat, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
+    const auto figures = [this] {
+        QVector<ExportSnapshot::CheckFigure> all;
+        const QVector<Check *> checks = checkSet->checks();
+        for (const Check *check : checks) {
+            if (check == checkSet->ping())
+                continue; // its targets are counted one by one
+            all << ExportSnapshot::CheckFigure{check->name(), check->kind(),
+                                               check->verdict() == Check::Verdict::Passing,
+                                               double(check->lastDurationMs()) / 1000.0,
+                                               check->lastRun()};
+        }
+        collector->setCheckFigures(all);
+    };
+    connect(checkSet, &CheckSet::ran, collector, figures);
+    connect(checkSet, &CheckSet::listChanged, collector, figures);
     connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
     connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
     connect(boardLink, &BoardLink::openFailed, collector, &MetricsCollector::openFailed);

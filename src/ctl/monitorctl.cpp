@@ -4,7 +4,9 @@
 #include "control/controlclient.h"
 #include "control/controlstatus.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,8 +19,9 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0},  {"check", 0}, {"events", 0}, {"period", 1}, {"pulse", 2},    {"set", 1},
-    {"release", 1}, {"test", 1},  {"pause", 0},  {"resume", 0}, {"firmware", 0}, {"reload", 0},
+    {"status", 0},  {"check", 0}, {"checks", 0}, {"events", 0}, {"period", 1},   {"pulse", 2},
+    {"set", 1},     {"release", 1}, {"test", 1}, {"pause", 0},  {"resume", 0}, {"firmware", 0},
+    {"reload", 0},
 };
 
 void printOut(const QString &text)
@@ -55,6 +58,13 @@ CheckState checkStateOf(const QString &state)
     if (state == QLatin1String("no-port") || state == QLatin1String("unavailable"))
         return CheckState::Critical;
     return CheckState::Unknown;
+}
+
+// The checks an owner lists in its status (none from an owner of an older
+// version).
+QJsonArray checksOf(const ControlStatus &status)
+{
+    return status.extra.value(QStringLiteral("checks")).toArray();
 }
 
 QString checkLine(CheckState state, const QString &text)
@@ -134,11 +144,28 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
 
 int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, QString *line)
 {
-    const CheckState state = checkStateOf(status.state);
-    const QString text =
-        state == CheckState::Unknown
-            ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
-            : status.text;
+    CheckState state = checkStateOf(status.state);
+    QString text = state == CheckState::Unknown
+                       ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
+                       : status.text;
+    // The failing checks by name: one that only reports is a warning of its
+    // own while the board is fed.
+    QStringList failing;
+    const QJsonArray checks = checksOf(status);
+    for (const QJsonValue &value : checks) {
+        const QJsonObject check = value.toObject();
+        if (check.value(QStringLiteral("verdict")).toString() != QLatin1String("fail"))
+            continue;
+        failing << QStringLiteral("%1 (%2) %3")
+                       .arg(check.value(QStringLiteral("name")).toString(),
+                            check.value(QStringLiteral("kind")).toString(),
+                            check.value(QStringLiteral("evidence")).toString());
+    }
+    if (!failing.isEmpty()) {
+        text += QStringLiteral("; failing: ") + failing.join(QStringLiteral(", "));
+        if (state == CheckState::Ok)
+            state = CheckState::Warning;
+    }
     // Before a first answer there is no value: monitoring systems reject
     // "U" with a minimum, so the label is left out until there is one.
     QStringList perfdata;
@@ -189,7 +216,8 @@ void MonitorCtl::connected()
 {
     const QString command = invocation.command;
     const QStringList &args = invocation.arguments;
-    if (command == QLatin1String("status") || command == QLatin1String("check"))
+    if (command == QLatin1String("status") || command == QLatin1String("check") ||
+        command == QLatin1String("checks"))
         requestId = client->requestStatus();
     else if (command == QLatin1String("events") && invocation.follow)
         requestId = client->subscribe(invocation.count);
@@ -266,6 +294,38 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
                          .arg(ownerName()));
         }
         end(Done);
+    } else if (invocation.command == QLatin1String("checks")) {
+        printChecks(status);
+        end(Done);
+    }
+}
+
+// One line per check: its name, kind, action, verdict and since when, and
+// what it saw last.
+void MonitorCtl::printChecks(const ControlStatus &status)
+{
+    const QJsonArray checks = checksOf(status);
+    if (checks.isEmpty()) {
+        printOut(status.extra.contains(QStringLiteral("checks"))
+                     ? QStringLiteral("No checks configured")
+                     : QStringLiteral("This owner lists no checks (an older version)"));
+        return;
+    }
+    for (const QJsonValue &value : checks) {
+        const QJsonObject check = value.toObject();
+        const QDateTime since = QDateTime::fromString(
+            check.value(QStringLiteral("since")).toString(), Qt::ISODateWithMs);
+        const QString sinceText =
+            since.isValid() ? QStringLiteral(" since ") +
+                                  since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                            : QString();
+        printOut(ControlCharacters::replaced(
+            QStringLiteral("%1 %2 %3: %4%5: %6")
+                .arg(check.value(QStringLiteral("name")).toString(),
+                     check.value(QStringLiteral("kind")).toString(),
+                     check.value(QStringLiteral("action")).toString(),
+                     check.value(QStringLiteral("verdict")).toString(), sinceText,
+                     check.value(QStringLiteral("evidence")).toString())));
     }
 }
 
