@@ -11,9 +11,16 @@
 #     (a fake logind on the system bus sends PrepareForSleep);
 #   - the control endpoint: nobody may check but not pulse; systemctl reload
 #     returns once the board has the new period;
+#   - a reload of a configuration that cannot be read, or that would drop
+#     the port, fails and keeps the board fed;
+#   - a sleep that stays prepared longer than WatchdogSec= does not get the
+#     service killed;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
-#   - remove: the service stopped; purge: its state, links and settings gone.
+#   - a stop pauses the board's timer (the package's Stop_action=pause) and
+#     says so at warning; the next start resumes it;
+#   - remove: the service stopped, prerm saying what the board does; purge:
+#     its state, links and settings gone.
 # Needs root; exits 77 (skip) where the namespaces cannot be made here.
 #   tools/systemd-test.sh [DEB [BOARD_EXE]]
 # DEB defaults to build-package/tarvelle-monitor_*.deb, BOARD_EXE to
@@ -256,12 +263,16 @@ inside systemctl show -P StatusText tarvelle-monitord | grep -q "^No port chosen
 echo "installed: enabled, running as tarvelle-monitord, idle: $idle"
 
 echo "== a board on /dev/ttyUSB0"
+# Ordered before the service, so that a shutdown stops the service first and
+# the board still logs what the service's stop sends.
 inside systemd-run -q --unit=tarvelle-board --property=KillSignal=SIGTERM \
+    --property=Before=tarvelle-monitord.service \
     /srv/tarvelle-test/virtual-board --link /dev/ttyUSB0 --log /srv/tarvelle-test/board.log
 wait_for 10 "the virtual board did not start" inside test -L /dev/ttyUSB0
 # As a USB serial node: root:dialout, 0660.
 inside sh -c 'chgrp dialout "$(readlink -f /dev/ttyUSB0)" && chmod 660 "$(readlink -f /dev/ttyUSB0)"'
-inside sed -i 's|^Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
+# The shipped file holds the port as an example to uncomment, once.
+inside sed -i 's|^;Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
 inside systemctl reload tarvelle-monitord
 wait_for 15 "no heartbeat reached the board" inside grep -q 'RX req="~U"' /srv/tarvelle-test/board.log
 answering() { unit_property StatusText | grep -q '^Board answering on /dev/ttyUSB0'; }
@@ -284,6 +295,41 @@ inside sh -c 'sed -i "/^Time=/d" /etc/tarvelle-monitor.conf && echo Time=3 >>/et
 inside systemctl reload tarvelle-monitord
 [ "$(board_count "~W3")" -ge 1 ] || fail "systemctl reload returned before ~W3 reached the board"
 echo "reload: ~W3 at the board when systemctl reload returned"
+
+echo "== a reload that would stop the feeding"
+inside cp -p /etc/tarvelle-monitor.conf /root/good.conf
+# refused_reload WHAT REASON: systemctl reload fails, the reason at err, and
+# heartbeats go on; then the good file is put back.
+refused_reload() {
+    local what=$1 reason=$2 beats
+    errors=$(service_lines -p err | grep -c "Reload refused" || true)
+    if inside systemctl reload tarvelle-monitord 2>/dev/null; then
+        fail "systemctl reload succeeded with $what"
+    fi
+    refusal_logged() { [ "$(service_lines -p err | grep -c "Reload refused")" -gt "$errors" ]; }
+    wait_for 5 "no refusal at err for $what" refusal_logged
+    service_lines -p err | grep "Reload refused" | tail -n 1 | grep -qF "$reason" ||
+        fail "the refusal for $what does not say \"$reason\": $(service_lines -p err | tail -n 1)"
+    beats=$(board_count "~U")
+    more() { [ "$(board_count "~U")" -ge $((beats + 2)) ]; }
+    wait_for 10 "no heartbeat after the refused reload ($what)" more
+    inside rm -rf /etc/tarvelle-monitor.conf
+    inside cp -p /root/good.conf /etc/tarvelle-monitor.conf
+    echo "refused ($what): $(service_lines -p err | grep "Reload refused" | tail -n 1)"
+}
+inside sed -i 's|^Port=|Prot=|' /etc/tarvelle-monitor.conf
+refused_reload "Prot=" "did you mean Port=?"
+inside sed -i 's|^Port=.*|&\nPort=|' /etc/tarvelle-monitor.conf
+refused_reload "a second, empty Port=" "Port= is empty in /etc/tarvelle-monitor.conf"
+inside chmod 600 /etc/tarvelle-monitor.conf
+refused_reload "a file of mode 0600, root's" "Cannot read /etc/tarvelle-monitor.conf"
+inside sh -c 'rm /etc/tarvelle-monitor.conf && mkdir /etc/tarvelle-monitor.conf'
+refused_reload "a folder" "is a folder, not a settings file"
+inside rm /etc/tarvelle-monitor.conf
+refused_reload "no file" "does not exist"
+check_out=$(inside tarvelle-monitord --check-config /etc/tarvelle-monitor.conf) ||
+    fail "--check-config found problems in the good file: $check_out"
+inside systemctl reload tarvelle-monitord || fail "the mended file's reload failed"
 
 echo "== sleep"
 if inside systemctl is-active -q systemd-logind; then
@@ -310,6 +356,13 @@ fake EmitPrepareForSleep b true >/dev/null
 wait_for 5 "no ~P1 before sleep" grep -q 'RX req="~P1"' "$work/share/board.log"
 released() { ! locked; }
 wait_for 5 "the lock was not let go for the sleep" released
+# A sleep that stays prepared past WatchdogSec= (30 s): the service still
+# tells the manager it is alive, and is not killed.
+invocation=$(unit_property InvocationID)
+sleep 35
+[ "$(unit_property InvocationID)" = "$invocation" ] ||
+    fail "the service was restarted during the sleep: $(service_lines | tail -n 5)"
+inside systemctl is-active -q tarvelle-monitord || fail "the service died during the sleep"
 fake EmitPrepareForSleep b false >/dev/null
 wait_for 5 "no ~P0 after waking" grep -q 'RX req="~P0"' "$work/share/board.log"
 wait_for 10 "no lock taken again after waking" locked
@@ -323,7 +376,10 @@ echo "== a node the device policy refuses"
 inside mknod -m 660 /dev/ttyAMA0 c 240 0
 inside chgrp dialout /dev/ttyAMA0
 inside sed -i 's|^Port=.*|Port=/dev/ttyAMA0|' /etc/tarvelle-monitor.conf
-inside systemctl reload tarvelle-monitord
+# No board takes the period there: the reload says so, and fails.
+if inside systemctl reload tarvelle-monitord 2>/dev/null; then
+    fail "a reload whose period no board took succeeded"
+fi
 refused="Port /dev/ttyAMA0 refused by the service's device policy (Operation not permitted)"
 refusal_said() { service_lines -p err | grep -qF "$refused"; }
 wait_for 10 "no refusal in the journal" refusal_said
@@ -332,6 +388,20 @@ echo "refused: $(service_lines -p err | grep -F "$refused" | tail -n 1)"
 inside sed -i 's|^Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
 inside systemctl reload tarvelle-monitord
 wait_for 10 "the board is not fed again" answering
+
+echo "== stop and start"
+pauses=$(board_count "~P1")
+inside systemctl stop tarvelle-monitord
+stop_warning="The board's timer is paused: the board will not reset this computer"
+service_lines -p warning | grep -qF "$stop_warning" ||
+    fail "the stop did not say what the board does: $(service_lines | tail -n 3)"
+[ "$(board_count "~P1")" -gt "$pauses" ] || fail "the stop did not pause the board's timer"
+resumes=$(board_count "~P0")
+inside systemctl start tarvelle-monitord
+resumed() { [ "$(board_count "~P0")" -gt "$resumes" ]; }
+wait_for 10 "the start did not resume the board's timer" resumed
+wait_for 10 "the board is not fed after the start" answering
+echo "stop: $(service_lines -p warning | grep -F "$stop_warning" | tail -n 1); start: ~P0"
 
 echo "== upgrade to $version"
 invocation=$(unit_property InvocationID)
@@ -351,11 +421,15 @@ echo "upgraded: restarted, configuration and journals kept, the board fed again"
 
 echo "== remove"
 apt_get remove tarvelle-monitor
+grep -q "tarvelle-monitord stops: it pauses the watchdog board's timer" "$work/apt.log" ||
+    fail "the removal did not say what the board does: $(tail -n 10 "$work/apt.log")"
 inside systemctl is-active -q tarvelle-monitord && fail "the service still runs after removal"
 inside pgrep -f "^/usr/bin/tarvelle-monitord" >/dev/null && fail "a tarvelle-monitord process is left"
 inside test -e /usr/bin/tarvelle-monitord && fail "the program is still installed"
 inside test -f /etc/tarvelle-monitor.conf || fail "removal took the configuration (only a purge may)"
 service_lines | tail -n 1 | grep -q "Stopped in order" || fail "the service did not stop in order: $(service_lines | tail -n 1)"
+service_lines -p warning | tail -n 1 | grep -qF "$stop_warning" ||
+    fail "the removal's stop did not say what the board does: $(service_lines -p warning | tail -n 1)"
 echo "removed: stopped in order, configuration kept"
 
 echo "== purge"
@@ -370,4 +444,22 @@ left=$(inside sh -c 'ls -d /etc/tarvelle-monitor.conf /etc/systemd/system/tarvel
     fail "systemd still knows the unit: $(inside systemctl list-unit-files --no-legend 'tarvelle-monitord*')"
 echo "purged: no configuration, state, unit links or helper records left"
 
-echo "PASS: the package under systemd $(inside systemctl --version | awk 'NR==1{print $2}') in ${SECONDS} s"
+echo "== the system's shutdown leaves the board counting"
+apt_get install /srv/tarvelle-test/new.deb
+inside sed -i 's|^;Port=.*|Port=/dev/ttyUSB0|' /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+wait_for 15 "the reinstalled service does not feed the board" answering
+systemd_version=$(inside systemctl --version | awk 'NR==1{print $2}')
+pauses=$(board_count "~P1")
+inside systemctl poweroff --no-block
+for _ in $(seq 150); do
+    kill -0 "$pid1" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$pid1" 2>/dev/null && fail "systemd did not power off"
+pid1=
+grep -q 'RX req="~U"' "$work/share/board.log" || fail "no heartbeat at all"
+[ "$(board_count "~P1")" -eq "$pauses" ] || fail "the shutdown paused the board's timer"
+echo "shutdown: the board's timer was not paused"
+
+echo "PASS: the package under systemd $systemd_version in ${SECONDS} s"

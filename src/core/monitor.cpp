@@ -52,7 +52,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
-      checkSet(new CheckSet(this)), collector(new MetricsCollector(this))
+      checkSet(new CheckSet(this)), collector(new MetricsCollector(this)),
+      sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);
@@ -83,6 +84,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(boardLink, &BoardLink::openFailed, this, &Monitor::openFailed);
     connect(boardLink, &BoardLink::requestFailed, this, &Monitor::requestFailed);
     connect(boardLink, &BoardLink::ended, this, &Monitor::requestEnded);
+    connect(boardLink, &BoardLink::answered, this, &Monitor::requestAnswered);
     // A "~" the dropped port left means nothing for the next reply.
     connect(boardLink, &BoardLink::portDropped, this, [this] { replyScanner.reset(); });
     connect(heartbeat, &Heartbeat::heartbeatSent, linkState, &LinkState::heartbeatSubmitted);
@@ -170,9 +172,14 @@ void Monitor::wireSleepPause()
     hooks.stopTicks = [this] {
         tickingBeforeSleep = heartbeat->isRunning();
         heartbeat->stop();
+        // A sleep may stay prepared for long: the service manager's watchdog
+        // still hears that the monitor is alive.
+        if (tickingBeforeSleep)
+            sleepAlive->start(heartbeat->interval());
     };
     // Ticks that never ran are not started by waking.
     hooks.startTicks = [this] {
+        sleepAlive->stop();
         if (tickingBeforeSleep && !stopping)
             heartbeat->startTicks();
     };
@@ -183,6 +190,7 @@ void Monitor::wireSleepPause()
     };
     hooks.pausedByUser = [this] { return linkState->isPausedByUser(); };
     pauseForSleep = new SleepPause(hooks, this);
+    connect(sleepAlive, &QTimer::timeout, this, &Monitor::ticked);
     connect(boardLink, &BoardLink::written, pauseForSleep, &SleepPause::requestWritten);
     connect(pauseForSleep, &SleepPause::pausedForSleep, this, &Monitor::pausedForSleep);
     connect(pauseForSleep, &SleepPause::resumedAfterSleep, this, &Monitor::resumedAfterSleep);
@@ -219,6 +227,7 @@ void Monitor::pausedForSleep()
 {
     eventJournal->append(tr("Computer going to sleep: board timer paused"));
     linkState->timerPaused(LinkState::PauseCause::Sleep);
+    pauseMark.write(PauseMark::Cause::Sleep);
 }
 
 void Monitor::resumedAfterSleep()
@@ -227,6 +236,7 @@ void Monitor::resumedAfterSleep()
                              ? tr("Computer woke up: board timer stays paused from the menu")
                              : tr("Computer woke up: board timer resumed"));
     linkState->timerResumed(LinkState::PauseCause::Sleep);
+    pauseMark.write(linkState->isPausedByUser() ? PauseMark::Cause::Menu : PauseMark::Cause::None);
 }
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
@@ -247,19 +257,12 @@ void Monitor::stateMeaningChanged()
 {
     if (stopped)
         return;
-    // A board that comes back after its port was gone or after it stopped
-    // answering may have been unplugged or restarted, and then runs on its
-    // own default period until it is told the one in effect.
+    // The period a board gets when it comes back is the heartbeat's own
+    // business: it goes ahead of the first heartbeat after any drop.
     const LinkState::Kind kind = linkState->kind();
     // A release that could not be written is owed too; it goes first.
     if (kind == LinkState::Kind::Answering)
         releaseLeftSetPulses();
-    if (kind == LinkState::Kind::PortUnavailable || kind == LinkState::Kind::NotAnswering) {
-        periodOwed = true;
-    } else if (kind == LinkState::Kind::Answering && periodOwed && !stopping) {
-        periodOwed = false;
-        sendPeriod();
-    }
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
     if (started && !stopping) {
@@ -493,6 +496,7 @@ void Monitor::start()
     // belongs to this run's account of how it began.
     guard->start();
     checkSet->start();
+    takeOverPause();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
     if (!heartbeat->isRunning() && !port().isEmpty())
@@ -501,7 +505,7 @@ void Monitor::start()
 
 quint64 Monitor::sendPeriod()
 {
-    return boardLink->send(BoardRequest::period(heartbeat->period()));
+    return heartbeat->sendPeriod();
 }
 
 void Monitor::restartHeartbeat()
@@ -560,12 +564,41 @@ void Monitor::pauseTimer(const Origin &origin)
 {
     command(BoardRequest::pause(), origin);
     linkState->timerPaused(LinkState::PauseCause::Menu);
+    pauseMark.write(PauseMark::Cause::Menu);
 }
 
 void Monitor::resumeTimer(const Origin &origin)
 {
     command(BoardRequest::resume(), origin);
     linkState->timerResumed(LinkState::PauseCause::Menu);
+    pauseMark.write(PauseMark::Cause::None);
+}
+
+void Monitor::pauseForStop()
+{
+    if (stopping || port().isEmpty())
+        return;
+    boardLink->send(BoardRequest::pause());
+    eventJournal->append(tr("Board timer paused for the stop"));
+    pauseMark.write(PauseMark::Cause::Stop);
+}
+
+// The board keeps a pause through the end of the run that made it.
+void Monitor::takeOverPause()
+{
+    const PauseMark::Cause cause = pauseMark.read();
+    if (cause == PauseMark::Cause::None || port().isEmpty())
+        return;
+    if (cause == PauseMark::Cause::Menu) {
+        eventJournal->append(tr("Board timer still paused from the menu, as the previous run "
+                                "left it"));
+        linkState->timerPaused(LinkState::PauseCause::Menu);
+        return;
+    }
+    boardLink->send(BoardRequest::resume());
+    eventJournal->append(tr("Board timer resumed: the previous run left it paused (%1)")
+                             .arg(PauseMark::describe(cause)));
+    pauseMark.write(PauseMark::Cause::None);
 }
 
 void Monitor::queryFirmware(const Origin &origin)
@@ -602,6 +635,7 @@ void Monitor::shutDown()
     channelPulses->releaseAllNow();
     heartbeat->stop();
     checkSet->stop();
+    sleepAlive->stop();
     SerialThread *worker = boardLink->worker();
     worker->finishQueued();
     // An orderly stop is not a reset: the withholding record goes.

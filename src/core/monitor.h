@@ -7,6 +7,7 @@
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
 #include "core/state/linkstate.h"
+#include "core/state/pausemark.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +20,7 @@
 class BoardRequest;
 class Check;
 class CheckSet;
+class QTimer;
 class Platform;
 class EventJournal;
 class MetricsCollector;
@@ -147,6 +149,10 @@ public:
     // the user stays paused after the computer wakes.
     void pauseTimer(const Origin &origin = Origin());
     void resumeTimer(const Origin &origin = Origin());
+    // The board's timer paused because the program stops in order and is
+    // told to leave the board paused (Stop_action=pause): the next start
+    // resumes it. Called just before shutDown().
+    void pauseForStop();
     void queryFirmware(const Origin &origin = Origin());
     // A reply as the board sent it, read for acknowledgements and the
     // firmware version. The link's replies come through here; a front end
@@ -193,13 +199,16 @@ signals:
     void firmwareVersionReceived(const QString &version);
     // A failed open, write or reply wait, in words for a status bar.
     void requestFailed(const QString &message);
-    // A tick sent its heartbeat, or withheld it in ping mode: the monitor is
-    // alive (the service's watchdog notification).
+    // A tick sent its heartbeat, or withheld it in ping mode, or came while
+    // the board's timer rests for sleep: the monitor is alive (the service's
+    // watchdog notification).
     void ticked();
     // Each target's outcome of a tick's check in ping mode.
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
     // The request with this ticket is done (written and answered, or failed).
     void requestEnded(quint64 ticket);
+    // The board replied to the request with this ticket (before its end).
+    void requestAnswered(quint64 ticket);
     // A pulse an earlier run left set was released: the sentence the journal
     // holds, for a front end to pass on.
     void leftSetPulseReleased(const QString &text);
@@ -232,6 +241,7 @@ private:
     void releaseLeftSetPulses();
     void pulseEnded(int channel);
     void movePort(const QString &port);
+    void takeOverPause();
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
 
@@ -249,8 +259,6 @@ private:
     bool started = false;
     bool stopping = false;
     bool stopped = false;
-    // The board was gone or silent: it gets the period again once it answers.
-    bool periodOwed = false;
     // Where the port moves once the pulses under way have been released.
     std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;
@@ -271,4 +279,7 @@ private:
     // Who started each channel's pulse: its release is theirs too.
     QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;
+    // While the heartbeat rests for sleep: ticked() goes on.
+    QTimer *sleepAlive;
+    PauseMark pauseMark;
 };

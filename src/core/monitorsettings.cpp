@@ -24,6 +24,7 @@ const QString pingAddressKey = QStringLiteral("Ping_mode_Addr");
 const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString metricsDirKey = QStringLiteral("Metrics_dir");
+const QString stopActionKey = QStringLiteral("Stop_action");
 
 // A value as the file holds it: "3,4" unquoted reads as a list of two, which
 // is not a number either.
@@ -42,7 +43,66 @@ bool parseWhole(const QString &text, int *value)
     *value = text.trimmed().toInt(&ok, 10);
     return ok;
 }
+
+QString yesNoText(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
 } // namespace
+
+bool MonitorSettings::parseYesNo(const QString &text, bool *value)
+{
+    static const QStringList yes = {QStringLiteral("yes"), QStringLiteral("on"),
+                                    QStringLiteral("true"), QStringLiteral("1")};
+    static const QStringList no = {QStringLiteral("no"), QStringLiteral("off"),
+                                   QStringLiteral("false"), QStringLiteral("0")};
+    const QString word = text.trimmed().toLower();
+    if (yes.contains(word)) {
+        *value = true;
+        return true;
+    }
+    if (no.contains(word)) {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+bool MonitorSettings::storedYesNo(const QString &key, bool fallback) const
+{
+    bool value = fallback;
+    if (!has(key) || !parseYesNo(storedText(stored(key)), &value))
+        return fallback;
+    return value;
+}
+
+QStringList MonitorSettings::knownKeys()
+{
+    return {portKey,
+            timeKey,
+            hiddenKey,
+            pingModeKey,
+            pingAddressKey,
+            pingTimeOutKey,
+            pingRuleKey,
+            metricsDirKey,
+            stopActionKey,
+            QStringLiteral("Hold_off_min"),
+            QStringLiteral("Reset_budget"),
+            QStringLiteral("Reset_window_h"),
+            QStringLiteral("Rearm_after_min"),
+            QStringLiteral("Report_only"),
+            QStringLiteral("Repair_command"),
+            QStringLiteral("Repair_timeout_s"),
+            QStringLiteral("Mqtt_host"),
+            QStringLiteral("Mqtt_port"),
+            QStringLiteral("Mqtt_ca_file"),
+            QStringLiteral("Mqtt_cert_file"),
+            QStringLiteral("Mqtt_key_file"),
+            QStringLiteral("Mqtt_user"),
+            QStringLiteral("Mqtt_password_file"),
+            QStringLiteral("Mqtt_topic")};
+}
 
 MonitorSettings::MonitorSettings(QObject *parent)
     : QObject(parent),
@@ -51,7 +111,8 @@ MonitorSettings::MonitorSettings(QObject *parent)
 }
 
 MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)
-    : QObject(parent), settings(new QSettings(iniFile, QSettings::IniFormat, this))
+    : QObject(parent), settings(new QSettings(iniFile, QSettings::IniFormat, this)),
+      iniPath(iniFile)
 {
 }
 
@@ -154,6 +215,12 @@ QStringList MonitorSettings::overriddenKeys() const
 bool MonitorSettings::sync(QString *error)
 {
     settings->sync();
+    // QSettings keeps the first error it met for good: a file mended since
+    // would still read as broken. A fresh reader sees it as it is now.
+    if (!iniPath.isEmpty() && settings->status() != QSettings::NoError) {
+        delete settings;
+        settings = new QSettings(iniPath, QSettings::IniFormat, this);
+    }
     if (!over)
         return true;
     // Unsaved changes stay in force, and are tried again at the next sync.
@@ -218,9 +285,10 @@ void MonitorSettings::setPeriod(int minutes)
     put(timeKey, QVariant(minutes));
 }
 
+// Unreadable: as it always read, true unless empty, 0 or false.
 bool MonitorSettings::hidden() const
 {
-    return has(hiddenKey) && stored(hiddenKey).toBool();
+    return storedYesNo(hiddenKey, stored(hiddenKey).toBool());
 }
 
 void MonitorSettings::setHidden(bool hidden)
@@ -228,9 +296,10 @@ void MonitorSettings::setHidden(bool hidden)
     put(hiddenKey, QVariant(hidden ? 1 : 0));
 }
 
+// Unreadable: off, which keeps feeding the board.
 bool MonitorSettings::pingMode() const
 {
-    return has(pingModeKey) && stored(pingModeKey).toBool();
+    return storedYesNo(pingModeKey, false);
 }
 
 void MonitorSettings::setPingMode(bool on)
@@ -311,19 +380,20 @@ QStringList MonitorSettings::problems() const
     checkNumber(timeKey, period());
     checkNumber(pingTimeOutKey, pingTimeout());
     checks(&Platform::system(), &lines);
-    const auto checkBool = [&](const QString &key) {
-        if (!has(key))
+    const auto checkYesNo = [&](const QString &key, bool used, const QString &why) {
+        bool value = false;
+        if (!has(key) || parseYesNo(storedText(stored(key)), &value))
             return;
-        const QString text = stored(key).toString().trimmed().toLower();
-        static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
-                                          QStringLiteral("0"), QStringLiteral("1")};
-        if (!known.contains(text))
-            lines << tr("%1=%2 is not a yes/no value; using %3")
-                         .arg(key, stored(key).toString(),
-                              stored(key).toBool() ? QStringLiteral("true")
-                                                   : QStringLiteral("false"));
+        lines << tr("%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3%4")
+                     .arg(key, storedText(stored(key)), yesNoText(used), why);
     };
-    checkBool(pingModeKey);
+    checkYesNo(pingModeKey, pingMode(), tr(", which keeps feeding the board"));
+    if (has(stopActionKey)) {
+        const QString text = storedText(stored(stopActionKey));
+        const QString word = text.trimmed().toLower();
+        if (word != QLatin1String("pause") && word != QLatin1String("count"))
+            lines << tr("%1=%2 is not pause or count; using count").arg(stopActionKey, text);
+    }
     if (has(pingRuleKey)) {
         const QString text = stored(pingRuleKey).toString();
         HostCheck::Rule rule;
@@ -418,9 +488,10 @@ void MonitorSettings::setRearmAfterMinutes(int minutes)
     put(rearmAfterKey, QVariant(minutes));
 }
 
+// Unreadable: on, which keeps feeding the board while checks fail.
 bool MonitorSettings::reportOnly() const
 {
-    return stored(reportOnlyKey).toBool();
+    return storedYesNo(reportOnlyKey, has(reportOnlyKey));
 }
 
 void MonitorSettings::setReportOnly(bool on)
@@ -486,15 +557,12 @@ QStringList MonitorSettings::resetGuardProblems() const
     checkNumber(resetWindowKey, maxResetWindowHours, defaultResetWindowHours);
     checkNumber(rearmAfterKey, maxRearmAfterMinutes, defaultRearmAfterMinutes);
     checkNumber(repairTimeoutKey, maxRepairTimeoutSeconds, defaultRepairTimeoutSeconds);
-    if (has(reportOnlyKey)) {
-        const QString text = stored(reportOnlyKey).toString();
-        static const QStringList known = {QStringLiteral("true"), QStringLiteral("false"),
-                                          QStringLiteral("0"), QStringLiteral("1")};
-        if (!known.contains(text.trimmed().toLower()))
-            lines << tr("%1=%2 is not a yes/no value; using %3")
-                         .arg(reportOnlyKey, text,
-                              reportOnly() ? QStringLiteral("true") : QStringLiteral("false"));
-    }
+    bool readable = false;
+    if (has(reportOnlyKey) && !parseYesNo(storedText(stored(reportOnlyKey)), &readable))
+        lines << tr("%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3, "
+                    "which keeps feeding the board")
+                     .arg(reportOnlyKey, storedText(stored(reportOnlyKey)),
+                          yesNoText(reportOnly()));
     const QStringList command = repairCommand();
     if (!command.isEmpty()) {
         QString program;
@@ -505,6 +573,18 @@ QStringList MonitorSettings::resetGuardProblems() const
                          .arg(repairCommandKey, command.join(QStringLiteral(", ")), problem);
     }
     return lines;
+}
+
+MonitorSettings::StopAction MonitorSettings::stopAction() const
+{
+    const QString word = storedText(stored(stopActionKey)).trimmed().toLower();
+    return word == QLatin1String("pause") ? StopAction::Pause : StopAction::Count;
+}
+
+void MonitorSettings::setStopAction(StopAction action)
+{
+    put(stopActionKey,
+        action == StopAction::Pause ? QStringLiteral("pause") : QStringLiteral("count"));
 }
 
 QString MonitorSettings::metricsFolder() const

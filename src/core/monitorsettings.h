@@ -92,6 +92,18 @@ public:
     // for a ping mode that has no target it could ever feed the board on.
     QStringList problems() const;
 
+    // What an orderly stop that is not the system's shutdown leaves the
+    // board doing (Stop_action): counting down its period as at any other
+    // silence ("count", the default), or with its timer paused ("pause").
+    enum class StopAction { Count, Pause };
+    StopAction stopAction() const;
+    void setStopAction(StopAction action);
+
+    // Every key these settings and MqttSettings read.
+    static QStringList knownKeys();
+    // yes/no, on/off, true/false or 1/0, in any case; false for anything else.
+    static bool parseYesNo(const QString &text, bool *value);
+
     static int clampPeriod(int minutes);
     static int clampPingTimeout(int ms);
 
@@ -142,6 +154,7 @@ public:
 
 private:
     int storedNumber(const QString &key, int fallback) const;
+    bool storedYesNo(const QString &key, bool fallback) const;
     bool has(const QString &key) const;
     QVariant stored(const QString &key) const;
     void put(const QString &key, const QVariant &value);
@@ -152,4 +165,6 @@ private:
     QSettings *over = nullptr; // read only: the values are kept below
     QVariantMap overlayValues;
     bool overlayUnsaved = false;
+    // The INI file the store reads, when it is one.
+    QString iniPath;
 };

@@ -1,6 +1,7 @@
 // tarvelle-monitord: Tarvelle Monitor without a desktop, for systemd or the
 // Windows service manager.
 
+#include "core/configcheck.h"
 #include "service/monitorservice.h"
 #ifdef Q_OS_WIN
 #include "service/windows/windowsservice.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <cstdio>
 
 namespace
 {
@@ -86,7 +89,46 @@ int main(int argc, char *argv[])
             .arg(MonitorService::maxTickMs),
         QStringLiteral("ms"), QString::number(MonitorService::maxTickMs));
     parser.addOption(intervalOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check-config"),
+        QCoreApplication::translate("main", "Check the configuration file (the one --config "
+                                            "names, or the FILE given after it) without "
+                                            "starting: every problem on a line of its own, "
+                                            "exit status 1 if there is any."));
+    parser.addOption(checkOption);
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("main", "With --check-config: the file to check."),
+        QStringLiteral("[FILE]"));
     parser.process(app);
+
+    if (parser.isSet(checkOption)) {
+        QString file = parser.value(configOption);
+        if (!parser.positionalArguments().isEmpty())
+            file = parser.positionalArguments().constFirst();
+        if (file.isEmpty()) {
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(QCoreApplication::translate(
+                             "main", "--check-config needs a file, after it or in --config")));
+            return 2;
+        }
+        const QStringList problems = ConfigCheck(file).problems();
+        for (const QString &problem : problems)
+            std::printf("%s\n", qUtf8Printable(problem));
+        if (problems.isEmpty())
+            std::printf(
+                "%s\n",
+                qUtf8Printable(
+                    QCoreApplication::translate("main", "%1: no problems found").arg(file)));
+        return problems.isEmpty() ? 0 : 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        MonitorService::writeLine(
+            MonitorService::Error,
+            QCoreApplication::translate("main", "Only --check-config takes a file: %1")
+                .arg(parser.positionalArguments().join(QLatin1Char(' '))));
+        return 1;
+    }
 
     const QString control = parser.value(controlOption);
     MonitorService::Options options;

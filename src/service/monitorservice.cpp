@@ -2,6 +2,7 @@
 
 #include "control/controlserver.h"
 #include "control/settingschange.h"
+#include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
 #include "core/journal/eventjournal.h"
@@ -11,6 +12,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/systemdnotifier.h"
 #include "core/state/linkstate.h"
+#include "core/stopaction.h"
 #ifndef Q_OS_WIN
 #include "core/platform/linux/unixsignalwatcher.h"
 #endif
@@ -32,7 +34,9 @@ MonitorService::Priority priorityOf(const LinkState &state)
 {
     // A service installed and started before anyone named the board is not
     // a fault: it waits, quietly, to be told.
-    if (state.kind() == LinkState::Kind::NoPort)
+    // Nor is a board that has not answered yet: it does within a reply wait,
+    // and only a late first answer is worth a warning (see reportState).
+    if (state.kind() == LinkState::Kind::NoPort || state.kind() == LinkState::Kind::AwaitingAnswer)
         return MonitorService::Info;
     switch (state.level()) {
     case LinkState::Level::Protected:
@@ -119,8 +123,29 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     : QObject(parent), options(options), tickMs(qBound(minTickMs, options.tickMs, maxTickMs)),
       notifier(new SystemdNotifier(Platform::system(), this)),
       local(new LocalOwner(ownerOptions(options, tickMs), this)), store(local->settings()),
-      core(local->monitor())
+      core(local->monitor()), stopAction(new StopAction(this)), firstAnswerDue(new QTimer(this))
 {
+    firstAnswerDue->setSingleShot(true);
+    // Two heartbeats gone by without an answer.
+    firstAnswerDue->setInterval(2 * tickMs + 1000);
+    connect(firstAnswerDue, &QTimer::timeout, this, [this] {
+        if (core->state()->kind() == LinkState::Kind::AwaitingAnswer && !stopping)
+            writeLine(Warning, tr("No answer yet from the board on %1, %2 s after the first "
+                                  "request")
+                                   .arg(core->port())
+                                   .arg(firstAnswerDue->interval() / 1000));
+    });
+    connect(stopAction, &StopAction::decided, this, &MonitorService::stopDecided);
+    connect(local, &LocalOwner::reloadRefused, this, [this](const QStringList &reasons) {
+        notifier->notifyReloading();
+        writeLine(Info, tr("Reloading the settings"));
+        for (const QString &reason : reasons)
+            writeLine(Error, tr("Reload refused: %1").arg(reason));
+        notifier->notifyReady();
+    });
+    connect(local, &LocalOwner::reloadUnanswered, this, [](const QString &reason) {
+        writeLine(Error, tr("Settings reloaded, but %1").arg(reason));
+    });
     if (ControlOwner *owner = local->controlOwner()) {
         // Who commanded the board, and who was refused, in the system journal too.
         connect(owner->server(), &ControlServer::commandAccepted, this,
@@ -164,6 +189,8 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(signalWatcher, &UnixSignalWatcher::reloadRequested, this, &MonitorService::reload);
 #endif
     connect(core, &Monitor::stateChanged, this, [this] { reportState(); });
+    // The last answer's time in STATUS= moves on with each answer.
+    connect(core, &Monitor::lastAnswerChanged, this, [this] { reportState(Quietly); });
     connect(core, &Monitor::ticked, this, &MonitorService::tickRan);
     connect(core, &Monitor::shutDownFinished, this, &MonitorService::finishStop);
     connect(core, &Monitor::sleepWatchProblem, this,
@@ -242,6 +269,11 @@ void MonitorService::reportSettingsProblems()
     if (!options.configFile.isEmpty() && !QFileInfo::exists(options.configFile))
         writeLine(Warning,
                   tr("No configuration file %1; the defaults apply").arg(options.configFile));
+    if (!options.configFile.isEmpty()) {
+        const ConfigCheck check(options.configFile);
+        for (const QString &problem : check.keyWarnings())
+            writeLine(Warning, problem);
+    }
     const QStringList problems = store->problems();
     for (const QString &problem : problems)
         writeLine(Warning, problem);
@@ -339,6 +371,12 @@ void MonitorService::reportState(Report report)
     reportedStatus = status;
     if (report == OnStderr && text != previous)
         writeLine(priorityOf(*state), text);
+    if (state->kind() == LinkState::Kind::AwaitingAnswer) {
+        if (!firstAnswerDue->isActive())
+            firstAnswerDue->start();
+    } else {
+        firstAnswerDue->stop();
+    }
     notifier->notifyStatus(status);
 }
 
@@ -360,8 +398,30 @@ void MonitorService::stopFor(const QString &cause)
     stopping = true;
     notifier->notifyStopping();
     writeLine(Info, tr("Stopping on %1").arg(cause));
-    // Clients are told at once, before the board's last requests; MQTT says
-    // goodbye once the monitor is done.
+    // Clients are told at once, before the board's last requests. Whether a
+    // shutdown is under way is asked first: a pause must not outlast a
+    // shutdown that hangs.
+    local->stopServing();
+    stopAction->decide(store->stopAction());
+}
+
+void MonitorService::stopDecided(bool pauseBoard, const QString &why)
+{
+    if (!core->port().isEmpty()) {
+        QString text;
+        if (pauseBoard) {
+            core->pauseForStop();
+            text = StopAction::pausedText();
+        } else {
+            text = StopAction::countingText(core->state()->lastHeartbeat(), core->period(),
+                                            QDateTime::currentDateTime());
+            if (!why.isEmpty())
+                text = tr("Stop_action=pause, but %1. %2").arg(why, text);
+        }
+        writeLine(Warning, text);
+        core->journal()->append(text);
+    }
+    // MQTT says goodbye once the monitor is done.
     local->stopInOrder();
 }
 

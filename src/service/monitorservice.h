@@ -7,15 +7,19 @@ struct SettingsChange;
 class LocalOwner;
 class Monitor;
 class MonitorSettings;
+class QTimer;
+class StopAction;
 class SystemdNotifier;
 
-// The headless service: a LocalOwner that feeds the board from the stored
-// settings with no one to ask, plus what only a service does: it reports each change of the link
-// state on stderr in the form journald reads ("<N>text"), and speaks systemd's notify protocol
-// (ready, status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order, SIGHUP
-// re-reads the settings. With a control endpoint it also takes the board's commands and settings
-// changes from its clients (tarvelle-monitorctl, the tray program as its front end); without one it
-// sends only the period and heartbeats.
+// The headless service: a LocalOwner that feeds the board from the stored settings with no one
+// to ask, reports each change of the link state on stderr in the form
+// journald reads ("<N>text"), and speaks systemd's notify protocol (ready,
+// status, watchdog, reloading, stopping). SIGTERM and SIGINT stop it in order,
+// leaving the board as Stop_action says; SIGHUP re-reads the settings, unless
+// the configuration cannot be read or would drop the port being fed
+// (ConfigCheck), when the settings in effect stay and the reload fails. With a control endpoint it
+// also takes the board's commands and settings changes from its clients (tarvelle-monitorctl, the
+// tray program as its front end); without one it sends only the period and heartbeats.
 class MonitorService : public QObject
 {
     Q_OBJECT
@@ -90,6 +94,7 @@ private:
     QString portAdvice() const;
     void tickRan();
     void finishStop();
+    void stopDecided(bool pauseBoard, const QString &why);
     void reportOverrides();
     void reportReloadStart();
     void reportReload();
@@ -101,6 +106,9 @@ private:
     LocalOwner *local;
     MonitorSettings *store;
     Monitor *core;
+    StopAction *stopAction;
+    // Started when the board is first waited for: a late answer is warned about.
+    QTimer *firstAnswerDue;
     bool started = false;
     bool watchdog = false;
     bool stopping = false;

@@ -390,7 +390,8 @@ void TestFrontEnd::anOwnerIsSoughtAgainOnlyWhereItWasFound()
 }
 
 // The tray program feeding a board: a client's reload is answered once the
-// period it sends is done with, as the service answers it.
+// period it sends is done with, as the service answers it, and fails when the
+// board did not answer it.
 void TestFrontEnd::trayAnswersAReloadOnceTheBoardHasThePeriod()
 {
     PtyBoard board;
@@ -423,7 +424,8 @@ void TestFrontEnd::trayAnswersAReloadOnceTheBoardHasThePeriod()
     const int id = client.reload();
     QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 10000);
     QCOMPARE(answers.at(0).at(0).toInt(), id);
-    QVERIFY(answers.at(0).at(1).toBool());
+    // A period the board did not answer is a failed reload, as for the service.
+    QVERIFY(!answers.at(0).at(1).toBool());
     QVERIFY2(endedAtAnswer >= 1, "the reload was answered before its period was done with");
 }
 

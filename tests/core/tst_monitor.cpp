@@ -269,7 +269,9 @@ private slots:
             QStringLiteral("Wait read response timeout")));
         board.setReply([](const QByteArray &) { return QByteArray("~A"); });
         fed.monitor.tick();
-        QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().size(), 2, 3000);
+        // Reopened, the port gets the period ahead of the heartbeat.
+        QTRY_COMPARE_WITH_TIMEOUT(board.requestBytes().size(), 3, 3000);
+        QCOMPARE(board.requestBytes().mid(1), (QList<QByteArray>{"~W5", "~U"}));
         QTest::qWait(200);
         QCOMPARE(failures.size(), 1);
     }
@@ -350,7 +352,8 @@ private slots:
         board.clear();
         fed.monitor.tick();
         QTRY_COMPARE_WITH_TIMEOUT(fed.monitor.state()->kind(), LinkState::Kind::Answering, 3000);
-        QCOMPARE(untilMarker(fed.monitor, board), (QList<QByteArray>{"~U", "~W6"}));
+        // The period goes ahead of the first heartbeat the board may answer.
+        QCOMPARE(untilMarker(fed.monitor, board), (QList<QByteArray>{"~W6", "~U"}));
     }
 
     // The orderly stop: pending pulses released at once, no more heartbeats,
@@ -514,8 +517,9 @@ private slots:
         QVERIFY(QFile::link(board.portName(), link));
         monitor.tick();
         QTRY_COMPARE_WITH_TIMEOUT(released.count(), 1, 5000);
-        // The failed open made the period owed too; the release goes first.
-        QCOMPARE(untilMarker(monitor, board), (QList<QByteArray>{"~U", "~R4", "~W5"}));
+        // The failed open made the period owed: it goes ahead of the
+        // heartbeat, and the release follows the first answer.
+        QCOMPARE(untilMarker(monitor, board), (QList<QByteArray>{"~W5", "~U", "~R4"}));
     }
 
     // The reset guard goes by the boot of the monitor's platform: a

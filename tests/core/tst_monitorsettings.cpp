@@ -64,6 +64,111 @@ private slots:
         QTEST(int(settings.problems().size()), "problems");
     }
 
+    // Every yes/no key reads the words an administrator writes; anything
+    // else gives the value that keeps the board fed, and says so.
+    void yesNoValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("problem");
+        const QStringList yes = {"yes", "On", "TRUE", "1", " true "};
+        const QStringList no = {"no", "OFF", "False", "0"};
+        for (const char *key : {"Ping_mode", "Report_only", "Hidden"}) {
+            for (const QString &word : yes)
+                QTest::addRow("%s=%s", key, qPrintable(word)) << key << word << true << false;
+            for (const QString &word : no)
+                QTest::addRow("%s=%s", key, qPrintable(word)) << key << word << false << false;
+        }
+        // Off feeds the board; report-only on feeds it while checks fail.
+        QTest::newRow("Ping_mode=ture") << "Ping_mode"
+                                        << "ture" << false << true;
+        QTest::newRow("Ping_mode=2") << "Ping_mode"
+                                     << "2" << false << true;
+        QTest::newRow("Report_only=nope") << "Report_only"
+                                          << "nope" << true << true;
+        // The tray's own: no feeding at stake, read as it always was.
+        QTest::newRow("Hidden=maybe") << "Hidden"
+                                      << "maybe" << true << false;
+    }
+
+    void yesNoValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, value);
+        QFETCH(bool, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((key + QLatin1Char('=') + text + QLatin1Char('\n')).toUtf8());
+        }
+        MonitorSettings settings(path);
+        const bool read = key == QLatin1String("Ping_mode")     ? settings.pingMode()
+                          : key == QLatin1String("Report_only") ? settings.reportOnly()
+                                                                : settings.hidden();
+        QCOMPARE(read, value);
+        const QStringList problems = settings.problems().filter(key + QLatin1Char('='));
+        QCOMPARE(problems.size(), problem ? 1 : 0);
+        if (problem)
+            QVERIFY2(problems.first().contains(value ? QStringLiteral("using yes")
+                                                     : QStringLiteral("using no")),
+                     qPrintable(problems.first()));
+    }
+
+    void stopAction_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("absent") << QByteArray() << int(MonitorSettings::StopAction::Count) << 0;
+        QTest::newRow("pause") << QByteArray("Stop_action=Pause\n")
+                               << int(MonitorSettings::StopAction::Pause) << 0;
+        QTest::newRow("count") << QByteArray("Stop_action=count\n")
+                               << int(MonitorSettings::StopAction::Count) << 0;
+        QTest::newRow("unknown") << QByteArray("Stop_action=halt\n")
+                                 << int(MonitorSettings::StopAction::Count) << 1;
+    }
+
+    void stopAction()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(line);
+        }
+        MonitorSettings settings(path);
+        QTEST(int(settings.stopAction()), "action");
+        QTEST(int(settings.problems().size()), "problems");
+    }
+
+    // A file in no INI form, mended: the next read sees it mended.
+    void mendedFileReadsClean()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("Time=3\n[\n\0\x01", 12));
+        }
+        MonitorSettings settings(path);
+        QVERIFY(!settings.problems().filter(QStringLiteral("INI")).isEmpty());
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Time=4\n");
+        }
+        settings.sync();
+        QCOMPARE(settings.period(), 4);
+        QVERIFY2(settings.problems().isEmpty(), qPrintable(settings.problems().join('\n')));
+    }
+
     // The service reads the same keys from a file of its own.
     void iniFile()
     {

@@ -43,7 +43,10 @@ bool ServiceProcess::start(const QString &settingsFile, const QString &allowedFo
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "STATE_DIRECTORY"})
+    // INVOCATION_ID too: a service started by the test is no unit of the
+    // machine's systemd, whose shutdown it would ask about.
+    for (const char *name :
+         {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "STATE_DIRECTORY", "INVOCATION_ID"})
         environment.remove(QLatin1String(name));
     const QStringList names = additions.keys();
     for (const QString &name : names)

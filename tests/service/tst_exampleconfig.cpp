@@ -1,6 +1,12 @@
 #include "coretestmain.h"
 
+#include "core/configcheck.h"
+#include "core/monitorsettings.h"
+
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 // The example /etc/tarvelle-monitor.conf, read the way the service reads it.
 class TestExampleConfig : public QObject
@@ -14,14 +20,56 @@ private slots:
         QCOMPARE(settings.status(), QSettings::NoError);
         QStringList keys = settings.allKeys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"PingTimeOut", "Ping_mode", "Ping_mode_Addr", "Port", "Time"}));
+        QCOMPARE(keys, QStringList({"PingTimeOut", "Ping_mode", "Stop_action", "Time"}));
         // Installed as it is, the example must not choose a port to write to.
-        QCOMPARE(settings.value("Port").toString(), QString());
-        QVERIFY(!settings.value("Ping_mode").toBool());
+        MonitorSettings read(QStringLiteral(TARVELLE_EXAMPLE_CONFIG));
+        QVERIFY(!read.hasPort());
+        QVERIFY(!read.pingMode());
+        QCOMPARE(read.stopAction(), MonitorSettings::StopAction::Pause);
         const int minutes = settings.value("Time").toInt();
         QVERIFY(minutes >= 1 && minutes <= 9);
         const int pingTimeoutMs = settings.value("PingTimeOut").toInt();
         QVERIFY(pingTimeoutMs >= 50 && pingTimeoutMs <= 1500);
+        // Only the missing port is worth a word.
+        const QStringList problems =
+            ConfigCheck(QStringLiteral(TARVELLE_EXAMPLE_CONFIG)).problems();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().startsWith(QStringLiteral("Port= is empty")) ||
+                problems.first().contains(QStringLiteral("sets no Port=")));
+    }
+
+    // An administrator uncomments the example lines, or sets each key where
+    // it stands: no key comes twice, every one is a setting, and each of the
+    // settings a hand-written file may hold is shown.
+    void uncommentedHoldsEachKnownKeyOnce()
+    {
+        QFile example(QStringLiteral(TARVELLE_EXAMPLE_CONFIG));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray uncommented;
+        QStringList keys;
+        const QRegularExpression setting(QStringLiteral("^;?([A-Za-z_]+)=(.*)$"));
+        for (const QByteArray &line : example.readAll().split('\n')) {
+            const QRegularExpressionMatch match = setting.match(QString::fromUtf8(line));
+            if (!match.hasMatch())
+                continue;
+            keys << match.captured(1);
+            uncommented +=
+                match.captured(0).mid(match.captured(0).startsWith(';') ? 1 : 0).toUtf8() + '\n';
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("all.conf"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(uncommented);
+        out.close();
+        const QStringList keyProblems = ConfigCheck(path).keyWarnings();
+        QVERIFY2(keyProblems.isEmpty(), qPrintable(keyProblems.join('\n')));
+        QStringList expected = MonitorSettings::knownKeys();
+        // The tray program's own.
+        expected.removeAll(QStringLiteral("Hidden"));
+        expected.sort();
+        keys.sort();
+        QCOMPARE(keys, expected);
     }
 };
 

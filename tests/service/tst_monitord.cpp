@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSerialPort>
+#include <QSet>
 
 #include <algorithm>
 #include <csignal>
@@ -63,6 +64,16 @@ QString shortTickFault(const QVector<BoardEvent> &beats)
     return tickFault(beats, shortTickMs, scaledWaitMs(shortTickMs / 2));
 }
 
+// The board's timer as it says last: 1 paused, 0 running, -1 never said.
+int boardPaused(const BoardProcess *board)
+{
+    const QVector<BoardEvent> states = board->events(QStringLiteral("STATE"));
+    for (auto it = states.crbegin(); it != states.crend(); ++it) {
+        if (it->fields.contains(QStringLiteral("paused")))
+            return it->fields.value(QStringLiteral("paused")).toInt();
+    }
+    return -1;
+}
 } // namespace
 
 class TestMonitord : public QObject
@@ -88,6 +99,11 @@ private slots:
     void sleepWatchThatCannotStartIsAWarning();
     void unusableSettingsAreReported();
     void unusableConfigIsReportedAtStart_data();
+    void returningBoardGetsThePeriodFirst_data();
+    void returningBoardGetsThePeriodFirst();
+    void sleepPauseKeepsTheWatchdogFedAndOutlivesNoRun();
+    void stopSaysWhatTheBoardDoes_data();
+    void stopSaysWhatTheBoardDoes();
     void unusableConfigIsReportedAtStart();
     void resetByTheBoardIsCountedOnce();
     void heartbeatsGoOnWhileChecksFail_data();
@@ -188,18 +204,27 @@ void TestMonitord::feedsTheBoardAndTellsTheManager()
     QVERIFY(run.countNotifyLines("WATCHDOG=1") <= beats + 1);
     const QString link = run.rig.link();
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering on ") + link, 2000));
-    QCOMPARE(run.statusLines().first(),
-             QStringLiteral("Waiting for the board's first answer on ") + link);
-    QCOMPARE(run.statusLines().size(), 2);
+    const QStringList statuses = run.statusLines();
+    QCOMPARE(statuses.first(), QStringLiteral("Waiting for the board's first answer on ") + link);
+    // Then the last answer's time, moving on with the answers a second apart.
+    for (const QString &status : statuses.mid(1))
+        QVERIFY2(status.startsWith(QStringLiteral("Board answering on ") + link),
+                 qPrintable(status));
+    // Three answers, seconds apart, at the board's own interval.
+    if (intervalMs == 0)
+        QVERIFY2(statuses.size() >= 3, qPrintable(statuses.join('\n')));
+    QCOMPARE(statuses.size(), int(QSet<QString>(statuses.begin(), statuses.end()).size()));
 
-    // stderr: the start at information, waiting at warning, answering at
-    // information, each once; nothing at error.
+    // stderr: the start, waiting and answering at information, each once (a
+    // healthy start warns about nothing); nothing at error.
     const ServiceProcess &service = run.service;
     QCOMPARE(service.countErrorLines(QStringLiteral("<6>Started Tarvelle Monitor")), 1);
     // Only a shortened interval is named.
     QCOMPARE(service.errorLines().filter(QStringLiteral(", a heartbeat every ")).size(),
              intervalMs > 0 ? 1 : 0);
-    QCOMPARE(service.countErrorLines(QStringLiteral("<4>Waiting for the board's first answer")), 1);
+    QCOMPARE(service.countErrorLines(QStringLiteral("<6>Waiting for the board's first answer")), 1);
+    QCOMPARE(service.countErrorLines(QStringLiteral("<4>Waiting")), 0);
+    QCOMPARE(service.countErrorLines(QStringLiteral("<4>No answer yet")), 0);
     QCOMPARE(service.countErrorLines(QStringLiteral("<6>Board answering on ") + link), 1);
     QVERIFY(service.countErrorLines(QStringLiteral("<3>")) == 0);
     for (const QString &line : service.errorLines())
@@ -443,14 +468,19 @@ void TestMonitord::noPortChosenSendsNothing()
     QCOMPARE(run.service.countErrorLines(QStringLiteral("<4>Ping_mode=maybe is not a yes/no")), 1);
     QVERIFY(board->requests().isEmpty() && board->events(QStringLiteral("PORT")).isEmpty());
 
-    // A port taken away by a reload is said at information too.
+    // Given a port by a reload, it is fed; a reload that would take the port
+    // away is refused, at error, and the board stays fed.
     QVERIFY(run.writeConfig(run.portKey()));
     QVERIFY(run.service.sendSignal(SIGHUP));
     QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), shortTickMs + startupMs));
     QVERIFY(run.writeConfig("Port=\n"));
     QVERIFY(run.service.sendSignal(SIGHUP));
-    QVERIFY(run.waitForErrorLine(QStringLiteral("<6>No port chosen. ") + advice, startupMs));
-    QCOMPARE(run.service.countErrorLines(QStringLiteral("<3>")), 0);
+    QVERIFY(run.waitForErrorLine(
+        QStringLiteral("<3>Reload refused: Port= is empty in ") + run.configFile(), startupMs));
+    const int beats = board->requests(heartbeat).size();
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= beats + 3; },
+                      3 * shortTickMs + busyMs));
+    QCOMPARE(run.service.errorLines().filter(QStringLiteral("No port chosen")).size(), 0);
 }
 
 // The user service keeps its journal where the tray program keeps its own. A
@@ -873,6 +903,162 @@ void TestMonitord::unusableConfigIsReportedAtStart()
     QVERIFY(run.start());
     QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
     QCOMPARE(run.service.countErrorLines(problem.arg(run.configFile())), 1);
+
+    // Mended: a reload says nothing more of it.
+    QVERIFY(QDir(run.configFile()).removeRecursively() || QFile::remove(run.configFile()));
+    QVERIFY(run.writeConfig("Time=3\n"));
+    QVERIFY(run.service.sendSignal(SIGHUP));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<6>Settings reloaded"), startupMs));
+    QCOMPARE(run.service.countErrorLines(problem.arg(run.configFile())), 1);
+    const QStringList about = run.service.errorLines().filter(QRegularExpression(
+        QStringLiteral("^<4>.*") + QRegularExpression::escape(run.configFile())));
+    QVERIFY2(about.size() == 1, qPrintable(run.report()));
+}
+
+void TestMonitord::returningBoardGetsThePeriodFirst_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("another board at once") << 0;
+    QTest::newRow("back within a tick") << shortTickMs / 2;
+    QTest::newRow("back after a few ticks") << 4 * shortTickMs;
+}
+
+// However short the gap, what answers behind the port may be another board,
+// or the same one restarted on its own default: the period goes first.
+void TestMonitord::returningBoardGetsThePeriodFirst()
+{
+    QFETCH(int, gapMs);
+    ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    QVERIFY(run.writeConfig(run.portKey() + "Time=4\n"));
+    BoardProcess *first = run.rig.plugBoard();
+    QVERIFY(first);
+    QVERIFY(run.start());
+    QVERIFY(waitUntil([&] { return first->requests(heartbeat).size() >= 2; },
+                      2 * shortTickMs + startupMs));
+
+    first->stop();
+    QTest::qWait(gapMs);
+    BoardProcess *second = run.rig.plugBoard();
+    QVERIFY(second);
+    QVERIFY2(waitUntil([&] { return second->requests(heartbeat).size() >= 2; },
+                       4 * shortTickMs + startupMs),
+             qPrintable(second->log() + run.report()));
+    const QStringList requests = requestTexts(second->requests());
+    QCOMPARE(requests.first(), QStringLiteral("~W4"));
+    // Once, not at every heartbeat.
+    QCOMPARE(requests.count(QStringLiteral("~W4")), 1);
+}
+
+// A sleep that stays prepared: the manager's watchdog still hears from the
+// service. Killed meanwhile, the service leaves the board paused; the next
+// start resumes it before anything else.
+void TestMonitord::sleepPauseKeepsTheWatchdogFedAndOutlivesNoRun()
+{
+    ServiceRun run(QStringLiteral("sleep pause"));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    FakeLogind logind;
+    QVERIFY2(logind.start(), qPrintable(logind.log()));
+    QVERIFY(run.writeConfig(run.portKey()));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), logind.address());
+    QVERIFY(run.start(QStringList(), environment));
+    QVERIFY(waitUntil([&] { return logind.openLocks() == 1; }, startupMs));
+    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, startupMs));
+
+    QVERIFY(logind.emitPrepareForSleep(true));
+    QVERIFY(
+        waitUntil([&] { return !board->requests(QStringLiteral("~P1")).isEmpty(); }, startupMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board timer paused"), busyMs));
+    const int before = run.countNotifyLines("WATCHDOG=1");
+    QVERIFY2(waitUntil([&] { return run.countNotifyLines("WATCHDOG=1") >= before + 4; },
+                       4 * shortTickMs + busyMs),
+             qPrintable(run.report()));
+    const int beats = board->requests(heartbeat).size();
+
+    // Killed as the service manager's watchdog would, still paused.
+    QVERIFY(run.service.sendSignal(SIGKILL));
+    QVERIFY(run.service.waitForExit(5000));
+    QVERIFY(board->requests(heartbeat).size() == beats);
+    QVERIFY(run.start(QStringList(), environment));
+    QVERIFY2(waitUntil([&] { return board->requests(heartbeat).size() > beats; }, startupMs),
+             qPrintable(board->log()));
+    const QStringList all = requestTexts(board->requests());
+    const int resumed = int(all.lastIndexOf(QStringLiteral("~P0")));
+    const int paused = int(all.lastIndexOf(QStringLiteral("~P1")));
+    QVERIFY2(resumed > paused, qPrintable(board->log()));
+    QVERIFY2(resumed < int(all.lastIndexOf(heartbeat)), qPrintable(board->log()));
+    QVERIFY(waitUntil([&] { return boardPaused(board) == 0; }, busyMs));
+    QVERIFY(run.waitForStatus(QStringLiteral("Board answering"), busyMs));
+    QCOMPARE(run.countJournalLines(QStringLiteral("Board timer resumed: the previous run left it "
+                                                  "paused (computer sleeping)")),
+             1);
+}
+
+void TestMonitord::stopSaysWhatTheBoardDoes_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("pause") << QByteArray("Stop_action=pause\n") << true;
+    QTest::newRow("count") << QByteArray("Stop_action=count\n") << false;
+    QTest::newRow("count, the default") << QByteArray() << false;
+}
+
+// An orderly stop says at warning what the board will do and when; with
+// pause, the board's timer is paused before the port closes, and the next
+// start resumes it.
+void TestMonitord::stopSaysWhatTheBoardDoes()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, pause);
+    ServiceRun run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    QVERIFY(run.writeConfig(run.portKey() + "Time=4\n" + setting));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.start());
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() >= 2; },
+                      2 * shortTickMs + startupMs));
+    const QDateTime lastBeat = QDateTime::currentDateTime();
+    QVERIFY(run.service.sendSignal(SIGTERM));
+    QVERIFY(run.service.waitForExit(5000));
+    QCOMPARE(run.service.exitCode(), 0);
+
+    // Sleep is not watched here: no system bus.
+    const QStringList warnings = run.service.errorLines().filter(
+        QRegularExpression(QStringLiteral("^<4>(?!Sleep not watched)")));
+    QCOMPARE(warnings.size(), 1);
+    // The board's log of what came before the port closed.
+    QVERIFY(waitUntil([&] { return boardPaused(board) == (pause ? 1 : -1); }, busyMs) || !pause);
+    QTest::qWait(100);
+    const QStringList requests = requestTexts(board->requests());
+    if (pause) {
+        QCOMPARE(warnings.first(), QStringLiteral("<4>The board's timer is paused: the board will "
+                                                  "not reset this computer until the service "
+                                                  "starts again and resumes it"));
+        QCOMPARE(requests.last(), QStringLiteral("~P1"));
+    } else {
+        // Either minute the last heartbeat may fall in, give or take one.
+        QStringList expected;
+        for (int s : {-60, 0, 60})
+            expected << QStringLiteral("<4>The board will reset this computer at %1 unless "
+                                       "heartbeats resume")
+                            .arg(lastBeat.addSecs(4 * 60 + s).toString(QStringLiteral("HH:mm")));
+        QVERIFY2(expected.contains(warnings.first()), qPrintable(warnings.first()));
+        QVERIFY(!requests.contains(QStringLiteral("~P1")));
+    }
+    QCOMPARE(run.countJournalLines(warnings.first().mid(3)), 1);
+
+    QVERIFY(run.start());
+    QVERIFY(waitUntil([&] { return board->requests().size() > requests.size() + 1; }, startupMs));
+    const QStringList next = requestTexts(board->requests()).mid(requests.size());
+    QCOMPARE(next.first(), pause ? QStringLiteral("~P0") : QStringLiteral("~W4"));
+    QVERIFY(waitUntil([&] { return boardPaused(board) != 1; }, busyMs));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestMonitord)

@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,10 @@ private slots:
     void statusAndCheckInEachState();
     void checksAreListedAndTheFailingNamed();
     void reloadReturnsOnceTheBoardHasThePeriod();
+    void reloadThatWouldStopFeedingFails_data();
+    void reloadThatWouldStopFeedingFails();
+    void reloadToASilentBoardFails();
+    void boardPausedByAClientIsShownPausedAfterARestart();
     void frontEndSettingsOutliveARestart();
     void commandFromOutsideTheGroupNeverReachesTheBoard();
     void clientThatStopsReadingIsHeldBackWhileTicksKeepTime();
@@ -183,11 +188,11 @@ void TestMonitordControl::statusAndCheckInEachState()
     QCOMPARE(run.statusJson().value(QStringLiteral("level")).toString(),
              QStringLiteral("unprotected"));
 
+    // No port: only a start without one gets there, a reload would be refused.
     QVERIFY(run.writeConfig("Time=7\n"));
-    const CtlRun reload = run.ctl({QStringLiteral("reload")});
-    QVERIFY2(reload.code == 0, qPrintable(describe(reload)));
-    // The reload is done when its answer comes: no waiting here.
-    QCOMPARE(run.statusJson().value(QStringLiteral("state")).toString(), QStringLiteral("no-port"));
+    run.service.stop();
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("no-port"), startupMs));
     check = run.ctl({QStringLiteral("check")});
     QVERIFY2(check.code == 2, qPrintable(describe(check)));
 
@@ -274,6 +279,134 @@ void TestMonitordControl::reloadReturnsOnceTheBoardHasThePeriod()
                                 .arg(period)
                                 .arg(received - reload.endedWallMs)));
     }
+}
+
+void TestMonitordControl::reloadThatWouldStopFeedingFails_data()
+{
+    QTest::addColumn<QByteArray>("config"); // %1: the port; empty: see kind
+    QTest::addColumn<QString>("kind");      // "file", "folder" or "deleted"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Prot=")
+        << QByteArray("Prot=%1\nTime=3\n") << "file"
+        << "sets no Port= (Prot= is not a setting; did you mean Port=? (line 1))";
+    QTest::newRow("port=") << QByteArray("port=%1\nTime=3\n") << "file"
+                           << "did you mean Port=?";
+    QTest::newRow("a second, empty Port=") << QByteArray("Port=%1\nPort=\nTime=3\n") << "file"
+                                           << "Port= is empty in ";
+    QTest::newRow("a folder") << QByteArray() << "folder"
+                              << "is a folder, not a settings file";
+    QTest::newRow("deleted") << QByteArray() << "deleted"
+                             << "does not exist";
+}
+
+// systemctl reload fails, says why at error, and the settings in effect
+// stay: the board goes on being fed with its period. A mended file is taken.
+void TestMonitordControl::reloadThatWouldStopFeedingFails()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ControlledService run(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    BoardProcess *board = run.startAnswering();
+    QVERIFY(board);
+
+    if (kind == QLatin1String("file"))
+        QVERIFY(run.writeConfig(QString::fromUtf8(config).arg(run.rig.link()).toUtf8()));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QFile::remove(run.configFile()) && QDir().mkpath(run.configFile()));
+    else
+        QVERIFY(QFile::remove(run.configFile()));
+    const CtlRun reload = run.ctl({QStringLiteral("reload")});
+    QVERIFY2(reload.code != 0, qPrintable(describe(reload)));
+    QVERIFY2(reload.err.contains(reason), qPrintable(describe(reload)));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<3>Reload refused: "), startupMs));
+    const QStringList errors =
+        run.service.errorLines().filter(QStringLiteral("<3>Reload refused: "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(reason) &&
+                 errors.first().contains(QStringLiteral("the settings in effect stay")),
+             qPrintable(errors.first()));
+    QVERIFY(run.service.countErrorLines(QStringLiteral("<6>Settings reloaded")) == 0);
+
+    const int beats = board->requests(heartbeat).size();
+    QVERIFY2(waitUntil([&] { return board->requests(heartbeat).size() >= beats + 3; },
+                       4 * shortTickMs + startupMs),
+             qPrintable(board->log()));
+    QVERIFY(board->requests(QStringLiteral("~W3")).isEmpty());
+    const QJsonObject status = run.statusJson();
+    QCOMPARE(status.value(QStringLiteral("state")).toString(), QStringLiteral("answering"));
+    QCOMPARE(status.value(QStringLiteral("period")).toInt(), 7);
+
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(run.configFile()).removeRecursively());
+    QVERIFY(run.writeConfig(run.portKey() + "Time=3\n"));
+    const CtlRun mended = run.ctl({QStringLiteral("reload")});
+    QVERIFY2(mended.code == 0, qPrintable(describe(mended)));
+    QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W3")).isEmpty(); }, 2000));
+}
+
+// The period of a reload that no board answers has not taken effect.
+void TestMonitordControl::reloadToASilentBoardFails()
+{
+    ControlledService run(QStringLiteral("silent reload"));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    QVERIFY(run.writeConfig(run.portKey() + "Time=7\n"));
+    BoardProcess *board = run.rig.plugBoard({QStringLiteral("--silent")});
+    QVERIFY(board);
+    QVERIFY(run.startControlled());
+    QVERIFY(run.manager.waitForLine("READY=1", startupMs) >= 0);
+    // Warned about once the board is late, never while it is first waited for.
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<4>Board not answering on ") + run.rig.link(),
+                                 3 * shortTickMs + startupMs));
+    QCOMPARE(run.service.countErrorLines(QStringLiteral("<6>Waiting for the board's first answer")),
+             1);
+
+    QVERIFY(run.writeConfig(run.portKey() + "Time=3\n"));
+    const CtlRun reload = run.ctl({QStringLiteral("reload")});
+    QVERIFY2(reload.code != 0, qPrintable(describe(reload)));
+    QVERIFY2(reload.err.contains(QStringLiteral("did not answer the period of 3 min")),
+             qPrintable(describe(reload)));
+    QVERIFY(run.waitForErrorLine(QStringLiteral("<3>Settings reloaded, but"), startupMs));
+    QCOMPARE(run.service.errorLines()
+                 .filter(QStringLiteral("<3>Settings reloaded, but the board on "))
+                 .size(),
+             1);
+    QVERIFY(waitUntil([&] { return !board->requests(QStringLiteral("~W3")).isEmpty(); }, 2000));
+}
+
+// The board keeps its pause through the service's restart: the next run
+// says the board is paused and leaves it so, rather than "answering".
+void TestMonitordControl::boardPausedByAClientIsShownPausedAfterARestart()
+{
+    ControlledService run(QStringLiteral("paused by a client"));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = shortTickMs;
+    BoardProcess *board = run.startAnswering();
+    QVERIFY(board);
+    const CtlRun pause = run.ctl({QStringLiteral("pause")});
+    QVERIFY2(pause.code == 0, qPrintable(describe(pause)));
+    QVERIFY(run.waitForState(QStringLiteral("paused"), startupMs));
+
+    // Killed: no orderly stop of its own touches the board.
+    QVERIFY(run.service.sendSignal(SIGKILL));
+    QVERIFY(run.service.waitForExit(5000));
+    const int sent = board->requests().size();
+    QVERIFY(run.startControlled());
+    QVERIFY2(run.waitForState(QStringLiteral("paused"), 3 * shortTickMs + startupMs),
+             qPrintable(run.report()));
+    QVERIFY(waitUntil([&] { return board->requests(heartbeat).size() > 0; }, startupMs));
+    QTest::qWait(3 * shortTickMs);
+    QCOMPARE(run.statusJson().value(QStringLiteral("state")).toString(), QStringLiteral("paused"));
+    for (const BoardEvent &event : board->requests().mid(sent))
+        QVERIFY2(event.fields.value(QStringLiteral("req")) != QStringLiteral("~P0"),
+                 qPrintable(board->log()));
+
+    const CtlRun resume = run.ctl({QStringLiteral("resume")});
+    QVERIFY2(resume.code == 0, qPrintable(describe(resume)));
+    QVERIFY(run.waitForState(QStringLiteral("answering"), startupMs));
 }
 
 // Changes made through the endpoint are kept in the state folder and win

@@ -5,10 +5,14 @@ BoardLink::BoardLink(const Platform &platform, QObject *parent)
 {
     // The worker reports a transaction's start before its outcomes, all in
     // order through queued signals, so each outcome is tied to its port.
-    connect(&serialThread, &SerialThread::began, this,
-            [this](quint64, const QString &port) { transactionPort = port; });
-    connect(&serialThread, &SerialThread::response, this,
-            [this](const QString &reply) { emit replyReceived(transactionPort, reply); });
+    connect(&serialThread, &SerialThread::began, this, [this](quint64 ticket, const QString &port) {
+        transactionTicket = ticket;
+        transactionPort = port;
+    });
+    connect(&serialThread, &SerialThread::response, this, [this](const QString &reply) {
+        emit replyReceived(transactionPort, reply);
+        emit answered(transactionTicket);
+    });
     connect(&serialThread, &SerialThread::error, this, &BoardLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, &BoardLink::fail);
     connect(&serialThread, &SerialThread::timeout, this, [this] { emit noReply(transactionPort); });

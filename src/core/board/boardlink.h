@@ -45,6 +45,8 @@ signals:
     void written(quint64 ticket);
     // The request is done, after its outcome.
     void ended(quint64 ticket);
+    // The board replied to the request with this ticket, before its ended().
+    void answered(quint64 ticket);
     // The worker's outcomes, relayed on the owner's thread.
     void replyReceived(const QString &port, const QString &reply);
     // A failed open, write or reply wait; the port is dropped so that the
@@ -59,5 +61,6 @@ private:
     bool portKnown = false;
     // The port of the transaction whose outcomes are coming in now.
     QString transactionPort;
+    quint64 transactionTicket = 0;
     SerialThread serialThread;
 };

@@ -136,12 +136,12 @@ void ControlOwner::settingsChanged()
     publishStatus();
 }
 
-void ControlOwner::reloadFinished()
+void ControlOwner::reloadFinished(const QString &failure)
 {
     const QList<int> tokens = pendingReloads;
     pendingReloads.clear();
     for (int token : tokens)
-        controlServer->answerDeferred(token);
+        controlServer->answerDeferred(token, failure);
 }
 
 // Every tick passes here: while nobody subscribes, the status is built only

@@ -46,8 +46,10 @@ public:
     void settingsChanged();
 
     // A reload is answered once its owner calls this (the new period has
-    // reached the board, or failed to).
-    void reloadFinished();
+    // reached the board, or failed to): with a failure, the reload's client
+    // is refused with it (the settings were not taken, or the board did not
+    // answer), so that systemctl reload fails.
+    void reloadFinished(const QString &failure = QString());
 
 signals:
     // The owner's own business: it re-reads its settings and applies them,

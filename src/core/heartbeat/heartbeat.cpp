@@ -16,6 +16,14 @@ Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
     connect(link, &BoardLink::written, this, [this](quint64 ticket) {
         if (ticket != 0 && ticket == heartbeatTicket)
             emit heartbeatWritten();
+        if (ticket != 0 && ticket == periodTicket)
+            periodOwed = false;
+    });
+    // Every reopen of the port follows a failure: whatever answers next may
+    // be another board, or this one restarted on its own default.
+    connect(link, &BoardLink::requestFailed, this, [this] {
+        periodOwed = true;
+        periodTicket = 0;
     });
 }
 
@@ -61,9 +69,10 @@ void Heartbeat::stop()
         hostCheck->abandon();
 }
 
-void Heartbeat::sendPeriod()
+quint64 Heartbeat::sendPeriod()
 {
-    link->send(BoardRequest::period(periodMinutes));
+    periodTicket = link->send(BoardRequest::period(periodMinutes));
+    return periodTicket;
 }
 
 void Heartbeat::tick()
@@ -139,6 +148,9 @@ void Heartbeat::decide(bool passed, const QString &why)
 
 void Heartbeat::submitHeartbeat()
 {
+    // Once per drop: a period already queued is not queued again.
+    if (periodOwed && periodTicket == 0)
+        sendPeriod();
     heartbeatTicket = link->send(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

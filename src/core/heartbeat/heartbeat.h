@@ -11,7 +11,11 @@ class QTimer;
 class BoardLink;
 class CheckSet;
 
-// Feeds the board: a heartbeat every interval (3 s) and the watchdog period on demand.
+// Feeds the board: a heartbeat every interval (3 s) and the watchdog period on
+// demand. The period also goes ahead of the first heartbeat after a failed
+// request (a failed write or open, no reply), which makes the link open its
+// port afresh: what answers then may be another board, or the same one
+// restarted on its own default, however short the gap was.
 // In ping mode a tick starts a host check and returns at once; its heartbeat
 // goes out only when the check passes, so the board resets the machine once
 // the network has been gone for a period. A check still running when the
@@ -83,7 +87,8 @@ public slots:
     void startTicks();
     // No more ticks; a check under way is dropped without a verdict.
     void stop();
-    void sendPeriod();
+    // The worker's ticket for it (0: no port).
+    quint64 sendPeriod();
     void tick();
 
 private:
@@ -102,6 +107,9 @@ private:
     int tickMs = intervalMs;
     PingSetup ping;
     quint64 heartbeatTicket = 0; // the worker's ticket of the last heartbeat
+    // From a failed request until a period is written to the port afresh.
+    bool periodOwed = false;
+    quint64 periodTicket = 0;
     Verdict judge;
     CheckSet *otherChecks = nullptr;
 };

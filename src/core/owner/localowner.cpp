@@ -2,6 +2,7 @@
 
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
+#include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
 #include "core/journal/eventjournal.h"
@@ -55,6 +56,10 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
     connect(core, &Monitor::acknowledged, this, &BoardOwner::boardAnswered);
     connect(core, &Monitor::requestFailed, this, &LocalOwner::requestFailedOnLink);
     connect(core, &Monitor::requestEnded, this, &LocalOwner::requestEnded);
+    connect(core, &Monitor::requestAnswered, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == reloadTicket)
+            reloadAnswered = true;
+    });
     // The answer belongs to whoever asked: a client's question is answered
     // to that client by the endpoint, not on this desktop. One that nobody
     // asked for is shown as the board said it.
@@ -150,7 +155,7 @@ void LocalOwner::startExports()
     emit exportProblem(text);
 }
 
-void LocalOwner::stopInOrder()
+void LocalOwner::stopServing()
 {
     if (stopping)
         return;
@@ -158,6 +163,14 @@ void LocalOwner::stopInOrder()
     // Clients first: they are told at once, before the board's last requests.
     if (control)
         control->stop();
+}
+
+void LocalOwner::stopInOrder()
+{
+    if (shutDownAsked)
+        return;
+    shutDownAsked = true;
+    stopServing();
     core->shutDown();
 }
 
@@ -335,6 +348,20 @@ void LocalOwner::reload()
         reloadOwed = true;
         return;
     }
+    reloadFailure.clear();
+    reloadAnswered = false;
+    // A file that cannot be read, or one that would leave the board unfed,
+    // is not adopted: the settings in effect stay, and the reload fails.
+    if (!options.configFile.isEmpty()) {
+        const ConfigCheck check(options.configFile, options.overlayFile);
+        const QStringList refusals = check.refusals(core->port());
+        if (!refusals.isEmpty()) {
+            reloadFailure = refusals.join(QStringLiteral("; "));
+            emit reloadRefused(refusals);
+            QTimer::singleShot(0, this, &LocalOwner::reloadDone);
+            return;
+        }
+    }
     // Unchanged here, so this only reads the files again.
     store->sync();
     emit reloadStarted();
@@ -353,6 +380,14 @@ void LocalOwner::requestEnded(quint64 ticket)
 {
     if (ticket == 0 || ticket != reloadTicket)
         return;
+    if (!reloadAnswered && !stopping) {
+        reloadFailure =
+            tr("the board on %1 did not answer the period of %2 min; it may count down another "
+               "period")
+                .arg(core->port())
+                .arg(core->period());
+        emit reloadUnanswered(reloadFailure);
+    }
     reloadDone();
 }
 
@@ -367,7 +402,8 @@ void LocalOwner::reloadDone()
         return;
     }
     if (control)
-        control->reloadFinished();
+        control->reloadFinished(reloadFailure);
+    reloadFailure.clear();
 }
 
 void LocalOwner::publishChange()

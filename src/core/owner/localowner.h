@@ -76,6 +76,9 @@ public:
     // The orderly stop: clients told at once, then the monitor's own
     // (shutDownFinished() follows); MQTT says goodbye once it is done.
     void stopInOrder();
+    // Its first step alone: no client is served any more, nothing more is
+    // applied; the board is fed until stopInOrder().
+    void stopServing();
     bool isStopping() const { return stopping; }
 
     bool isAvailable() const override { return true; }
@@ -112,6 +115,11 @@ public:
 signals:
     // A reload read the files again and is about to apply them.
     void reloadStarted();
+    // A reload whose configuration cannot be read, or would drop the port
+    // being fed: the settings in effect stay, and the reload fails.
+    void reloadRefused(const QStringList &reasons);
+    // The board did not answer a reload's period: the reload fails.
+    void reloadUnanswered(const QString &reason);
     // A reload applied the settings; its period is on its way to the board.
     void reloaded();
     // A client's change was applied, and stored unless saveError says why not.
@@ -135,6 +143,7 @@ private:
     Monitor *core;
     ControlOwner *control = nullptr;
     bool stopping = false;
+    bool shutDownAsked = false;
     // The firmware question in flight: this front end's, a client's.
     bool firmwareAsked = false;
     bool clientAskedFirmware = false;
@@ -144,4 +153,8 @@ private:
     // reload asked for meanwhile is owed.
     quint64 reloadTicket = 0;
     bool reloadOwed = false;
+    // The board replied to the reload's period.
+    bool reloadAnswered = false;
+    // Why the reload under way fails; empty: it does not.
+    QString reloadFailure;
 };

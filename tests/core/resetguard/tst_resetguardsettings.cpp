@@ -83,7 +83,10 @@ private slots:
         QTest::newRow("true") << QByteArray("Report_only=true\n") << true << 0;
         QTest::newRow("1") << QByteArray("Report_only=1\n") << true << 0;
         QTest::newRow("false") << QByteArray("Report_only=false\n") << false << 0;
-        QTest::newRow("yes") << QByteArray("Report_only=yes\n") << true << 1;
+        QTest::newRow("yes") << QByteArray("Report_only=yes\n") << true << 0;
+        QTest::newRow("off") << QByteArray("Report_only=off\n") << false << 0;
+        // Unreadable: on, which keeps the board fed while checks fail.
+        QTest::newRow("maybe") << QByteArray("Report_only=maybe\n") << true << 1;
     }
 
     void reportOnly()

@@ -160,7 +160,9 @@ void TestHeartbeat::occasions()
 
 // The board stops answering and comes back: the ticks go on regardless, each
 // failure is shown once and closes the port, the link stays quiet until the
-// next tick, and an answered tick finds the port opened again.
+// next tick, and each tick after a failure opens the port again with the
+// period ahead of its heartbeat: what answers may be another board, or this
+// one restarted on its own default.
 void TestHeartbeat::heartbeatsOutlastASilentBoard()
 {
     PtyBoard board;
@@ -196,11 +198,14 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     const qint64 firstTick = tickTimes().at(0) - startedAt;
     QVERIFY2(firstTick >= silentTickMs - 200 && firstTick <= silentTickMs + 800,
              qPrintable(QStringLiteral("first tick %1 ms after start-up").arg(firstTick)));
-    // Nothing bounced between the worker and the window while waiting.
-    QCOMPARE(timeouts.count() + errors.count(), 0);
+    // Nothing bounced between the worker and the window while waiting: the
+    // tick's period at most.
+    QVERIFY(timeouts.count() + errors.count() <= 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 2000);
-    const QString failure = timeouts.at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 2, 2000);
+    const QString failure = timeouts.at(1);
+    QVERIFY2(timeouts.at(0).startsWith(QStringLiteral("Wait read response timeout ")),
+             qPrintable(timeouts.at(0)));
     QVERIFY2(failure.startsWith(QStringLiteral("Wait read response timeout ")),
              qPrintable(failure));
     QTRY_VERIFY_WITH_TIMEOUT(statusTexts.contains(failure), 2000);
@@ -213,15 +218,13 @@ void TestHeartbeat::heartbeatsOutlastASilentBoard()
     const qint64 interval = tickTimes().at(1) - tickTimes().at(0);
     QVERIFY2(interval >= silentTickMs - 200 && interval <= silentTickMs + 800,
              qPrintable(QStringLiteral("ticks %1 ms apart").arg(interval)));
-    QCOMPARE(timeouts.count() + errors.count(), 1);
+    QCOMPARE(timeouts.count() + errors.count(), 2);
 
-    // The board that answers again after going silent may have restarted on
-    // its own default: the answered tick is followed by the period.
     QTRY_COMPARE_WITH_TIMEOUT(responses, QStringList({"~A", "~A"}), 2000);
-    QCOMPARE(board.requestBytes().mid(2), QByteArrayList({"~U", "~U", "~W5"}));
+    QCOMPARE(board.requestBytes().mid(2), QByteArrayList({"~W5", "~U", "~W5", "~U"}));
     QCOMPARE(board.programOpenCount(), 1);
     QTest::qWait(300);
-    QCOMPARE(timeouts.count() + errors.count(), 1);
+    QCOMPARE(timeouts.count() + errors.count(), 2);
     QCOMPARE(board.programOpenCount(), 1);
     QVERIFY(statusBar->currentMessage().isEmpty());
     QVERIFY(MainWindowAccess::heartbeatTimer(*w)->isActive());
