@@ -6,6 +6,7 @@
 #include "testplatform.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
@@ -80,6 +81,7 @@ private slots:
     void configGroups_data();
     void configGroups();
     void settingsReadGroupsWithOverlay();
+    void documentedExamplesAreUsable();
     void setWithholdsOnlyThroughWithholdingChecks();
     void unchangedSpecKeepsItsVerdict();
 
@@ -302,6 +304,38 @@ void TestChecks::settingsReadGroupsWithOverlay()
     QVERIFY2(problems.first().startsWith(QLatin1String("check hot: Action=")), qPrintable(problems.first()));
     QVERIFY(settings.problems().contains(problems.first()));
     QVERIFY(settings.pingMode()); // nothing else is lost
+}
+
+// Every example of docs/checks.md is a check the monitor runs, and each
+// kind has one.
+void TestChecks::documentedExamplesAreUsable()
+{
+    QFile doc(QStringLiteral(CHECKS_DOC));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    QRegularExpression block(QStringLiteral("```ini\n(.*?)```"),
+                             QRegularExpression::DotMatchesEverythingOption);
+    QTemporaryDir dir;
+    QStringList kinds;
+    QRegularExpressionMatchIterator blocks = block.globalMatch(text);
+    int examples = 0;
+    while (blocks.hasNext()) {
+        const QString ini = blocks.next().captured(1);
+        const QString path = dir.filePath(QStringLiteral("example%1.conf").arg(++examples));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        TestPlatform platform;
+        QStringList problems;
+        const QVector<CheckConfig::Spec> specs = MonitorSettings(path).checks(&platform, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(ini + problems.join(QLatin1Char('\n'))));
+        QVERIFY2(!specs.isEmpty(), qPrintable(ini));
+        for (const CheckConfig::Spec &spec : specs)
+            kinds << spec.kind;
+    }
+    for (const QString &kind : CheckConfig::kinds())
+        QVERIFY2(kinds.contains(kind), qPrintable(kind));
 }
 
 void TestChecks::setWithholdsOnlyThroughWithholdingChecks()
