@@ -251,22 +251,23 @@ Platform::ServiceState LinuxPlatform::serviceState(const QString &service, int t
     const QDBusMessage unit = bus.call(load, QDBus::Block, timeoutMs);
     if (unit.type() != QDBusMessage::ReplyMessage || unit.arguments().isEmpty()) {
         *words = unit.errorMessage().isEmpty() ? unit.errorName() : unit.errorMessage();
-        return unit.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-                       unit.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-                   ? ServiceState::Unknown
-                   : ServiceState::Inactive;
+        // Only a unit systemd does not have fails; no answer, no right to
+        // ask, no systemd on the bus: nobody can tell.
+        return unit.errorName() == QLatin1String("org.freedesktop.systemd1.NoSuchUnit")
+                   ? ServiceState::Inactive
+                   : ServiceState::Unknown;
     }
     const QString path = unit.arguments().constFirst().value<QDBusObjectPath>().path();
-    QDBusMessage get = QDBusMessage::createMethodCall(manager, path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << QStringLiteral("org.freedesktop.systemd1.Unit");
     const QStringList states{QStringLiteral("ActiveState"), QStringLiteral("SubState"),
                              QStringLiteral("LoadState")};
     QStringList said;
     for (const QString &property : states) {
-        QDBusMessage ask = get;
-        ask << property;
+        // A message of its own for each: QDBusMessage's arguments are shared
+        // between copies.
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            manager, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        ask << QStringLiteral("org.freedesktop.systemd1.Unit") << property;
         const QDBusMessage reply = bus.call(ask, QDBus::Block, timeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             *words = reply.errorMessage();
