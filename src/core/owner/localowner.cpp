@@ -1,6 +1,7 @@
 #include "core/owner/localowner.h"
 
 #include "control/controlserver.h"
+#include "core/checks/checkset.h"
 #include "core/board/pulsescheduler.h"
 #include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
@@ -52,6 +53,8 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
         emit statusChanged();
     });
     connect(core, &Monitor::lastAnswerChanged, this, &BoardOwner::statusChanged);
+    connect(core->checks(), &CheckSet::ran, this, &BoardOwner::statusChanged);
+    connect(core->checks(), &CheckSet::listChanged, this, &BoardOwner::statusChanged);
     connect(core, &Monitor::notify, this, &BoardOwner::notify);
     connect(core, &Monitor::acknowledged, this, &BoardOwner::boardAnswered);
     connect(core, &Monitor::requestFailed, this, &LocalOwner::requestFailedOnLink);
