@@ -297,10 +297,9 @@ void Monitor::wireMetrics()
         for (const Check *check : checks) {
             if (check == checkSet->ping())
                 continue; // its targets are counted one by one
-            all << ExportSnapshot::CheckFigure{check->name(), check->kind(),
-                                               check->verdict() == Check::Verdict::Passing,
-                                               double(check->lastDurationMs()) / 1000.0,
-                                               check->lastRun()};
+            all << ExportSnapshot::CheckFigure{
+                check->name(), check->kind(), check->verdict() == Check::Verdict::Passing,
+                double(check->lastDurationMs()) / 1000.0, check->lastRun()};
         }
         collector->setCheckFigures(all);
     };

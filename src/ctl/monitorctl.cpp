@@ -19,9 +19,9 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0},  {"check", 0}, {"checks", 0}, {"events", 0}, {"period", 1},   {"pulse", 2},
-    {"set", 1},     {"release", 1}, {"test", 1}, {"pause", 0},  {"resume", 0}, {"firmware", 0},
-    {"reload", 0},
+    {"status", 0}, {"check", 0},    {"checks", 0},  {"events", 0}, {"period", 1},
+    {"pulse", 2},  {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},
+    {"resume", 0}, {"firmware", 0}, {"reload", 0},
 };
 
 void printOut(const QString &text)
@@ -316,9 +316,10 @@ void MonitorCtl::printChecks(const ControlStatus &status)
         const QDateTime since = QDateTime::fromString(
             check.value(QStringLiteral("since")).toString(), Qt::ISODateWithMs);
         const QString sinceText =
-            since.isValid() ? QStringLiteral(" since ") +
-                                  since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                            : QString();
+            since.isValid()
+                ? QStringLiteral(" since ") +
+                      since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : QString();
         printOut(ControlCharacters::replaced(
             QStringLiteral("%1 %2 %3: %4%5: %6")
                 .arg(check.value(QStringLiteral("name")).toString(),

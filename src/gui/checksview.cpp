@@ -42,9 +42,9 @@ void ChecksView::showChecks(const QJsonArray &checks)
         row->setText(Kind, check.value(QStringLiteral("kind")).toString());
         row->setText(Action, check.value(QStringLiteral("action")).toString());
         row->setText(Verdict, verdict);
-        row->setText(Since, since.isValid()
-                                ? since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                : QString());
+        row->setText(Since, since.isValid() ? since.toLocalTime().toString(
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                            : QString());
         const QString evidence = check.value(QStringLiteral("evidence")).toString();
         row->setText(Evidence, evidence);
         row->setToolTip(Evidence, evidence);

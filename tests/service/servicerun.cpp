@@ -110,11 +110,12 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
                      .arg(bound.size() + 2);
         bound << bind.first << bind.second;
     }
-    service.setLauncher(unshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
-                                              binds + QStringLiteral("shift %1 && exec \"$@\"")
-                                                          .arg(bound.size()),
-                                              QStringLiteral("sh")} +
-                        bound);
+    service.setLauncher(
+        unshare +
+        QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                    binds + QStringLiteral("shift %1 && exec \"$@\"").arg(bound.size()),
+                    QStringLiteral("sh")} +
+        bound);
     const QString settings = withConfig ? configFile() : rig.settingsFile();
     return service.start(settings, rig.path(QString()), all, environment);
 }

@@ -38,7 +38,8 @@ void TestMonitordChecks::verdictReachesTheBoard_data()
     QTest::addColumn<QString>("evidence");
 
     const QByteArray every = "Interval_s=1\nFailures=1\nRuns=1\n";
-    QTest::newRow("file, stale") << "[check.app]\nKind=file\nPath=@RIG@/alive\nMax_age_s=60\n" + every
+    QTest::newRow("file, stale") << "[check.app]\nKind=file\nPath=@RIG@/alive\nMax_age_s=60\n" +
+                                        every
                                  << true << "app (file) @RIG@/alive modified";
     QTest::newRow("memory, MemAvailable low")
         << "[check.mem]\nKind=memory\n" + every << true << "mem (memory) 2.0 % available";
@@ -52,9 +53,8 @@ void TestMonitordChecks::verdictReachesTheBoard_data()
         << "Check job (command, withhold): unknown: exit 3";
     QTest::newRow("http, 503") << "[check.web]\nKind=http\nUrl=@HTTP@/status/503\n" + every << true
                                << "web (http) returned 503";
-    QTest::newRow("process, gone")
-        << "[check.app]\nKind=process\nPid_file=@RIG@/app.pid\n" + every << true
-        << "app (process) process ";
+    QTest::newRow("process, gone") << "[check.app]\nKind=process\nPid_file=@RIG@/app.pid\n" + every
+                                   << true << "app (process) process ";
     QTest::newRow("disk, report only")
         << "[check.root]\nKind=disk\nPath=/\nMin_free_pct=100\n" + every << false
         << "Check root (disk, report): fail: /: ";
@@ -77,15 +77,16 @@ void TestMonitordChecks::verdictReachesTheBoard()
 
     // The parts each kind looks at, failing.
     QProcess touch;
-    touch.start(QStringLiteral("touch"),
-                {QStringLiteral("-d"), QStringLiteral("1 hour ago"), rig + QStringLiteral("/alive")});
+    touch.start(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("1 hour ago"),
+                                          rig + QStringLiteral("/alive")});
     QVERIFY(touch.waitForFinished());
     QVERIFY(writeFile(rig + QStringLiteral("/check.sh"), "echo checked\nexit \"$1\"\n"));
     QVERIFY(writeFile(rig + QStringLiteral("/app.pid"), "999999999\n"));
     QVERIFY(writeFile(rig + QStringLiteral("/meminfo"),
                       "MemTotal: 1000000 kB\nMemFree: 500000 kB\nMemAvailable: 20000 kB\n"));
-    QVERIFY(writeFile(rig + QStringLiteral("/loadavg"),
-                      QByteArray::number(QThread::idealThreadCount() * 5) + " 1.00 1.00 1/100 99\n"));
+    QVERIFY(
+        writeFile(rig + QStringLiteral("/loadavg"),
+                  QByteArray::number(QThread::idealThreadCount() * 5) + " 1.00 1.00 1/100 99\n"));
     QVERIFY(writeFile(rig + QStringLiteral("/thermal/thermal_zone0/temp"), "95000\n"));
     run.kernelBinds = {{rig + QStringLiteral("/meminfo"), QStringLiteral("/proc/meminfo")},
                        {rig + QStringLiteral("/loadavg"), QStringLiteral("/proc/loadavg")},

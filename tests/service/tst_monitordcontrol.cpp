@@ -215,8 +215,9 @@ void TestMonitordControl::checksAreListedAndTheFailingNamed()
     run.heartbeatIntervalMs = 300;
     const QString alive = run.rig.path(QStringLiteral("alive"));
     QVERIFY(writeFile(alive, "now\n"));
-    QVERIFY(run.writeConfig(run.portKey() + "Hold_off_min=0\n"
-                                            "[check.app]\nKind=file\nMax_age_s=3600\nPath=" +
+    QVERIFY(run.writeConfig(run.portKey() +
+                            "Hold_off_min=0\n"
+                            "[check.app]\nKind=file\nMax_age_s=3600\nPath=" +
                             alive.toUtf8() +
                             "\n[check.root]\nKind=disk\nPath=/\nMin_free_pct=100\nFailures=1\n"
                             "Runs=1\n"));
@@ -227,8 +228,8 @@ void TestMonitordControl::checksAreListedAndTheFailingNamed()
     QVERIFY(waitUntil(
         [&] {
             checks = run.statusJson().value(QStringLiteral("checks")).toArray();
-            return checks.size() == 2 &&
-                   checks.at(1).toObject().value(QStringLiteral("verdict")) == QLatin1String("fail");
+            return checks.size() == 2 && checks.at(1).toObject().value(QStringLiteral("verdict")) ==
+                                             QLatin1String("fail");
         },
         startupMs));
     const QJsonObject app = checks.at(0).toObject();
@@ -238,7 +239,9 @@ void TestMonitordControl::checksAreListedAndTheFailingNamed()
     QCOMPARE(app.value(QStringLiteral("verdict")).toString(), QStringLiteral("pass"));
     QVERIFY(QDateTime::fromString(app.value(QStringLiteral("since")).toString(), Qt::ISODateWithMs)
                 .isValid());
-    QVERIFY2(app.value(QStringLiteral("evidence")).toString().startsWith(alive + QStringLiteral(" modified")),
+    QVERIFY2(app.value(QStringLiteral("evidence"))
+                 .toString()
+                 .startsWith(alive + QStringLiteral(" modified")),
              qPrintable(app.value(QStringLiteral("evidence")).toString()));
     const QJsonObject root = checks.at(1).toObject();
     QCOMPARE(root.value(QStringLiteral("action")).toString(), QStringLiteral("report"));
@@ -247,13 +250,15 @@ void TestMonitordControl::checksAreListedAndTheFailingNamed()
     QCOMPARE(listed.code, 0);
     const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.at(0).startsWith(QLatin1String("app file withhold: pass since ")), qPrintable(listed.out));
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("app file withhold: pass since ")),
+             qPrintable(listed.out));
     QVERIFY2(lines.at(1).startsWith(QLatin1String("root disk report: fail since ")) &&
                  lines.at(1).contains(QLatin1String(": /: ")),
              qPrintable(listed.out));
 
     const CtlRun checked = run.ctl({QStringLiteral("check")});
-    QVERIFY2(checked.code == 1 && checked.out.startsWith(QLatin1String("TARVELLE WARNING - Board answering")) &&
+    QVERIFY2(checked.code == 1 &&
+                 checked.out.startsWith(QLatin1String("TARVELLE WARNING - Board answering")) &&
                  checked.out.contains(QLatin1String("; failing: root (disk) /: ")) &&
                  !checked.out.contains(QLatin1String("app (file)")),
              qPrintable(describe(checked)));

@@ -76,8 +76,7 @@ public:
     {
         return base().diskSpace(path, space, error);
     }
-    ServiceState serviceState(const QString &service, int timeoutMs,
-                              QString *words) const override
+    ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override
     {
         return base().serviceState(service, timeoutMs, words);
     }

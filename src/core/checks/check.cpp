@@ -22,8 +22,8 @@ Check::Check(const QString &kind, const Common &common, QObject *parent)
     settings.failures = qBound(1, settings.failures, settings.runs);
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, [this] {
-        settle(runNumber, {overdue, tr("no result within %1 s")
-                                                 .arg((settings.timeLimitMs + 999) / 1000)});
+        settle(runNumber,
+               {overdue, tr("no result within %1 s").arg((settings.timeLimitMs + 999) / 1000)});
     });
 }
 

@@ -26,9 +26,9 @@ QString tr(const char *text)
 
 QStringList CheckConfig::kinds()
 {
-    return {QStringLiteral("http"),    QStringLiteral("dns"),    QStringLiteral("file"),
-            QStringLiteral("process"), QStringLiteral("unit"),   QStringLiteral("memory"),
-            QStringLiteral("load"),    QStringLiteral("command"), QStringLiteral("disk"),
+    return {QStringLiteral("http"),       QStringLiteral("dns"),     QStringLiteral("file"),
+            QStringLiteral("process"),    QStringLiteral("unit"),    QStringLiteral("memory"),
+            QStringLiteral("load"),       QStringLiteral("command"), QStringLiteral("disk"),
             QStringLiteral("temperature")};
 }
 
@@ -52,10 +52,12 @@ bool CheckConfig::parse(const QString &name, const QVariantMap &keys, const Plat
     Spec made;
     made.kind = read.text(QStringLiteral("Kind")).toLower();
     if (made.kind.isEmpty())
-        read.problem(QStringLiteral("Kind"), tr("is required (%1)").arg(kinds().join(QStringLiteral(", "))));
+        read.problem(QStringLiteral("Kind"),
+                     tr("is required (%1)").arg(kinds().join(QStringLiteral(", "))));
     else if (!kinds().contains(made.kind))
-        read.problem(QStringLiteral("Kind"), tr("\"%1\" is not one of %2")
-                                                 .arg(made.kind, kinds().join(QStringLiteral(", "))));
+        read.problem(
+            QStringLiteral("Kind"),
+            tr("\"%1\" is not one of %2").arg(made.kind, kinds().join(QStringLiteral(", "))));
     else if (platform && platform->unavailableCheckKinds().contains(made.kind))
         read.problem(QStringLiteral("Kind"),
                      tr("%1 checks are not available on this system").arg(made.kind));
@@ -80,9 +82,8 @@ bool CheckConfig::parse(const QString &name, const QVariantMap &keys, const Plat
     if (common.failures > common.runs)
         read.problem(QStringLiteral("Failures"),
                      tr("%1 is more than Runs=%2").arg(common.failures).arg(common.runs));
-    const int defaultLimit = made.kind == QLatin1String("command")
-                                 ? CommandCheck::defaultTimeLimitMs / 1000
-                                 : 10;
+    const int defaultLimit =
+        made.kind == QLatin1String("command") ? CommandCheck::defaultTimeLimitMs / 1000 : 10;
     common.timeLimitMs = read.whole(QStringLiteral("Time_limit_s"), defaultLimit, 1, 3600) * 1000;
     made.keys = keys;
 

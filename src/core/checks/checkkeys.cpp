@@ -42,10 +42,11 @@ double CheckKeys::number(const QString &key, double fallback, double min, double
     bool ok = false;
     const double n = given.toDouble(&ok);
     if (!ok || n < min || n > max) {
-        problem(key, QCoreApplication::translate("CheckKeys", "\"%1\" is not a number from %2 to %3")
-                         .arg(given)
-                         .arg(min)
-                         .arg(max));
+        problem(key,
+                QCoreApplication::translate("CheckKeys", "\"%1\" is not a number from %2 to %3")
+                    .arg(given)
+                    .arg(min)
+                    .arg(max));
         return fallback;
     }
     return n;
@@ -59,11 +60,11 @@ int CheckKeys::whole(const QString &key, int fallback, int min, int max)
     bool ok = false;
     const int n = given.toInt(&ok);
     if (!ok || n < min || n > max) {
-        problem(key,
-                QCoreApplication::translate("CheckKeys", "\"%1\" is not a whole number from %2 to %3")
-                    .arg(given)
-                    .arg(min)
-                    .arg(max));
+        problem(key, QCoreApplication::translate("CheckKeys",
+                                                 "\"%1\" is not a whole number from %2 to %3")
+                         .arg(given)
+                         .arg(min)
+                         .arg(max));
         return fallback;
     }
     return n;
@@ -92,7 +93,7 @@ QStringList CheckKeys::command(const QString &key) const
         parts = v.toStringList();
     else
         parts = v.toString().trimmed().split(QRegularExpression(QStringLiteral("\\s+")),
-                                            Qt::SkipEmptyParts);
+                                             Qt::SkipEmptyParts);
     QStringList trimmed;
     for (const QString &part : qAsConst(parts)) {
         if (!part.trimmed().isEmpty())

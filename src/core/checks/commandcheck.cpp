@@ -29,8 +29,7 @@ Check::Job CommandCheck::job() const
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(argv.first(), argv.mid(1));
         if (!process.waitForStarted(qMin(limitMs, 10000)))
-            return {Outcome::Unknown,
-                    tr("could not be started: %1").arg(process.errorString())};
+            return {Outcome::Unknown, tr("could not be started: %1").arg(process.errorString())};
         QByteArray output;
         // The output is read as it comes, so that a talkative program never
         // stalls on a full pipe; only its tail is kept.

@@ -29,9 +29,9 @@ Check::Job DnsCheck::job() const
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             return {Outcome::Fail, tr("%1 does not resolve: %2").arg(host, info.errorString())};
         if (ms > limitMs)
-            return {Outcome::Fail, tr("%1 resolved in %2 ms, over %3 ms").arg(host).arg(ms).arg(limitMs)};
-        return {Outcome::Pass, tr("%1 is %2 (%3 ms)")
-                                   .arg(host, info.addresses().constFirst().toString())
-                                   .arg(ms)};
+            return {Outcome::Fail,
+                    tr("%1 resolved in %2 ms, over %3 ms").arg(host).arg(ms).arg(limitMs)};
+        return {Outcome::Pass,
+                tr("%1 is %2 (%3 ms)").arg(host, info.addresses().constFirst().toString()).arg(ms)};
     };
 }

@@ -26,9 +26,9 @@ HttpCheck::HttpCheck(const Common &common, CheckKeys &keys, QObject *parent)
     setOverdueOutcome(Outcome::Fail);
     url = keys.required(QStringLiteral("Url"));
     const QUrl parsed(url, QUrl::StrictMode);
-    if (!url.isEmpty() && (!parsed.isValid() || parsed.host().isEmpty() ||
-                           (parsed.scheme() != QLatin1String("http") &&
-                            parsed.scheme() != QLatin1String("https"))))
+    if (!url.isEmpty() &&
+        (!parsed.isValid() || parsed.host().isEmpty() ||
+         (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))))
         keys.problem(QStringLiteral("Url"), tr("\"%1\" is not an http or https URL").arg(url));
     const QString status = keys.text(QStringLiteral("Status"));
     if (!status.isEmpty()) {

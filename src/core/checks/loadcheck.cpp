@@ -9,7 +9,8 @@ LoadCheck::LoadCheck(const Common &common, CheckKeys &keys, QObject *parent)
     : Check(QStringLiteral("load"), common, parent)
 {
     if (!keys.has(QStringLiteral("Max_per_core")))
-        keys.problem(QStringLiteral("Max_per_core"), tr("is required: a load check is off until set"));
+        keys.problem(QStringLiteral("Max_per_core"),
+                     tr("is required: a load check is off until set"));
     else
         maxPerCore = keys.number(QStringLiteral("Max_per_core"), 0, minPerCore, 1000);
     if (maxPerCore < minPerCore && keys.problems().isEmpty())
@@ -31,12 +32,12 @@ Check::Job LoadCheck::job() const
             return {Outcome::Unknown, tr("%1 is not a load average").arg(path)};
         const int cores = qMax(1, QThread::idealThreadCount());
         const double perCore = oneMinute / cores;
-        const QString seen = tr("load %1 %2 %3 on %4 cores: %5 per core")
-                                 .arg(QString::fromLatin1(fields.value(0)),
-                                      QString::fromLatin1(fields.value(1)),
-                                      QString::fromLatin1(fields.value(2)))
-                                 .arg(cores)
-                                 .arg(perCore, 0, 'f', 2);
+        const QString seen =
+            tr("load %1 %2 %3 on %4 cores: %5 per core")
+                .arg(QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1)),
+                     QString::fromLatin1(fields.value(2)))
+                .arg(cores)
+                .arg(perCore, 0, 'f', 2);
         if (perCore > limit)
             return {Outcome::Fail, seen + tr(", over %1").arg(limit)};
         return {Outcome::Pass, seen};

@@ -23,7 +23,8 @@ qint64 meminfoValue(const QByteArray &text, const QByteArray &key)
     if (from < 0)
         return -1;
     const int end = text.indexOf('\n', from);
-    const QByteArray line = text.mid(from + key.size() + 1, end < 0 ? -1 : end - from - key.size() - 1);
+    const QByteArray line =
+        text.mid(from + key.size() + 1, end < 0 ? -1 : end - from - key.size() - 1);
     bool ok = false;
     const qint64 value = line.trimmed().split(' ').value(0).toLongLong(&ok);
     return ok ? value : -1;

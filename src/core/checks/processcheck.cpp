@@ -79,8 +79,7 @@ Check::Job ProcessCheck::job() const
             // A replaced executable reads "... (deleted)".
             QString plain = exe;
             plain.remove(QStringLiteral(" (deleted)"));
-            if (exe.isEmpty() ||
-                (byPath ? plain != wanted : QFileInfo(plain).fileName() != wanted))
+            if (exe.isEmpty() || (byPath ? plain != wanted : QFileInfo(plain).fileName() != wanted))
                 continue;
             const char state = processState(root, pid);
             if (state == 'Z' || state == 'X') {

@@ -1,8 +1,8 @@
 #include "core/owner/localowner.h"
 
 #include "control/controlserver.h"
-#include "core/checks/checkset.h"
 #include "core/board/pulsescheduler.h"
+#include "core/checks/checkset.h"
 #include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"

@@ -88,8 +88,9 @@ Check::Result TestCheckKinds::runOnce(const QString &kind, QVariantMap keys, con
 {
     keys.insert(QStringLiteral("Kind"), kind);
     if (!keys.contains(QStringLiteral("Action")))
-        keys.insert(QStringLiteral("Action"),
-                    CheckConfig::isReportOnly(kind) ? QStringLiteral("report") : QStringLiteral("withhold"));
+        keys.insert(QStringLiteral("Action"), CheckConfig::isReportOnly(kind)
+                                                  ? QStringLiteral("report")
+                                                  : QStringLiteral("withhold"));
     CheckConfig::Spec spec;
     QStringList problems;
     if (!CheckConfig::parse(QStringLiteral("under-test"), keys, &platform, &spec, &problems))
@@ -105,8 +106,8 @@ Check::Result TestCheckKinds::runOnce(const QString &kind, QVariantMap keys, con
 
 QProcess *TestCheckKinds::startServer(const QStringList &tls, QString *url)
 {
-    const QString portFile = dir.filePath(tls.isEmpty() ? QStringLiteral("port-http")
-                                                        : QStringLiteral("port-https"));
+    const QString portFile =
+        dir.filePath(tls.isEmpty() ? QStringLiteral("port-http") : QStringLiteral("port-https"));
     auto *server = new QProcess(this);
     server->setProcessChannelMode(QProcess::ForwardedChannels);
     server->start(QStringLiteral("python3"),
@@ -165,23 +166,25 @@ void TestCheckKinds::http_data()
     QTest::addColumn<QString>("evidence");
 
     const QString s = QStringLiteral("Status");
-    QTest::newRow("200") << false << "/status/200" << QVariantMap() << Outcome::Pass << "returned 200 in";
+    QTest::newRow("200") << false << "/status/200" << QVariantMap() << Outcome::Pass
+                         << "returned 200 in";
     QTest::newRow("redirect passes by default")
         << false << "/status/302" << QVariantMap() << Outcome::Pass << "returned 302";
-    QTest::newRow("503") << false << "/status/503" << QVariantMap() << Outcome::Fail << "returned 503";
-    QTest::newRow("404 expected") << false << "/status/404" << QVariantMap{{s, "404"}} << Outcome::Pass
-                                  << "returned 404";
-    QTest::newRow("body holds text") << false << "/status/200"
-                                     << QVariantMap{{"Contains", "status 200"}} << Outcome::Pass
-                                     << "returned 200";
+    QTest::newRow("503") << false << "/status/503" << QVariantMap() << Outcome::Fail
+                         << "returned 503";
+    QTest::newRow("404 expected") << false << "/status/404" << QVariantMap{{s, "404"}}
+                                  << Outcome::Pass << "returned 404";
+    QTest::newRow("body holds text")
+        << false << "/status/200" << QVariantMap{{"Contains", "status 200"}} << Outcome::Pass
+        << "returned 200";
     QTest::newRow("body lacks text") << false << "/status/200" << QVariantMap{{"Contains", "ready"}}
                                      << Outcome::Fail << "returned 200 without \"ready\"";
     QTest::newRow("time limit") << false << "/slow/5" << QVariantMap{{"Time_limit_s", "1"}}
                                 << Outcome::Fail << "no answer within 1 s";
     QTest::newRow("https, its CA") << true << "/status/200" << QVariantMap{{"Ca_file", "CERT"}}
                                    << Outcome::Pass << "returned 200";
-    QTest::newRow("https, untrusted") << true << "/status/200" << QVariantMap() << Outcome::Fail
-                                      << "no HTTP answer";
+    QTest::newRow("https, untrusted")
+        << true << "/status/200" << QVariantMap() << Outcome::Fail << "no HTTP answer";
     QTest::newRow("https, insecure") << true << "/status/200" << QVariantMap{{"Insecure", "yes"}}
                                      << Outcome::Pass << "returned 200";
 }
@@ -207,7 +210,8 @@ void TestCheckKinds::command_data()
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QString>("evidence");
 
-    QTest::newRow("exit 0") << QByteArray("echo all well\nexit 0") << Outcome::Pass << "exit 0: all well";
+    QTest::newRow("exit 0") << QByteArray("echo all well\nexit 0") << Outcome::Pass
+                            << "exit 0: all well";
     QTest::newRow("exit 1") << QByteArray("echo queue stuck >&2\nexit 1") << Outcome::Fail
                             << "exit 1: queue stuck";
     QTest::newRow("exit 2 is unknown") << QByteArray("exit 2") << Outcome::Unknown << "exit 2";
@@ -252,7 +256,8 @@ void TestCheckKinds::file()
     QFETCH(QString, touched);
     QFETCH(Outcome, outcome);
     QFETCH(QString, evidence);
-    const QString path = dir.filePath(QStringLiteral("alive-") + QString::fromLatin1(QTest::currentDataTag()));
+    const QString path =
+        dir.filePath(QStringLiteral("alive-") + QString::fromLatin1(QTest::currentDataTag()));
     if (!touched.isEmpty())
         QVERIFY(runTool(QStringLiteral("touch"), {QStringLiteral("-d"), touched, path}));
     const Check::Result result =
@@ -291,19 +296,20 @@ void TestCheckKinds::processByPidFileAndName()
     QVERIFY2(result.evidence.contains(QLatin1String("is gone")), qPrintable(result.evidence));
     result = runOnce(QStringLiteral("process"), byName);
     QCOMPARE(result.outcome, Outcome::Fail);
-    QVERIFY2(result.evidence.startsWith(QLatin1String("no process of")), qPrintable(result.evidence));
+    QVERIFY2(result.evidence.startsWith(QLatin1String("no process of")),
+             qPrintable(result.evidence));
 
     // A child its parent never reaps stays a zombie.
     QProcess parent;
     parent.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("\"$1\" 0 & echo $! > \"$2\"; exec \"$1\" 60"), QStringLiteral("sh"),
-                  sleeper, pidFile});
+                  QStringLiteral("\"$1\" 0 & echo $! > \"$2\"; exec \"$1\" 60"),
+                  QStringLiteral("sh"), sleeper, pidFile});
     QVERIFY(parent.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0 &&
-                                 runOnce(QStringLiteral("process"), byPid).evidence.contains(
-                                     QLatin1String("zombie")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo(pidFile).size() > 0 &&
+            runOnce(QStringLiteral("process"), byPid).evidence.contains(QLatin1String("zombie")),
+        10000);
     QCOMPARE(runOnce(QStringLiteral("process"), byPid).outcome, Outcome::Fail);
     parent.kill();
     parent.waitForFinished();
@@ -322,27 +328,29 @@ void TestCheckKinds::kernelFiles_data()
                                "MemAvailable:   %1 kB\nBuffers:  1 kB\n";
     const QString mem = QStringLiteral("/proc/meminfo");
     // MemFree is 1 %: only MemAvailable counts.
-    QTest::newRow("memory available") << "memory" << QVariantMap() << mem
-                                      << QByteArray(meminfo).replace("%1", "400000") << Outcome::Pass
-                                      << "40.0 % available";
+    QTest::newRow("memory available")
+        << "memory" << QVariantMap() << mem << QByteArray(meminfo).replace("%1", "400000")
+        << Outcome::Pass << "40.0 % available";
     QTest::newRow("memory short") << "memory" << QVariantMap() << mem
                                   << QByteArray(meminfo).replace("%1", "30000") << Outcome::Fail
                                   << "3.0 % available (29 MiB), under 5 %";
-    QTest::newRow("memory without MemAvailable") << "memory" << QVariantMap() << mem
-                                                 << QByteArray("MemTotal: 1000 kB\n")
-                                                 << Outcome::Unknown << "no MemAvailable";
+    QTest::newRow("memory without MemAvailable")
+        << "memory" << QVariantMap() << mem << QByteArray("MemTotal: 1000 kB\n") << Outcome::Unknown
+        << "no MemAvailable";
     const QVariantMap pressureOnly{{"Min_available_pct", "0"}, {"Max_pressure_pct", "10"}};
     const QString psi = QStringLiteral("/proc/pressure/memory");
     QTest::newRow("pressure low") << "memory" << pressureOnly << psi
                                   << QByteArray("some avg10=30.00 avg60=40.00 avg300=1.00 total=5\n"
                                                 "full avg10=1.00 avg60=2.50 avg300=0.50 total=3\n")
                                   << Outcome::Pass << "pressure 2.50 %";
-    QTest::newRow("pressure high") << "memory" << pressureOnly << psi
-                                   << QByteArray("some avg10=30.00 avg60=40.00 avg300=1.00 total=5\n"
-                                                 "full avg10=1.00 avg60=25.00 avg300=0.50 total=3\n")
-                                   << Outcome::Fail << "pressure 25.00 %, over 10 %";
-    QTest::newRow("no pressure here") << "memory" << pressureOnly << QStringLiteral("/proc/other")
-                                      << QByteArray() << Outcome::Unknown << "no memory pressure here";
+    QTest::newRow("pressure high")
+        << "memory" << pressureOnly << psi
+        << QByteArray("some avg10=30.00 avg60=40.00 avg300=1.00 total=5\n"
+                      "full avg10=1.00 avg60=25.00 avg300=0.50 total=3\n")
+        << Outcome::Fail << "pressure 25.00 %, over 10 %";
+    QTest::newRow("no pressure here")
+        << "memory" << pressureOnly << QStringLiteral("/proc/other") << QByteArray()
+        << Outcome::Unknown << "no memory pressure here";
     const int cores = QThread::idealThreadCount();
     const QVariantMap perCore{{"Max_per_core", "2"}};
     const QString load = QStringLiteral("/proc/loadavg");
@@ -394,13 +402,15 @@ void TestCheckKinds::disk()
 {
     QFETCH(QString, minimum);
     QFETCH(Outcome, outcome);
-    const Check::Result result = runOnce(
-        QStringLiteral("disk"), {{QStringLiteral("Path"), dir.path()},
-                                 {QStringLiteral("Min_free_pct"), minimum},
-                                 {QStringLiteral("Min_free_inodes_pct"), minimum}});
-    QVERIFY2(result.evidence.startsWith(dir.path() + QStringLiteral(": ")), qPrintable(result.evidence));
+    const Check::Result result =
+        runOnce(QStringLiteral("disk"), {{QStringLiteral("Path"), dir.path()},
+                                         {QStringLiteral("Min_free_pct"), minimum},
+                                         {QStringLiteral("Min_free_inodes_pct"), minimum}});
+    QVERIFY2(result.evidence.startsWith(dir.path() + QStringLiteral(": ")),
+             qPrintable(result.evidence));
     QCOMPARE(result.outcome, outcome);
-    QCOMPARE(runOnce(QStringLiteral("disk"), {{QStringLiteral("Path"), dir.filePath(QStringLiteral("none"))}})
+    QCOMPARE(runOnce(QStringLiteral("disk"),
+                     {{QStringLiteral("Path"), dir.filePath(QStringLiteral("none"))}})
                  .outcome,
              Outcome::Unknown);
 }
@@ -408,9 +418,11 @@ void TestCheckKinds::disk()
 void TestCheckKinds::dnsThroughHostsFile()
 {
     // /etc/hosts answers without a query leaving the machine.
-    const Check::Result result = runOnce(QStringLiteral("dns"), {{QStringLiteral("Name"), QStringLiteral("localhost")}});
+    const Check::Result result =
+        runOnce(QStringLiteral("dns"), {{QStringLiteral("Name"), QStringLiteral("localhost")}});
     QVERIFY2(result.outcome == Outcome::Pass, qPrintable(result.evidence));
-    QVERIFY2(result.evidence.startsWith(QLatin1String("localhost is ")), qPrintable(result.evidence));
+    QVERIFY2(result.evidence.startsWith(QLatin1String("localhost is ")),
+             qPrintable(result.evidence));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestCheckKinds)

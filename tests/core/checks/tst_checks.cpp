@@ -96,12 +96,18 @@ void TestChecks::ruleNeedsSustainedFailures_data()
     QTest::addColumn<QString>("outcomes"); // P pass, F fail, U unknown
     QTest::addColumn<QString>("verdicts"); // p pass, f fail, u unknown, after each run
 
-    QTest::newRow("one bad sample is no failure") << 3 << 4 << "PFPP" << "pppp";
-    QTest::newRow("3 of 4") << 3 << 4 << "FFPF" << "pppf";
-    QTest::newRow("3 of 4 slides out") << 3 << 4 << "FFPFPP" << "pppfpp";
-    QTest::newRow("unknown never counts as failure") << 1 << 1 << "UFU" << "ufu";
-    QTest::newRow("unknown between failures") << 2 << 4 << "FUF" << "puf";
-    QTest::newRow("N=M=1 as ping") << 1 << 1 << "PFP" << "pfp";
+    QTest::newRow("one bad sample is no failure") << 3 << 4 << "PFPP"
+                                                  << "pppp";
+    QTest::newRow("3 of 4") << 3 << 4 << "FFPF"
+                            << "pppf";
+    QTest::newRow("3 of 4 slides out") << 3 << 4 << "FFPFPP"
+                                       << "pppfpp";
+    QTest::newRow("unknown never counts as failure") << 1 << 1 << "UFU"
+                                                     << "ufu";
+    QTest::newRow("unknown between failures") << 2 << 4 << "FUF"
+                                              << "puf";
+    QTest::newRow("N=M=1 as ping") << 1 << 1 << "PFP"
+                                   << "pfp";
 }
 
 void TestChecks::ruleNeedsSustainedFailures()
@@ -119,8 +125,9 @@ void TestChecks::ruleNeedsSustainedFailures()
         check.run(&pool);
         QVERIFY(ran.wait(5000));
         const Verdict v = check.verdict();
-        seen += v == Verdict::Passing ? QLatin1Char('p')
-                                      : (v == Verdict::Failing ? QLatin1Char('f') : QLatin1Char('u'));
+        seen += v == Verdict::Passing
+                    ? QLatin1Char('p')
+                    : (v == Verdict::Failing ? QLatin1Char('f') : QLatin1Char('u'));
     }
     QCOMPARE(seen, verdicts);
     // One signal per change, never per run.
@@ -144,7 +151,8 @@ void TestChecks::runIsOffTheCallersThreadAndBounded()
     QVERIFY(check.ranOn->load() != QThread::currentThreadId());
     QCOMPARE(check.lastOutcome(), Outcome::Unknown);
     QCOMPARE(check.verdict(), Verdict::Unknown);
-    QVERIFY2(check.evidence().contains(QLatin1String("no result within")), qPrintable(check.evidence()));
+    QVERIFY2(check.evidence().contains(QLatin1String("no result within")),
+             qPrintable(check.evidence()));
     check.gate->release(10);
     pool.waitForDone();
 }
@@ -208,7 +216,8 @@ void TestChecks::configGroups_data()
     };
     QTest::newRow("http") << "web" << keys({{"Kind", "http"}, {"Url", "http://127.0.0.1:8080/"}})
                           << "";
-    QTest::newRow("no kind") << "web" << keys({{"Url", "http://x/"}}) << "check web: Kind= is required";
+    QTest::newRow("no kind") << "web" << keys({{"Url", "http://x/"}})
+                             << "check web: Kind= is required";
     QTest::newRow("unknown kind") << "web" << keys({{"Kind", "smtp"}})
                                   << "check web: Kind= \"smtp\" is not one of";
     QTest::newRow("bad url") << "web" << keys({{"Kind", "http"}, {"Url", "ftp://x/"}})
@@ -216,13 +225,14 @@ void TestChecks::configGroups_data()
     QTest::newRow("bad status") << "web"
                                 << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Status", "abc"}})
                                 << "check web: Status=";
-    QTest::newRow("bad interval") << "web"
-                                  << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Interval_s", "0"}})
-                                  << "check web: Interval_s= \"0\" is not a whole number";
+    QTest::newRow("bad interval")
+        << "web" << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Interval_s", "0"}})
+        << "check web: Interval_s= \"0\" is not a whole number";
     QTest::newRow("failures over runs")
         << "web" << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Failures", "5"}, {"Runs", "4"}})
         << "check web: Failures= 5 is more than Runs=4";
-    QTest::newRow("unknown key") << "web" << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Uri", "y"}})
+    QTest::newRow("unknown key") << "web"
+                                 << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Uri", "y"}})
                                  << "check web: Uri= is not a key of a http check";
     QTest::newRow("disk withhold refused")
         << "root" << keys({{"Kind", "disk"}, {"Action", "withhold"}})
@@ -231,22 +241,21 @@ void TestChecks::configGroups_data()
         << "cpu" << keys({{"Kind", "temperature"}, {"Max_celsius", "90"}, {"Action", "withhold"}})
         << "check cpu: Action= withhold is refused for a temperature check";
     QTest::newRow("disk reports") << "root" << keys({{"Kind", "disk"}}) << "";
-    QTest::newRow("load off until set") << "load" << keys({{"Kind", "load"}})
-                                        << "check load: Max_per_core= is required";
+    QTest::newRow("load off until set")
+        << "load" << keys({{"Kind", "load"}}) << "check load: Max_per_core= is required";
     QTest::newRow("load never below 1 per core")
         << "load" << keys({{"Kind", "load"}, {"Max_per_core", "0.5"}})
         << "check load: Max_per_core= \"0.5\" is not a number from 1 to";
     QTest::newRow("command relative") << "app" << keys({{"Kind", "command"}, {"Command", "true"}})
                                       << "check app: Command= \"true\" is not an absolute path";
-    QTest::newRow("process both") << "app"
-                                  << keys({{"Kind", "process"}, {"Pid_file", "/run/a.pid"},
-                                           {"Executable", "a"}})
-                                  << "check app: Pid_file= give either";
+    QTest::newRow("process both")
+        << "app" << keys({{"Kind", "process"}, {"Pid_file", "/run/a.pid"}, {"Executable", "a"}})
+        << "check app: Pid_file= give either";
     QTest::newRow("ping is reserved") << "ping" << keys({{"Kind", "dns"}, {"Name", "localhost"}})
                                       << "check ping: the name ping is";
-    QTest::newRow("bad action") << "web"
-                                << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Action", "reboot"}})
-                                << "check web: Action= \"reboot\" is not withhold or report";
+    QTest::newRow("bad action")
+        << "web" << keys({{"Kind", "http"}, {"Url", "http://x/"}, {"Action", "reboot"}})
+        << "check web: Action= \"reboot\" is not withhold or report";
 }
 
 void TestChecks::configGroups()
@@ -301,7 +310,8 @@ void TestChecks::settingsReadGroupsWithOverlay()
     QCOMPARE(specs.at(1).common.name, QStringLiteral("web"));
     QCOMPARE(specs.at(1).common.runs, 6);
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.first().startsWith(QLatin1String("check hot: Action=")), qPrintable(problems.first()));
+    QVERIFY2(problems.first().startsWith(QLatin1String("check hot: Action=")),
+             qPrintable(problems.first()));
     QVERIFY(settings.problems().contains(problems.first()));
     QVERIFY(settings.pingMode()); // nothing else is lost
 }
@@ -354,8 +364,10 @@ void TestChecks::setWithholdsOnlyThroughWithholdingChecks()
             keys.insert(QStringLiteral("Min_free_pct"), 100);
         CheckConfig::Spec made;
         QStringList problems;
-        [&] { QVERIFY2(CheckConfig::parse(name, keys, &platform, &made, &problems),
-                       qPrintable(problems.join(QLatin1Char('\n')))); }();
+        [&] {
+            QVERIFY2(CheckConfig::parse(name, keys, &platform, &made, &problems),
+                     qPrintable(problems.join(QLatin1Char('\n'))));
+        }();
         return made;
     };
     CheckSet set;
@@ -369,7 +381,8 @@ void TestChecks::setWithholdsOnlyThroughWithholdingChecks()
     QCOMPARE(set.find(QStringLiteral("full"))->verdict(), Verdict::Failing);
     QVERIFY(set.withholdingFailures().isEmpty());
 
-    set.setSpecs({spec(QStringLiteral("alive"), QStringLiteral("file"), QStringLiteral("withhold"))});
+    set.setSpecs(
+        {spec(QStringLiteral("alive"), QStringLiteral("file"), QStringLiteral("withhold"))});
     QVERIFY(set.hasWithholding());
     QTRY_VERIFY_WITH_TIMEOUT(!set.withholdingFailures().isEmpty(), 10000);
     QVERIFY2(set.withholdingFailures().first().startsWith(QLatin1String("alive (file) ")),

@@ -72,8 +72,8 @@ void TestDnsCheck::resolvesThroughTheSystemsResolver_data()
                            << "app.tarvelle.test is 192.0.2.7";
     QTest::newRow("unknown") << "gone.tarvelle.test" << false << int(Check::Outcome::Fail)
                              << "gone.tarvelle.test does not resolve";
-    QTest::newRow("resolver silent") << "app.tarvelle.test" << true << int(Check::Outcome::Fail)
-                                     << "no result within 1 s";
+    QTest::newRow("resolver silent")
+        << "app.tarvelle.test" << true << int(Check::Outcome::Fail) << "no result within 1 s";
 }
 
 void TestDnsCheck::resolvesThroughTheSystemsResolver()

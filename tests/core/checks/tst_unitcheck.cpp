@@ -106,8 +106,8 @@ void TestUnitCheck::unitStates_data()
                             << "broken.service is failed (failed), loaded";
     QTest::newRow("no such unit") << "gone.service" << false << int(Check::Outcome::Fail)
                                   << "gone.service is inactive (dead), not-found";
-    QTest::newRow("manager silent") << "app.service" << true << int(Check::Outcome::Unknown)
-                                    << "app.service: ";
+    QTest::newRow("manager silent")
+        << "app.service" << true << int(Check::Outcome::Unknown) << "app.service: ";
 }
 
 void TestUnitCheck::unitStates()

@@ -139,10 +139,17 @@ private slots:
                       {state("answering"), 0},
                       {QStringLiteral("tarvelle_board_answering"), 1},
                       {QStringLiteral("tarvelle_heartbeats_withheld"), 1},
-                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"), 0},
-                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"tcp\",target=\"tcp:127.0.0.1:22\"}"), 1},
-                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"we\\\"ird\\\\name\"}"), 0},
-                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
+                      {QStringLiteral(
+                           "tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"tcp\",target=\"tcp:"
+                                      "127.0.0.1:22\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target="
+                                      "\"we\\\"ird\\\\name\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"ping\",kind="
+                                      "\"ping\",target=\"127.0.0.2\"}"),
                        1.2},
                       {QStringLiteral("tarvelle_board_resets_total"), 2},
                       {QStringLiteral("tarvelle_reset_budget_remaining"), 1}}
@@ -154,17 +161,28 @@ private slots:
                    feedAnswering(c);
                    c.checkFinished(
                        {result(QStringLiteral("127.0.0.2"), HostCheck::Outcome::Answered, 20)});
-                   c.setCheckFigures({{QStringLiteral("web"), QStringLiteral("http"), false, 0.25,
-                                       answerTime},
-                                      {QStringLiteral("app"), QStringLiteral("process"), true,
-                                       0.002, QDateTime()}});
+                   c.setCheckFigures(
+                       {{QStringLiteral("web"), QStringLiteral("http"), false, 0.25, answerTime},
+                        {QStringLiteral("app"), QStringLiteral("process"), true, 0.002,
+                         QDateTime()}});
                })
-            << Series{{QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"), 1},
-                      {QStringLiteral("tarvelle_check_up{check=\"web\",kind=\"http\",target=\"\"}"), 0},
-                      {QStringLiteral("tarvelle_check_up{check=\"app\",kind=\"process\",target=\"\"}"), 1},
-                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"web\",kind=\"http\",target=\"\"}"), 0.25},
-                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"web\",kind=\"http\"}"), answered},
-                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"app\",kind=\"process\"}"), 0}}
+            << Series{{QStringLiteral(
+                           "tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_up{check=\"web\",kind=\"http\",target=\"\"}"),
+                       0},
+                      {QStringLiteral(
+                           "tarvelle_check_up{check=\"app\",kind=\"process\",target=\"\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"web\",kind=\"http\","
+                                      "target=\"\"}"),
+                       0.25},
+                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"web\","
+                                      "kind=\"http\"}"),
+                       answered},
+                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"app\","
+                                      "kind=\"process\"}"),
+                       0}}
             << QStringList();
     }
 

@@ -172,17 +172,20 @@ private slots:
                                      retainedCount + 1,
                                  10000);
         const QJsonObject config = json(held.value(sensor));
-        QCOMPARE(config.value(QStringLiteral("device_class")).toString(), QStringLiteral("problem"));
+        QCOMPARE(config.value(QStringLiteral("device_class")).toString(),
+                 QStringLiteral("problem"));
         QCOMPARE(config.value(QStringLiteral("name")).toString(), QStringLiteral("Check web"));
-        const QJsonObject web =
-            json(held.value(stateTopic)).value(QStringLiteral("checks")).toObject().value(
-                QStringLiteral("web")).toObject();
+        const QJsonObject web = json(held.value(stateTopic))
+                                    .value(QStringLiteral("checks"))
+                                    .toObject()
+                                    .value(QStringLiteral("web"))
+                                    .toObject();
         QCOMPARE(web.value(QStringLiteral("kind")).toString(), QStringLiteral("http"));
         QCOMPARE(web.value(QStringLiteral("up")).toBool(true), false);
 
         publisher.setState(answering());
-        QTRY_VERIFY_WITH_TIMEOUT(!broker.retained(everything, retainedCount + 1, 1).contains(sensor),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !broker.retained(everything, retainedCount + 1, 1).contains(sensor), 10000);
         publisher.stop();
     }
 

@@ -22,8 +22,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 

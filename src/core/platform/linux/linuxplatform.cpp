@@ -218,7 +218,8 @@ QStringList LinuxPlatform::unavailableCheckKinds() const
 
 bool LinuxPlatform::diskSpace(const QString &path, DiskSpace *space, QString *error) const
 {
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     if (statvfs(QFile::encodeName(path).constData(), &fs) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -244,9 +245,9 @@ Platform::ServiceState LinuxPlatform::serviceState(const QString &service, int t
                      .arg(bus.lastError().message());
         return ServiceState::Unknown;
     }
-    QDBusMessage load = QDBusMessage::createMethodCall(manager, QStringLiteral("/org/freedesktop/systemd1"),
-                                                       QStringLiteral("org.freedesktop.systemd1.Manager"),
-                                                       QStringLiteral("LoadUnit"));
+    QDBusMessage load = QDBusMessage::createMethodCall(
+        manager, QStringLiteral("/org/freedesktop/systemd1"),
+        QStringLiteral("org.freedesktop.systemd1.Manager"), QStringLiteral("LoadUnit"));
     load << service;
     const QDBusMessage unit = bus.call(load, QDBus::Block, timeoutMs);
     if (unit.type() != QDBusMessage::ReplyMessage || unit.arguments().isEmpty()) {

@@ -28,6 +28,5 @@ public:
 
     QStringList unavailableCheckKinds() const override;
     bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
-    ServiceState serviceState(const QString &service, int timeoutMs,
-                              QString *words) const override;
+    ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override;
 };

@@ -28,8 +28,7 @@ public:
 
     QStringList unavailableCheckKinds() const override;
     bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
-    ServiceState serviceState(const QString &service, int timeoutMs,
-                              QString *words) const override;
+    ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override;
 
     // The Run value: the path in quotes, so that Windows does not guess where a
     // path with spaces ends and start C:\Program.exe in its place.
