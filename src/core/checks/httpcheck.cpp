@@ -9,8 +9,10 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#if QT_CONFIG(ssl)
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#endif
 #include <QTimer>
 #include <QUrl>
 
@@ -47,9 +49,15 @@ HttpCheck::HttpCheck(const Common &common, CheckKeys &keys, QObject *parent)
     }
     contains = keys.text(QStringLiteral("Contains"));
     caFile = keys.text(QStringLiteral("Ca_file"));
+#if QT_CONFIG(ssl)
     if (!caFile.isEmpty() && QSslCertificate::fromPath(caFile).isEmpty())
         keys.problem(QStringLiteral("Ca_file"),
                      tr("\"%1\" holds no certificate that can be read").arg(caFile));
+#else
+    // A Qt without TLS (the Windows build's): https cannot be checked.
+    if (parsed.scheme() == QLatin1String("https"))
+        keys.problem(QStringLiteral("Url"), tr("https is not available in this build"));
+#endif
     insecure = keys.flag(QStringLiteral("Insecure"), false);
 }
 
@@ -70,6 +78,7 @@ Check::Job HttpCheck::job() const
         QNetworkRequest request{QUrl(target)};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
+#if QT_CONFIG(ssl)
         if (target.startsWith(QLatin1String("https"), Qt::CaseInsensitive)) {
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             if (!ca.isEmpty())
@@ -78,6 +87,10 @@ Check::Job HttpCheck::job() const
                 tls.setPeerVerifyMode(QSslSocket::VerifyNone);
             request.setSslConfiguration(tls);
         }
+#else
+        Q_UNUSED(ca)
+        Q_UNUSED(anyCertificate)
+#endif
         QElapsedTimer clock;
         clock.start();
         QNetworkReply *reply = manager.get(request);
