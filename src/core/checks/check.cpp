@@ -31,12 +31,15 @@ Check::~Check() = default;
 
 void Check::run(QThreadPool *pool)
 {
-    if (running) {
-        // The late run's result, should it come, is dropped.
+    if (running || jobInFlight) {
+        // A hung run (past its limit, its thread still in the kernel) holds
+        // back the next one: a check never queues more than one job. Its
+        // late result, should it come, is dropped.
         settle(runNumber, {Outcome::Unknown, tr("the previous run is still under way")});
         return;
     }
     running = true;
+    jobInFlight = true;
     const quint64 thisRun = ++runNumber;
     clock.start();
     deadline.start(settings.timeLimitMs + graceMs);
@@ -52,8 +55,10 @@ void Check::run(QThreadPool *pool)
         QMetaObject::invokeMethod(
             mailbox,
             [mailbox, self, thisRun, result] {
-                if (self)
+                if (self) {
+                    self->jobInFlight = false;
                     self->settle(thisRun, result);
+                }
                 delete mailbox;
             },
             Qt::QueuedConnection);

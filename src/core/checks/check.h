@@ -128,6 +128,7 @@ private:
     std::function<QDateTime()> now;
     Outcome overdue = Outcome::Unknown;
     bool running = false;
+    bool jobInFlight = false; // posted to the pool, its result not back yet
     quint64 runNumber = 0;
     QTimer deadline;
     QElapsedTimer clock;

@@ -159,20 +159,30 @@ void TestChecks::runIsOffTheCallersThreadAndBounded()
 
 void TestChecks::hungRunDoesNotPileUpAndLateResultIsDropped()
 {
-    StubCheck check(common(1, 1));
+    StubCheck check(common(1, 1, 200));
     check.gate = std::make_shared<QSemaphore>(0);
     check.next = Outcome::Fail;
-    check.run(&pool);
     QSignalSpy ran(&check, &Check::ran);
-    check.run(&pool); // the first is still under way
-    QCOMPARE(ran.count(), 1);
-    QCOMPARE(check.lastOutcome(), Outcome::Unknown);
+    // Past its time limit the hung run is unknown ...
+    check.run(&pool);
+    QVERIFY(ran.wait(200 + Check::graceMs + 5000));
+    QVERIFY(check.evidence().contains(QLatin1String("no result within")));
+    // ... and the next one waits for it: no second job queued behind it.
+    check.run(&pool);
+    QCOMPARE(ran.count(), 2);
     QVERIFY(check.evidence().contains(QLatin1String("still under way")));
-    check.gate->release();
+    QCOMPARE(pool.activeThreadCount(), 1);
+    check.gate->release(10);
     pool.waitForDone();
     QTest::qWait(50);
-    QCOMPARE(ran.count(), 1); // the late failure counts for nothing
+    QCOMPARE(ran.count(), 2); // the late failure counts for nothing
     QCOMPARE(check.verdict(), Verdict::Unknown);
+    // Once it is back, runs go on.
+    check.next = Outcome::Pass;
+    check.gate.reset();
+    check.run(&pool);
+    QVERIFY(ran.wait(5000));
+    QCOMPARE(check.lastOutcome(), Outcome::Pass);
 }
 
 void TestChecks::checkGoneWhileRunningIsQuiet()

@@ -247,12 +247,21 @@ void TestHeartbeatPing::hostsAndOtherChecksJudgedTogether_data()
     QTest::addColumn<QString>("action"); // of a file check that fails
     QTest::addColumn<QString>("why");    // empty: fed
 
-    QTest::newRow("hosts answer, no other check") << "127.0.0.1" << "" << "";
-    QTest::newRow("hosts answer, a check fails") << "127.0.0.1" << "withhold"
+    QTest::newRow("hosts answer, no other check") << "127.0.0.1"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("hosts answer, a check fails") << "127.0.0.1"
+                                                 << "withhold"
                                                  << "app (file) ";
-    QTest::newRow("hosts answer, a report-only check fails") << "127.0.0.1" << "report" << "";
-    QTest::newRow("both fail") << "127.0.0.9" << "withhold" << "no answer from 127.0.0.9; app (file) ";
-    QTest::newRow("no ping mode, a check fails") << "" << "withhold" << "app (file) ";
+    QTest::newRow("hosts answer, a report-only check fails") << "127.0.0.1"
+                                                             << "report"
+                                                             << "";
+    QTest::newRow("both fail") << "127.0.0.9"
+                               << "withhold"
+                               << "no answer from 127.0.0.9; app (file) ";
+    QTest::newRow("no ping mode, a check fails") << ""
+                                                 << "withhold"
+                                                 << "app (file) ";
 }
 
 void TestHeartbeatPing::hostsAndOtherChecksJudgedTogether()
@@ -265,13 +274,14 @@ void TestHeartbeatPing::hostsAndOtherChecksJudgedTogether()
     if (!action.isEmpty()) {
         CheckConfig::Spec spec;
         QStringList problems;
-        QVERIFY(CheckConfig::parse(QStringLiteral("app"),
-                                   {{QStringLiteral("Kind"), QStringLiteral("file")},
-                                    {QStringLiteral("Action"), action},
-                                    {QStringLiteral("Path"), stubDir->filePath(QStringLiteral("gone"))},
-                                    {QStringLiteral("Failures"), 1},
-                                    {QStringLiteral("Runs"), 1}},
-                                   &platform, &spec, &problems));
+        QVERIFY(
+            CheckConfig::parse(QStringLiteral("app"),
+                               {{QStringLiteral("Kind"), QStringLiteral("file")},
+                                {QStringLiteral("Action"), action},
+                                {QStringLiteral("Path"), stubDir->filePath(QStringLiteral("gone"))},
+                                {QStringLiteral("Failures"), 1},
+                                {QStringLiteral("Runs"), 1}},
+                               &platform, &spec, &problems));
         checks.setSpecs({spec});
         checks.start();
         QTRY_COMPARE_WITH_TIMEOUT(checks.find(QStringLiteral("app"))->verdict(),
