@@ -13,6 +13,9 @@ packages=(
     iputils-ping
     dbus-daemon python3-dbus python3-gi
     xvfb xauth trayer x11-utils xdotool desktop-file-utils
+    appstream # appstreamcli validate: the software centres' metadata
+    bash-completion zsh # the command line's completions, tried in a real shell
+    qttools5-dev qttools5-dev-tools qttranslations5-l10n # lrelease, Qt5LinguistTools, Qt's own translations
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
     dbus util-linux mount # unshare and mount: the service tests' private boot

@@ -80,8 +80,15 @@ void ConfigCheck::readLines(const QByteArray &text)
         if (equals <= 0)
             continue;
         const QString bare = line.left(equals).trimmed();
-        const QString key = section.isEmpty() ? bare : section + QLatin1Char('/') + bare;
+        QString key = section.isEmpty() ? bare : section + QLatin1Char('/') + bare;
         const int number = i + 1;
+#ifdef Q_OS_WIN
+        // Qt reads an INI file's keys in any case there: port= is Port=.
+        for (const QString &spelling : known) {
+            if (spelling.compare(key, Qt::CaseInsensitive) == 0)
+                key = spelling;
+        }
+#endif
         // A check's group holds its kind's keys, judged with its values
         // (MonitorSettings::checks()).
         const bool checkGroup = section.startsWith(QLatin1String(CheckConfig::groupPrefix));

@@ -113,7 +113,9 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
 void Monitor::wireResetGuard()
 {
     connect(guard, &ResetGuard::journalEvent, this,
-            [this](const QString &text) { eventJournal->append(text); });
+            [this](const QString &text, const QString &kind, const QJsonObject &fields) {
+                eventJournal->append(text, kind.isEmpty() ? QStringLiteral("note") : kind, fields);
+            });
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
@@ -225,7 +227,8 @@ void Monitor::sleepAvailabilityChanged()
 
 void Monitor::pausedForSleep()
 {
-    eventJournal->append(tr("Computer going to sleep: board timer paused"));
+    eventJournal->append(tr("Computer going to sleep: board timer paused"),
+                         QStringLiteral("sleep"));
     linkState->timerPaused(LinkState::PauseCause::Sleep);
     pauseMark.write(PauseMark::Cause::Sleep);
 }
@@ -234,7 +237,8 @@ void Monitor::resumedAfterSleep()
 {
     eventJournal->append(linkState->isPausedByUser()
                              ? tr("Computer woke up: board timer stays paused from the menu")
-                             : tr("Computer woke up: board timer resumed"));
+                             : tr("Computer woke up: board timer resumed"),
+                         QStringLiteral("wake"));
     linkState->timerResumed(LinkState::PauseCause::Sleep);
     pauseMark.write(linkState->isPausedByUser() ? PauseMark::Cause::Menu : PauseMark::Cause::None);
 }

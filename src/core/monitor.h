@@ -192,8 +192,9 @@ signals:
     void lastAnswerChanged(const QDateTime &at);
     // Worth telling the user: protection lost, or back.
     void notify(const QString &title, const QString &text, LinkState::Level level);
-    // One line went to the journal.
-    void journaled(const QString &text);
+    // One line went to the journal: its text, and the whole line with its
+    // record.
+    void journaled(const QString &text, const QString &line);
     // The board acknowledged a request ("~A").
     void acknowledged();
     void firmwareVersionReceived(const QString &version);

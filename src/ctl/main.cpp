@@ -2,6 +2,7 @@
 // (tarvelle-monitord or the tray program) for its state, or sends it a
 // command, through its control endpoint.
 
+#include "core/locale/translations.h"
 #include "ctl/monitorctl.h"
 
 #include <QCommandLineParser>
@@ -12,11 +13,17 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Messages in the user's language; --json and check's line stay English
+    // for the programs that read them.
+    Translations::install(&app);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitorctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    //: Keep the command column (up to the 27th character of each line)
+    //: as it is: the shell's completion reads the commands from it.
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "MonitorCtl",
         "Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a "
         "command.\n\n"
         "Commands:\n"
@@ -36,24 +43,31 @@ int main(int argc, char *argv[])
         "check: the codes above, and 3 for a usage error."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("status: every field, as JSON."));
-    const QCommandLineOption countOption(QStringList{QStringLiteral("n"), QStringLiteral("lines")},
-                                         QStringLiteral("events: how many lines."),
-                                         QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"),
+        QCoreApplication::translate("MonitorCtl", "status: every field, as JSON."));
+    const QCommandLineOption countOption(
+        QStringList{QStringLiteral("n"), QStringLiteral("lines")},
+        QCoreApplication::translate("MonitorCtl", "events: how many lines."), QStringLiteral("N"),
+        QStringLiteral("10"));
     const QCommandLineOption followOption(
         QStringList{QStringLiteral("f"), QStringLiteral("follow")},
-        QStringLiteral("events: go on printing new events until the owner stops."));
+        QCoreApplication::translate("MonitorCtl",
+                                    "events: go on printing new events until the owner stops."));
     const QCommandLineOption endpointOption(
         QStringLiteral("endpoint"),
-        QStringLiteral("Ask the owner at this socket (or pipe) instead of the system's, then the "
-                       "user's; may be given more than once."),
+        QCoreApplication::translate(
+            "MonitorCtl",
+            "Ask the owner at this socket (or pipe) instead of the system's, then the "
+            "user's; may be given more than once."),
         QStringLiteral("PATH"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           QStringLiteral("Seconds to wait for an answer (5)."),
-                                           QStringLiteral("SECONDS"), QStringLiteral("5"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"),
+        QCoreApplication::translate("MonitorCtl", "Seconds to wait for an answer (5)."),
+        QStringLiteral("SECONDS"), QStringLiteral("5"));
     parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QCoreApplication::translate("MonitorCtl", "What to do."),
                                  QStringLiteral("<command> [arguments]"));
     // Not process(): it ends a wrong command line with 1, which a monitoring
     // system reads as WARNING.
@@ -81,9 +95,9 @@ int main(int argc, char *argv[])
     if (!parsed)
         error = parser.errorText();
     else if (!countOk || invocation.count < 1)
-        error = QStringLiteral("-n takes a number of lines, 1 or more");
+        error = QCoreApplication::translate("MonitorCtl", "-n takes a number of lines, 1 or more");
     else if (!timeoutOk || seconds <= 0 || seconds > 3600)
-        error = QStringLiteral("--timeout takes a number of seconds");
+        error = QCoreApplication::translate("MonitorCtl", "--timeout takes a number of seconds");
     if (!error.isEmpty() || !MonitorCtl::check(invocation, &error)) {
         std::fprintf(stderr, "tarvelle-monitorctl: %s\nTry tarvelle-monitorctl --help.\n",
                      error.toLocal8Bit().constData());

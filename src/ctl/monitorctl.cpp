@@ -85,16 +85,15 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
             shape = &candidate;
     }
     if (invocation.command.isEmpty()) {
-        *error = QStringLiteral("no command given");
+        *error = tr("no command given");
         return false;
     }
     if (!shape) {
-        *error = QStringLiteral("no command is called \"%1\"").arg(invocation.command);
+        *error = tr("no command is called \"%1\"").arg(invocation.command);
         return false;
     }
     if (invocation.arguments.size() != shape->arguments) {
-        *error =
-            QStringLiteral("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
+        *error = tr("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
         return false;
     }
     const QString command = invocation.command;
@@ -106,24 +105,24 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
     QString expected;
     if (command == QLatin1String("period")) {
         ok = ControlProtocol::isPeriod(numberIn(args.at(0)));
-        expected = QStringLiteral("period takes %1 to %2 minutes")
+        expected = tr("period takes %1 to %2 minutes")
                        .arg(ControlProtocol::minPeriodMinutes)
                        .arg(ControlProtocol::maxPeriodMinutes);
     } else if (command == QLatin1String("pulse")) {
         ControlProtocol::PulseWidth width;
         ok = channel(args.at(0)) && ControlProtocol::pulseWidthFromName(args.at(1), &width);
-        expected = QStringLiteral("pulse takes %1 or %2, then reset or power")
+        expected = tr("pulse takes %1 or %2, then reset or power")
                        .arg(ControlProtocol::firstChannel)
                        .arg(ControlProtocol::lastChannel);
     } else if (command == QLatin1String("set") || command == QLatin1String("release")) {
         ok = channel(args.at(0));
-        expected = QStringLiteral("%1 takes channel %2 or %3")
+        expected = tr("%1 takes channel %2 or %3")
                        .arg(command)
                        .arg(ControlProtocol::firstChannel)
                        .arg(ControlProtocol::lastChannel);
     } else if (command == QLatin1String("test")) {
         ok = ControlProtocol::isSelfTest(numberIn(args.at(0)));
-        expected = QStringLiteral("test takes %1 (reset) or %2 (power)")
+        expected = tr("test takes %1 (reset) or %2 (power)")
                        .arg(ControlProtocol::firstSelfTest)
                        .arg(ControlProtocol::lastSelfTest);
     }
@@ -132,11 +131,11 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
         return false;
     }
     if (invocation.json && command != QLatin1String("status")) {
-        *error = QStringLiteral("--json is for status");
+        *error = tr("--json is for status");
         return false;
     }
     if (invocation.follow && command != QLatin1String("events")) {
-        *error = QStringLiteral("--follow is for events");
+        *error = tr("--follow is for events");
         return false;
     }
     return true;
@@ -146,7 +145,7 @@ int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, Q
 {
     CheckState state = checkStateOf(status.state);
     QString text = state == CheckState::Unknown
-                       ? QStringLiteral("unknown state \"%1\": %2").arg(status.state, status.text)
+                       ? tr("unknown state \"%1\": %2").arg(status.state, status.text)
                        : status.text;
     // The failing checks by name: one that only reports is a warning of its
     // own while the board is fed.
@@ -162,7 +161,7 @@ int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, Q
                             check.value(QStringLiteral("evidence")).toString());
     }
     if (!failing.isEmpty()) {
-        text += QStringLiteral("; failing: ") + failing.join(QStringLiteral(", "));
+        text += tr("; failing: ") + failing.join(QStringLiteral(", "));
         if (state == CheckState::Ok)
             state = CheckState::Warning;
     }
@@ -189,7 +188,7 @@ MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
     connect(client, &ControlClient::noOwner, this, &MonitorCtl::noOwner);
     connect(client, &ControlClient::protocolError, this, &MonitorCtl::lost);
     connect(client, &ControlClient::disconnected, this,
-            [this] { lost(QStringLiteral("the owner closed the connection")); });
+            [this] { lost(tr("the owner closed the connection")); });
     connect(client, &ControlClient::answered, this, &MonitorCtl::answered);
     connect(client, &ControlClient::statusReceived, this, &MonitorCtl::statusReceived);
     connect(client, &ControlClient::eventsReceived, this, &MonitorCtl::eventsReceived);
@@ -263,7 +262,7 @@ void MonitorCtl::answered(int id, bool ok, const QString &code, const QString &m
     QString what = invocation.command;
     if (!invocation.arguments.isEmpty())
         what += QLatin1Char(' ') + invocation.arguments.join(QLatin1Char(' '));
-    printOut(QStringLiteral("%1: done by the %2").arg(what, ownerName()));
+    printOut(tr("%1: done by the %2").arg(what, ownerName()));
     end(Done);
 }
 
@@ -272,7 +271,7 @@ void MonitorCtl::firmwareAnswered()
     // The owner's "ok" and the board's answer may come in either order.
     if (!waitingForFirmware || firmwareVersion.isNull())
         return;
-    printOut(QStringLiteral("Firmware %1").arg(firmwareVersion));
+    printOut(tr("Firmware %1").arg(firmwareVersion));
     end(Done);
 }
 
@@ -288,7 +287,7 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
             printOut(
                 QString::fromUtf8(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)));
         } else {
-            printOut(QStringLiteral("%1 (period %2 min, fed by the %3)")
+            printOut(tr("%1 (period %2 min, fed by the %3)")
                          .arg(status.text)
                          .arg(status.periodMinutes)
                          .arg(ownerName()));
@@ -307,8 +306,8 @@ void MonitorCtl::printChecks(const ControlStatus &status)
     const QJsonArray checks = checksOf(status);
     if (checks.isEmpty()) {
         printOut(status.extra.contains(QStringLiteral("checks"))
-                     ? QStringLiteral("No checks configured")
-                     : QStringLiteral("This owner lists no checks (an older version)"));
+                     ? tr("No checks configured")
+                     : tr("This owner lists no checks (an older version)"));
         return;
     }
     for (const QJsonValue &value : checks) {
@@ -346,10 +345,10 @@ void MonitorCtl::eventsReceived(int id, const QStringList &lines)
 void MonitorCtl::noOwner(const QString &reason)
 {
     if (invocation.command == QLatin1String("check"))
-        printOut(checkLine(CheckState::Unknown,
-                           QStringLiteral("no Tarvelle Monitor answers (%1)").arg(reason)));
+        printOut(
+            checkLine(CheckState::Unknown, tr("no Tarvelle Monitor answers (%1)").arg(reason)));
     else
-        printError(QStringLiteral("no Tarvelle Monitor answers: %1").arg(reason));
+        printError(tr("no Tarvelle Monitor answers: %1").arg(reason));
     end(NoOwner);
 }
 
@@ -364,10 +363,9 @@ void MonitorCtl::lost(const QString &reason)
 
 void MonitorCtl::timedOut()
 {
-    const QString what =
-        waitingForFirmware
-            ? QStringLiteral("the board did not tell its firmware version within %1 s")
-            : QStringLiteral("no answer within %1 s");
+    const QString what = waitingForFirmware
+                             ? tr("the board did not tell its firmware version within %1 s")
+                             : tr("no answer within %1 s");
     lost(what.arg(invocation.timeoutMs / 1000.0));
 }
 
@@ -385,5 +383,5 @@ QString MonitorCtl::ownerName() const
 {
     if (!client->feeder().isEmpty())
         return client->feeder();
-    return client->program().isEmpty() ? QStringLiteral("owner") : client->program();
+    return client->program().isEmpty() ? tr("owner") : client->program();
 }

@@ -1,6 +1,7 @@
 #include "gui/eventlogdialog.h"
 
 #include "core/journal/eventjournal.h"
+#include "gui/journaltimelineview.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -16,7 +17,8 @@ EventLogDialog::EventLogDialog(const EventJournal *journal, QWidget *parent)
 }
 
 EventLogDialog::EventLogDialog(Source source, const QString &placeholder, QWidget *parent)
-    : QDialog(parent), source(std::move(source)), text(new QPlainTextEdit(this))
+    : QDialog(parent), source(std::move(source)), timeline(new JournalTimelineView(this)),
+      text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("eventLogDialog"));
     setWindowTitle(tr("Event log"));
@@ -35,6 +37,7 @@ EventLogDialog::EventLogDialog(Source source, const QString &placeholder, QWidge
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(timeline);
     layout->addWidget(text);
     layout->addWidget(buttons);
     resize(640, 400);
@@ -73,6 +76,7 @@ void EventLogDialog::reload()
 {
     // The records after each line are for programs.
     QStringList lines = source();
+    timeline->setLines(lines);
     for (QString &line : lines)
         line = EventJournal::humanText(line);
     text->setPlainText(lines.join(QLatin1Char('\n')));

@@ -6,10 +6,12 @@
 #include <functional>
 
 class EventJournal;
+class JournalTimelineView;
 class QPlainTextEdit;
 
 // A read-only look at the newest lines of the event journal, newest at the
-// bottom. Reloaded each time it is opened and on request, not live.
+// bottom, under a timeline of the last day drawn from the same lines.
+// Reloaded each time it is opened and on request, not live.
 class EventLogDialog : public QDialog
 {
     Q_OBJECT
@@ -30,10 +32,12 @@ public:
 
     void reload();
     QPlainTextEdit *view() const { return text; }
+    JournalTimelineView *timelineView() const { return timeline; }
 
 private:
     static EventLogDialog *bringUp(EventLogDialog *dialog);
 
     Source source;
+    JournalTimelineView *timeline;
     QPlainTextEdit *text;
 };

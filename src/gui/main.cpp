@@ -1,3 +1,4 @@
+#include "core/locale/translations.h"
 #include "core/monitorsettings.h"
 #include "core/owner/remoteowner.h"
 #include "gui/commandline.h"
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(resources);
 
     QApplication app(argc, argv);
+    // The user's language for the window, the tray and the journal's text.
+    Translations::install(&app);
     CommandLine commandLine;
     if (commandLine.parse(QApplication::arguments()) == CommandLine::Result::Exit) {
         commandLine.print();

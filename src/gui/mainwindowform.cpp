@@ -218,54 +218,58 @@ void MainWindowForm::setupForm(QMainWindow *window)
 
 void MainWindowForm::retranslateForm(QMainWindow *window)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("MainWindow", text);
-    };
-
-    window->setWindowTitle(tr("Tarvelle Monitor"));
-    actionAbout->setText(tr("Device info"));
-    actionQuit->setText(tr("Quit"));
-    actionReset->setText(tr("Reset"));
-    actionPower->setText(tr("Power"));
-    actionSet_1->setText(tr("Set 1"));
-    actionSet_0->setText(tr("Set 0"));
-    actionReset_2->setText(tr("Reset"));
-    actionPower_2->setText(tr("Power"));
-    actionSet_2->setText(tr("Set 1"));
-    actionSet_3->setText(tr("Set 0"));
-    actionReset_3->setText(tr("Reset"));
-    actionPower_3->setText(tr("Power"));
-    actionAbout_2->setText(tr("About"));
-    actionAutostart->setText(tr("Autostart"));
-    actionPing_mode->setText(tr("Ping mode"));
-    actionPause_timer->setText(tr("Pause"));
-    actionResume_timer->setText(tr("Resume"));
-    actionEvent_log->setText(tr("Event log…"));
-    pushButton->setText(tr("Scan"));
-    tabWidget->setTabText(tabWidget->indexOf(tab_1), tr("Serial"));
-    label_3->setText(tr("<html><head/><body><p align=\"center\">Enter remote address "
-                        "here:</p></body></html>"));
-    comboBoxPingRule->setItemText(0, tr("Any target answers"));
-    comboBoxPingRule->setItemText(1, tr("All targets answer"));
-    label_5->setText(tr("<html><head/><body><p align=\"center\">Ping TimeOut</p></body></html>"));
-    label_6->setText(tr("."));
-    label_7->setText(tr(" ms"));
-    labelHoldOff->setText(tr("Hold-off after boot"));
-    spinBoxHoldOff->setSuffix(tr(" min"));
-    spinBoxHoldOff->setSpecialValueText(tr("none"));
-    labelResetBudget->setText(tr("Reset budget"));
-    spinBoxResetBudget->setSpecialValueText(tr("none"));
-    spinBoxResetBudget->setSuffix(tr(" resets"));
-    checkBoxReportOnly->setText(tr("Report only: never withhold heartbeats"));
-    tabWidget->setTabText(tabWidget->indexOf(tab_2), tr("Ping"));
-    tabWidget->setTabText(tabWidget->indexOf(checksView), tr("Checks"));
-    label->setText(tr("."));
-    label_2->setText(tr("min."));
+    window->setWindowTitle(QCoreApplication::translate("MainWindow", "Tarvelle Monitor"));
+    actionAbout->setText(QCoreApplication::translate("MainWindow", "Device info"));
+    actionQuit->setText(QCoreApplication::translate("MainWindow", "Quit"));
+    actionReset->setText(QCoreApplication::translate("MainWindow", "Reset"));
+    actionPower->setText(QCoreApplication::translate("MainWindow", "Power"));
+    actionSet_1->setText(QCoreApplication::translate("MainWindow", "Set 1"));
+    actionSet_0->setText(QCoreApplication::translate("MainWindow", "Set 0"));
+    actionReset_2->setText(QCoreApplication::translate("MainWindow", "Reset"));
+    actionPower_2->setText(QCoreApplication::translate("MainWindow", "Power"));
+    actionSet_2->setText(QCoreApplication::translate("MainWindow", "Set 1"));
+    actionSet_3->setText(QCoreApplication::translate("MainWindow", "Set 0"));
+    actionReset_3->setText(QCoreApplication::translate("MainWindow", "Reset"));
+    actionPower_3->setText(QCoreApplication::translate("MainWindow", "Power"));
+    actionAbout_2->setText(QCoreApplication::translate("MainWindow", "About"));
+    actionAutostart->setText(QCoreApplication::translate("MainWindow", "Autostart"));
+    actionPing_mode->setText(QCoreApplication::translate("MainWindow", "Ping mode"));
+    actionPause_timer->setText(QCoreApplication::translate("MainWindow", "Pause"));
+    actionResume_timer->setText(QCoreApplication::translate("MainWindow", "Resume"));
+    actionEvent_log->setText(QCoreApplication::translate("MainWindow", "Event log…"));
+    pushButton->setText(QCoreApplication::translate("MainWindow", "Scan"));
+    tabWidget->setTabText(tabWidget->indexOf(tab_1),
+                          QCoreApplication::translate("MainWindow", "Serial"));
+    label_3->setText(QCoreApplication::translate(
+        "MainWindow", "<html><head/><body><p align=\"center\">Enter remote address "
+                      "here:</p></body></html>"));
+    comboBoxPingRule->setItemText(0,
+                                  QCoreApplication::translate("MainWindow", "Any target answers"));
+    comboBoxPingRule->setItemText(1,
+                                  QCoreApplication::translate("MainWindow", "All targets answer"));
+    label_5->setText(QCoreApplication::translate(
+        "MainWindow", "<html><head/><body><p align=\"center\">Ping TimeOut</p></body></html>"));
+    label_6->setText(QCoreApplication::translate("MainWindow", "."));
+    label_7->setText(QCoreApplication::translate("MainWindow", " ms"));
+    labelHoldOff->setText(QCoreApplication::translate("MainWindow", "Hold-off after boot"));
+    spinBoxHoldOff->setSuffix(QCoreApplication::translate("MainWindow", " min"));
+    spinBoxHoldOff->setSpecialValueText(QCoreApplication::translate("MainWindow", "none"));
+    labelResetBudget->setText(QCoreApplication::translate("MainWindow", "Reset budget"));
+    spinBoxResetBudget->setSpecialValueText(QCoreApplication::translate("MainWindow", "none"));
+    spinBoxResetBudget->setSuffix(QCoreApplication::translate("MainWindow", " resets"));
+    checkBoxReportOnly->setText(
+        QCoreApplication::translate("MainWindow", "Report only: never withhold heartbeats"));
+    tabWidget->setTabText(tabWidget->indexOf(tab_2),
+                          QCoreApplication::translate("MainWindow", "Ping"));
+    tabWidget->setTabText(tabWidget->indexOf(checksView),
+                          QCoreApplication::translate("MainWindow", "Checks"));
+    label->setText(QCoreApplication::translate("MainWindow", "."));
+    label_2->setText(QCoreApplication::translate("MainWindow", "min."));
     // clear(), not setText(""): an equal text would leave the picture in place.
     label_4->clear();
-    menuMenu->setTitle(tr("Menu"));
-    menuChannel_3->setTitle(tr("Channel 3"));
-    menuChannel_4->setTitle(tr("Channel 4"));
-    menuSelf_test->setTitle(tr("Self test"));
-    menuTimer->setTitle(tr("Timer"));
+    menuMenu->setTitle(QCoreApplication::translate("MainWindow", "Menu"));
+    menuChannel_3->setTitle(QCoreApplication::translate("MainWindow", "Channel 3"));
+    menuChannel_4->setTitle(QCoreApplication::translate("MainWindow", "Channel 4"));
+    menuSelf_test->setTitle(QCoreApplication::translate("MainWindow", "Self test"));
+    menuTimer->setTitle(QCoreApplication::translate("MainWindow", "Timer"));
 }

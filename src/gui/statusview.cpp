@@ -39,6 +39,10 @@ StatusView::StatusView(BoardOwner *owner, QMainWindow *window, QSystemTrayIcon *
         bar->insertPermanentWidget(0, feeder);
     }
     connect(owner, &BoardOwner::statusChanged, this, &StatusView::refresh);
+    connect(owner, &BoardOwner::lastErrorChanged, this, [this] {
+        if (line)
+            line->setDetail(this->owner->lastError());
+    });
     connect(owner, &BoardOwner::notify, this, &StatusView::deliver);
     updateSuppression(false);
     refresh();
@@ -61,9 +65,8 @@ void StatusView::refresh()
 {
     if (!owner)
         return;
-    const ControlStatus status = owner->status();
     if (line) {
-        line->setFullText(status.text);
+        line->setFullText(owner->stateText());
         // One steady text, the state; what last failed is there on demand.
         line->setDetail(owner->lastError());
     }

@@ -2,6 +2,7 @@
 // Windows service manager.
 
 #include "core/configcheck.h"
+#include "core/locale/translations.h"
 #include "service/monitorservice.h"
 #ifdef Q_OS_WIN
 #include "service/windows/windowsservice.h"
@@ -42,6 +43,9 @@ void journalMessage(QtMsgType type, const QMessageLogContext &, const QString &m
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Human text in the locale's language; the journal's records, the
+    // metrics and the control protocol stay as they are.
+    Translations::install(&app);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitord"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
     qInstallMessageHandler(journalMessage);

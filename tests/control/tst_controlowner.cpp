@@ -185,13 +185,18 @@ void TestControlOwner::statusAndEventsComeFromTheMonitor()
     const auto pushed = [&] {
         for (const QList<QVariant> &event : events) {
             const QString line = event.at(0).toString();
-            if (line.endsWith(QStringLiteral(" A line of the test")))
+            if (EventJournal::humanText(line).endsWith(QStringLiteral(" A line of the test")))
                 return line;
         }
         return QString();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!pushed().isEmpty(), 5000);
     QVERIFY2(pushed().size() > QStringLiteral(" A line of the test").size(), qPrintable(pushed()));
+    // Whole, with its record, so that a front end's timeline reads it as
+    // the owner's own readers do.
+    QCOMPARE(EventJournal::record(pushed()).value(QStringLiteral("kind")).toString(),
+             QStringLiteral("note"));
+    QVERIFY(EventJournal::timeOf(pushed()).isValid());
 }
 
 void TestControlOwner::withoutAPortCommandsAreRefused()
@@ -251,7 +256,8 @@ void TestControlOwner::followersGetTheStopLineThenTheEnd()
     owned.monitor.shutDown();
     QVERIFY(gone.wait(10000));
     QVERIFY(!events.isEmpty());
-    QVERIFY2(events.constLast().at(0).toString().endsWith(QStringLiteral(" Stopped in order")),
+    QVERIFY2(EventJournal::humanText(events.constLast().at(0).toString())
+                 .endsWith(QStringLiteral(" Stopped in order")),
              qPrintable(events.constLast().at(0).toString()));
     // No one new comes in meanwhile.
     ControlClient late;

@@ -162,17 +162,24 @@ run_unit() {
 # the board and when, and claims nothing about replies.
 # Judges a board log of a program feeding the board: LOG EXPECTED_PERIOD.
 judge_feed() {
-    # Every period request comes before the first heartbeat, the last of them
-    # the stored one, and the first heartbeat no sooner than 3 s after it. The
-    # first heartbeat may reach the board late: under Wine, closing the port
-    # after the unanswered start-up requests can take seconds, and the
-    # heartbeat waits behind it. From the second on, one every 3 s (+-300 ms).
+    # The period requests of the start come before the first heartbeat, the
+    # last of them the stored one, and the first heartbeat no sooner than 3 s
+    # after it. The first heartbeat may reach the board late: under Wine,
+    # closing the port after the unanswered start-up requests can take
+    # seconds, and the heartbeat waits behind it. From the second on, one
+    # every 3 s (+-300 ms). Since every request looks unanswered here, the
+    # port reopens after each, and a reopened port gets the stored period
+    # again just ahead of its heartbeat: that period must be the stored one.
     awk -v want="$2" '
-        / RX req="~W[1-9]"/ { if (beats) { print "period request after a heartbeat: " $0; bad = 1 }
-                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
-                              periods++; period_at = $1 }
-        / RX req="~U"/ { if (!beats && $1 - period_at < 2700) {
-                             print "first heartbeat " $1 - period_at " ms after the period"; bad = 1 }
+        / RX req="~W[1-9]"/ { match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
+                              if (beats) {
+                                  if (period != "~W" want) { print "another period after a heartbeat: " $0; bad = 1 }
+                                  next
+                              }
+                              if (!periods) first_period_at = $1
+                              periods++ }
+        / RX req="~U"/ { if (!beats && $1 - first_period_at < 2700) {
+                             print "first heartbeat " $1 - first_period_at " ms after the first period"; bad = 1 }
                          if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
                              print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
                          if (beats) intervals = intervals " " $1 - last

@@ -202,10 +202,11 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
     return status;
 }
 
-void ControlOwner::journalEvent(const QString &text)
+// The line as the journal holds it, so that a front end reads the same
+// records as the owner's own readers.
+void ControlOwner::journalEvent(const QString &, const QString &line)
 {
-    controlServer->addEvent(EventJournal::timestamp(QDateTime::currentDateTime()) +
-                            QLatin1Char(' ') + text);
+    controlServer->addEvent(line);
 }
 
 void ControlOwner::portChanged()

@@ -61,7 +61,7 @@ signals:
 private:
     void publishStatus();
     void refreshStatus();
-    void journalEvent(const QString &text);
+    void journalEvent(const QString &text, const QString &line);
     void portChanged();
     bool refuseWithoutPort();
     // Who sent the command being carried out, for the journal.

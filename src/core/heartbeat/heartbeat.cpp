@@ -18,6 +18,16 @@ Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
             emit heartbeatWritten();
         if (ticket != 0 && ticket == periodTicket)
             periodOwed = false;
+        if (ticket != 0 && ticket == heartbeatBehind) {
+            heartbeatBehind = 0;
+            heartbeatTicket = this->link->send(BoardRequest::heartbeat());
+        }
+    });
+    // A period that was never written takes its tick's heartbeat with it:
+    // the port could not even be opened.
+    connect(link, &BoardLink::ended, this, [this](quint64 ticket) {
+        if (ticket != 0 && ticket == heartbeatBehind)
+            heartbeatBehind = 0;
     });
     // Every reopen of the port follows a failure: whatever answers next may
     // be another board, or this one restarted on its own default.
@@ -148,9 +158,17 @@ void Heartbeat::decide(bool passed, const QString &why)
 
 void Heartbeat::submitHeartbeat()
 {
-    // Once per drop: a period already queued is not queued again.
-    if (periodOwed && periodTicket == 0)
-        sendPeriod();
+    // Once per drop: a period already queued is not queued again. The
+    // heartbeat follows once the period is written, so that a board that is
+    // gone costs one failed request a tick, not two, and a board that is back
+    // gets its period first all the same.
+    if (periodOwed && periodTicket == 0) {
+        heartbeatBehind = sendPeriod();
+        if (heartbeatBehind != 0) {
+            emit heartbeatSent();
+            return;
+        }
+    }
     heartbeatTicket = link->send(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

@@ -110,6 +110,8 @@ private:
     // From a failed request until a period is written to the port afresh.
     bool periodOwed = false;
     quint64 periodTicket = 0;
+    // An owed period's ticket, whose heartbeat goes out once it is written.
+    quint64 heartbeatBehind = 0;
     Verdict judge;
     CheckSet *otherChecks = nullptr;
 };

@@ -200,6 +200,16 @@ QString EventJournal::timestamp(const QDateTime &at)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QJsonObject EventJournal::record(const QString &line)
+{
+    return recordOf(line);
+}
+
+QDateTime EventJournal::timeOf(const QString &line)
+{
+    return ::timeOf(line);
+}
+
 QString EventJournal::humanText(const QString &line)
 {
     const int mark = line.lastIndexOf(recordMark);
@@ -309,7 +319,7 @@ bool EventJournal::append(const QString &text, const QString &kind, QJsonObject 
         return false;
     }
     failing = false;
-    emit appended(flat);
+    emit appended(flat, QString::fromUtf8(line.constData(), line.size() - 1));
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     // (ControlCharacters).
     // False if it could not be written.
     bool append(const QString &text);
+    // One event of the given kind, with fields for programs.
+    bool append(const QString &text, const QString &kind, QJsonObject fields = QJsonObject());
 
     void started(const QString &version, const QString &port);
     void stoppedInOrder();
@@ -93,6 +95,11 @@ public:
     // A line as people read it: the timestamp and the text, without the
     // record for programs. A line without one is returned as it is.
     static QString humanText(const QString &line);
+    // The record a line carries for programs, or the one rebuilt from the
+    // fixed openings of a line written before lines carried one; empty when
+    // neither. And the time the line was written, invalid when it has none.
+    static QJsonObject record(const QString &line);
+    static QDateTime timeOf(const QString &line);
 
     // Tests: a fixed clock, a small bound.
     void setClock(Clock clock);
@@ -100,11 +107,11 @@ public:
 
 signals:
     void writeFailed(const QString &reason);
-    // One line was written: its text, without the timestamp.
-    void appended(const QString &text);
+    // One line was written: its text, without the timestamp; and the whole
+    // line as the file holds it, record included, without its end.
+    void appended(const QString &text, const QString &line);
 
 private:
-    bool append(const QString &text, const QString &kind, QJsonObject fields = QJsonObject());
     void command(const QString &command, const Origin &origin, QJsonObject fields);
     bool rotateIfFull(qint64 incomingBytes, QString *error);
     bool write(const QByteArray &line, QString *error);

@@ -31,8 +31,11 @@ public:
     // The state and the settings in effect (the port, the period, and the
     // ping setup in its extra fields, as the control protocol spells them).
     virtual ControlStatus status() const = 0;
-    LinkState::Level level() const;
-    QString toolTip() const;
+    // Parts of status(), for what shows them at every answer: an owner that
+    // has them at hand gives them without building the whole status.
+    virtual LinkState::Level level() const;
+    virtual QString toolTip() const;
+    virtual QString stateText() const { return status().text; }
     // The last failure of a request, for a tool tip; empty when none.
     virtual QString lastError() const { return QString(); }
     // Who feeds the board, for a front end of another program; empty here.
@@ -105,6 +108,9 @@ signals:
     // A request failed on the link to the board (no reply, a failed write):
     // over once the board answers again.
     void linkFailed(const QString &message);
+    // lastError() changed, and nothing else: a port that cannot be opened
+    // fails at every tick, and redrawing the whole state for it costs.
+    void lastErrorChanged();
     // Each target's outcome of a check in ping mode, in words.
     void checkFinished(const QStringList &results);
 };

@@ -188,6 +188,21 @@ ControlStatus LocalOwner::status() const
     return ControlOwner::statusOf(*core);
 }
 
+LinkState::Level LocalOwner::level() const
+{
+    return core->state()->level();
+}
+
+QString LocalOwner::toolTip() const
+{
+    return core->state()->toolTip(core->period());
+}
+
+QString LocalOwner::stateText() const
+{
+    return core->state()->text();
+}
+
 QStringList LocalOwner::journalLines() const
 {
     return core->journal()->lastLines(EventJournal::viewerLines);
@@ -440,5 +455,5 @@ void LocalOwner::requestFailedOnLink(const QString &message)
     if (core->state()->kind() != LinkState::Kind::PortUnavailable)
         emit linkFailed(message);
     else
-        emit statusChanged();
+        emit lastErrorChanged();
 }

@@ -83,6 +83,9 @@ public:
 
     bool isAvailable() const override { return true; }
     ControlStatus status() const override;
+    LinkState::Level level() const override;
+    QString toolTip() const override;
+    QString stateText() const override;
     QString lastError() const override { return lastFailure; }
     QStringList journalLines() const override;
     QString noJournalText() const override;

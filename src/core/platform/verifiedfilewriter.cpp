@@ -1,9 +1,9 @@
 #include "core/platform/verifiedfilewriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -89,9 +89,16 @@ bool VerifiedFileWriter::write(const QByteArray &contents)
     error.clear();
     const QFileInfo target(path);
     // Beside the file, so that the rename stays on its file system; the name
-    // keeps no ending of the file's own (a collector reads only *.prom).
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
+    // keeps no ending of the file's own (a collector reads only *.prom), and
+    // is this process's own. A plain file, closed before it is renamed:
+    // Windows moves no file that is still open.
+    QFile file(path + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid()));
+    const auto failAndRemove = [&file, this](const QString &reason) {
+        file.close();
+        file.remove();
+        return fail(reason);
+    };
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return fail(file.errorString());
     QFileDevice::Permissions wanted = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (permissionsGiven)
@@ -100,25 +107,24 @@ bool VerifiedFileWriter::write(const QByteArray &contents)
         wanted = target.permissions();
     errno = 0;
     if (!file.setPermissions(wanted))
-        return fail(file.errorString());
+        return failAndRemove(file.errorString());
     errno = 0;
     if (file.write(contents) != contents.size() || !file.flush())
-        return fail(reasonOf(file));
+        return failAndRemove(reasonOf(file));
     if (!syncToDisk(file.handle()))
-        return fail(reasonOf(file));
+        return failAndRemove(reasonOf(file));
     // What the file system holds now, not what the buffers held.
     errno = 0;
     if (file.size() != contents.size() || !file.seek(0) || file.readAll() != contents)
-        return fail(QStringLiteral("what was written does not read back the same"));
+        return failAndRemove(QStringLiteral("what was written does not read back the same"));
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return failAndRemove(file.errorString());
     if (!renameOver(file.fileName(), path)) {
         const int code = errno;
-        return fail(code != 0 ? qt_error_string(code)
-                              : QStringLiteral("cannot replace the old file"));
+        return failAndRemove(code != 0 ? qt_error_string(code)
+                                       : QStringLiteral("cannot replace the old file"));
     }
-    file.setAutoRemove(false);
     syncFolder(target.absolutePath());
     return true;
 }

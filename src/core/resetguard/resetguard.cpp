@@ -1,5 +1,6 @@
 #include "core/resetguard/resetguard.h"
 
+#include "core/journal/eventjournal.h"
 #include "core/platform/platform.h"
 #include "core/resetguard/repaircommand.h"
 
@@ -123,7 +124,11 @@ bool ResetGuard::start()
             QString error;
             if (!ResetRecord::remove(folder, &error))
                 emit journalEvent(error);
-            emit journalEvent(reset.journalText(wallNow));
+            emit journalEvent(reset.journalText(wallNow), QStringLiteral("reset"),
+                              {{QStringLiteral("at"),
+                                reset.resetAbout.isValid()
+                                    ? EventJournal::timestamp(reset.resetAbout.toLocalTime())
+                                    : QString()}});
             emit boardResetFound(reset);
             found = true;
         } else {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -128,7 +129,10 @@ signals:
     // Situation, texts or counts changed.
     void changed();
     // A line for the event journal.
-    void journalEvent(const QString &text);
+    // A line for the journal; a kind of its own and fields for programs
+    // where its readers look for it (a reset found).
+    void journalEvent(const QString &text, const QString &kind = QString(),
+                      const QJsonObject &fields = QJsonObject());
     // Once, at start(): for the tray's notification.
     void boardResetFound(const BoardReset &reset);
     // Once each time the budget becomes spent while checks fail: for a

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -212,6 +213,20 @@ void TestWindowStatus::statusLineFollowsTheBoard()
     QTRY_VERIFY2_WITH_TIMEOUT(statusText(*w).startsWith("Port " + port + " unavailable"),
                               qPrintable(statusText(*w)), 2 * tickMs + slackMs);
     QVERIFY(trayShows(*w, LinkState::Level::Unprotected));
+
+    // While it stays gone, each tick's failed open changes nothing one can
+    // see flash by: one steady text, the failure in the line's tool tip.
+    const QString gone = statusText(*w);
+    QStatusBar *bar = MainWindowAccess::form(*w).statusBar;
+    // The silent board's last failure has had its time.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), slackMs);
+    for (int tick = 0; tick < 10; ++tick) {
+        QTest::qWait(tickMs / 2);
+        QVERIFY2(bar->currentMessage().isEmpty(), qPrintable(bar->currentMessage()));
+        QCOMPARE(statusText(*w), gone);
+    }
+    QVERIFY2(MainWindowAccess::statusView(*w)->statusLine()->toolTip().contains(port),
+             qPrintable(MainWindowAccess::statusView(*w)->statusLine()->toolTip()));
 }
 
 TARVELLE_TEST_MAIN(TestWindowStatus)

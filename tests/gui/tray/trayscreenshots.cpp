@@ -1,5 +1,6 @@
 // Pictures of the window and the tray in each protection level, for release
-// notes and reviews; not a test. Run under a real tray host:
+// notes, reviews and the software centres' metadata (the target
+// "screenshots", the test appstream_screenshots). Run under a real tray host:
 //   run-with-tray.sh tray-screenshots OUTPUT_FOLDER
 // Plays the board on a pseudo-terminal: answering (fed), silent (warning),
 // gone (unprotected). Each picture is the whole screen with the tray icon's
@@ -143,5 +144,8 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     ok = ok && QGuiApplication::primaryScreen()->grabWindow(0).save(
                    QDir(folder).filePath(QStringLiteral("event-log.png")));
+    QWidget *log = w.findChild<QWidget *>(QStringLiteral("eventLogDialog"));
+    ok = ok && log &&
+         log->grab().save(QDir(folder).filePath(QStringLiteral("event-log-window.png")));
     return ok ? 0 : 1;
 }

@@ -36,18 +36,19 @@ LogindSleepWatcher::LogindSleepWatcher(const QDBusConnection &bus, QObject *pare
     connect(sleepDeadline, &QTimer::timeout, this, &LogindSleepWatcher::allowSleep);
 
     if (!bus.isConnected()) {
-        setAvailability(false, QStringLiteral("Sleep not watched: no system bus (%1)")
-                                   .arg(oneLine(bus.lastError().message())));
+        setAvailability(
+            false,
+            tr("Sleep not watched: no system bus (%1)").arg(oneLine(bus.lastError().message())));
         return;
     }
     if (!(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
-        setAvailability(false, QStringLiteral("Sleep not watched: the system bus cannot pass "
-                                              "the inhibitor lock"));
+        setAvailability(false, tr("Sleep not watched: the system bus cannot pass "
+                                  "the inhibitor lock"));
         return;
     }
     if (!this->bus.connect(logindService, logindPath, logindManager,
                            QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)))) {
-        setAvailability(false, QStringLiteral("Sleep not watched: cannot follow logind (%1)")
+        setAvailability(false, tr("Sleep not watched: cannot follow logind (%1)")
                                    .arg(oneLine(this->bus.lastError().message())));
         return;
     }
@@ -124,9 +125,8 @@ void LogindSleepWatcher::lockAnswered(QDBusPendingCallWatcher *call)
     call->deleteLater();
 
     if (!granted.isValid()) {
-        setAvailability(false,
-                        QStringLiteral("Sleep not held back: logind gave no inhibitor lock (%1)")
-                            .arg(error.isEmpty() ? QStringLiteral("no descriptor") : error));
+        setAvailability(false, tr("Sleep not held back: logind gave no inhibitor lock (%1)")
+                                   .arg(error.isEmpty() ? QStringLiteral("no descriptor") : error));
         return;
     }
     // Asked before this sleep began: too late to hold it back.

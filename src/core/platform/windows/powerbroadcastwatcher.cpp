@@ -31,14 +31,13 @@ PowerBroadcastWatcher::PowerBroadcastWatcher(QObject *parent) : SleepWatcher(par
     windowClass.lpszClassName = windowClassName;
     // A second watcher in the same process finds the class registered already.
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        reason =
-            QStringLiteral("Sleep not watched: no window class (error %1)").arg(GetLastError());
+        reason = tr("Sleep not watched: no window class (error %1)").arg(GetLastError());
     } else {
         // Top-level and never shown: a message-only window gets no broadcasts.
         HWND handle = CreateWindowExW(0, windowClassName, L"Tarvelle Monitor power", WS_POPUP, 0, 0,
                                       0, 0, nullptr, nullptr, instance, nullptr);
         if (!handle) {
-            reason = QStringLiteral("Sleep not watched: no window (error %1)").arg(GetLastError());
+            reason = tr("Sleep not watched: no window (error %1)").arg(GetLastError());
         } else {
             SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
             window = handle;

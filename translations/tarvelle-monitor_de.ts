@@ -1,0 +1,1420 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>BoardRequest</name>
+    <message>
+        <source>heartbeat</source>
+        <translation>Herzschlag</translation>
+    </message>
+    <message>
+        <source>period of %1 min</source>
+        <translation>Periode von %1 min</translation>
+    </message>
+    <message>
+        <source>channel %1 set</source>
+        <translation>Kanal %1 gesetzt</translation>
+    </message>
+    <message>
+        <source>channel %1 released</source>
+        <translation>Kanal %1 freigegeben</translation>
+    </message>
+    <message>
+        <source>self test reset</source>
+        <translation>Selbsttest Reset</translation>
+    </message>
+    <message>
+        <source>self test power</source>
+        <translation>Selbsttest Power</translation>
+    </message>
+    <message>
+        <source>board timer paused</source>
+        <translation>Board-Timer angehalten</translation>
+    </message>
+    <message>
+        <source>board timer resumed</source>
+        <translation>Board-Timer fortgesetzt</translation>
+    </message>
+    <message>
+        <source>firmware version asked</source>
+        <translation>Firmware-Version abgefragt</translation>
+    </message>
+</context>
+<context>
+    <name>BoardReset</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source> at about %1</source>
+        <translation> gegen %1</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld for %1</source>
+        <translation>nachdem Herzschläge %1 lang zurückgehalten wurden</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld</source>
+        <translation>nachdem Herzschläge zurückgehalten wurden</translation>
+    </message>
+    <message>
+        <source>The board reset this computer%1, %2%3</source>
+        <translation>Das Board hat diesen Computer%1 zurückgesetzt, %2%3</translation>
+    </message>
+    <message>
+        <source>The board may have reset this computer%1, %2%3; uncertain (power loss?): it started again sooner than the %4 period allows</source>
+        <translation>Das Board hat diesen Computer%1 möglicherweise zurückgesetzt, %2%3; unsicher (Stromausfall?): er startete früher neu, als die Periode von %4 zulässt</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help.</source>
+        <translation>Diese Hilfe anzeigen.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Die Version anzeigen.</translation>
+    </message>
+    <message>
+        <source>Start with the window hidden in the system tray (shown anyway when there is no tray).</source>
+        <translation>Mit im Infobereich verborgenem Fenster starten (ohne Infobereich wird es trotzdem gezeigt).</translation>
+    </message>
+    <message>
+        <source>Heartbeat source for the Tarvelle USB watchdog board.</source>
+        <translation>Herzschlagquelle für das Tarvelle-USB-Watchdog-Board.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
+    <message>
+        <source>Try &apos;tarvelle-monitor --help&apos;.</source>
+        <translation>Siehe „tarvelle-monitor --help“.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigCheck</name>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a settings file</source>
+        <translation>%1 ist ein Ordner, keine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; it is ignored (line %2)</source>
+        <translation>%1= ist keine Einstellung; sie wird übergangen (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; did you mean %3=? (line %2)</source>
+        <translation>%1= ist keine Einstellung; war %3= gemeint? (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>%1= is set on line %2 and again on line %3; the last one applies</source>
+        <translation>%1= steht in Zeile %2 und nochmals in Zeile %3; die letzte gilt</translation>
+    </message>
+    <message>
+        <source>Port= is empty in %1</source>
+        <translation>Port= ist leer in %1</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port= (%2)</source>
+        <translation>%1 setzt kein Port= (%2)</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port=</source>
+        <translation>%1 setzt kein Port=</translation>
+    </message>
+    <message>
+        <source>%1; the settings in effect stay</source>
+        <translation>%1; die geltenden Einstellungen bleiben</translation>
+    </message>
+    <message>
+        <source>%1: that would stop feeding the board on %2, so the settings in effect stay (to stop feeding it, stop the service)</source>
+        <translation>%1: damit würde das Board an %2 nicht mehr versorgt, daher bleiben die geltenden Einstellungen (um es nicht mehr zu versorgen, den Dienst anhalten)</translation>
+    </message>
+    <message>
+        <source>%1: the service feeds no board</source>
+        <translation>%1: der Dienst versorgt kein Board</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleStopWatcher</name>
+    <message>
+        <source>the console&apos;s closing</source>
+        <translation>das Schließen der Konsole</translation>
+    </message>
+</context>
+<context>
+    <name>ControlOwner</name>
+    <message>
+        <source>Command from %1 through the control endpoint: %2</source>
+        <translation>Befehl von %1 über den Steuerzugang: %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1 at the control endpoint: %2 (%3)</source>
+        <translation>Befehl von %1 am Steuerzugang abgelehnt: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… und %1 weitere abgelehnte Anfragen von %2</translation>
+    </message>
+    <message>
+        <source>Control client dropped: %1</source>
+        <translation>Steuer-Client getrennt: %1</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Steuerzugang nicht bereitgestellt: %1</translation>
+    </message>
+    <message>
+        <source>a client</source>
+        <translation>ein Client</translation>
+    </message>
+    <message>
+        <source>no port is chosen</source>
+        <translation>kein Port ist gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>EventJournal</name>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>the board was being fed normally</source>
+        <translation>das Board wurde normal versorgt</translation>
+    </message>
+    <message>
+        <source>heartbeats were being withheld</source>
+        <translation>Herzschläge wurden zurückgehalten</translation>
+    </message>
+    <message>
+        <source>the board was not answering</source>
+        <translation>das Board antwortete nicht</translation>
+    </message>
+    <message>
+        <source>the port was unavailable</source>
+        <translation>der Port war nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>the board timer was paused</source>
+        <translation>der Board-Timer war angehalten</translation>
+    </message>
+    <message>
+        <source>the board had not answered yet</source>
+        <translation>das Board hatte noch nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>no port was chosen</source>
+        <translation>kein Port war gewählt</translation>
+    </message>
+    <message>
+        <source>cannot move %1 aside; no more is written until it can be</source>
+        <translation>%1 kann nicht beiseitegelegt werden; bis dahin wird nichts mehr geschrieben</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>The event journal cannot be written: %1</source>
+        <translation>Das Ereignisprotokoll kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>no port chosen</source>
+        <translation>kein Port gewählt</translation>
+    </message>
+    <message>
+        <source>port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1, %2</source>
+        <translation>Tarvelle Monitor %1 gestartet, %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Geordnet beendet</translation>
+    </message>
+    <message>
+        <source>Menu: %1</source>
+        <translation>Menü: %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Befehl von %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (channel %2 pulse of %3 ms)</source>
+        <translation>%1 (Kanal %2, Impuls von %3 ms)</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a pulse of %2 ms; released</source>
+        <translation>Kanal %1 blieb durch das Ende des vorigen Laufs während eines Impulses von %2 ms gesetzt; freigegeben</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a %2 pulse; released</source>
+        <translation>Kanal %1 blieb durch das Ende des vorigen Laufs während eines %2-Impulses gesetzt; freigegeben</translation>
+    </message>
+    <message>
+        <source>Period set to %1 min</source>
+        <translation>Periode auf %1 min gesetzt</translation>
+    </message>
+    <message>
+        <source>Ping mode on, targets %1</source>
+        <translation>Ping-Modus an, Ziele %1</translation>
+    </message>
+    <message>
+        <source>Ping mode off</source>
+        <translation>Ping-Modus aus</translation>
+    </message>
+    <message>
+        <source>Last heartbeat written at %1</source>
+        <translation>Letzter Herzschlag geschrieben um %1</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly</source>
+        <translation>Der vorige Lauf endete unerwartet</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly after %1 (its last record)</source>
+        <translation>Der vorige Lauf endete unerwartet nach %1 (seinem letzten Eintrag)</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDialog</name>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Noch keine Ereignisse aufgezeichnet in %1</translation>
+    </message>
+    <message>
+        <source>Event log</source>
+        <translation>Ereignisprotokoll</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+</context>
+<context>
+    <name>HostCheck</name>
+    <message>
+        <source>%1 ping targets given; only the first %2 are checked</source>
+        <translation>%1 Ping-Ziele angegeben; nur die ersten %2 werden geprüft</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTimeline</name>
+    <message>
+        <source>Protected</source>
+        <translation>Geschützt</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Unprotected</source>
+        <translation>Ungeschützt</translation>
+    </message>
+    <message>
+        <source>Asleep</source>
+        <translation>Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Nicht in Betrieb</translation>
+    </message>
+    <message>
+        <source>No record</source>
+        <translation>Kein Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+</context>
+<context>
+    <name>LinkState</name>
+    <message>
+        <source>Join the dialout group (sudo usermod -aG dialout $USER), then log in again</source>
+        <translation>Treten Sie der Gruppe dialout bei (sudo usermod -aG dialout $USER) und melden Sie sich neu an</translation>
+    </message>
+    <message>
+        <source>Ping mode has no target: heartbeats go on unchecked</source>
+        <translation>Ping-Modus hat kein Ziel: Herzschläge gehen ungeprüft weiter</translation>
+    </message>
+    <message>
+        <source>No port chosen</source>
+        <translation>Kein Port gewählt</translation>
+    </message>
+    <message>
+        <source>Waiting for the board&apos;s first answer on %1</source>
+        <translation>Warte auf die erste Antwort des Boards an %1</translation>
+    </message>
+    <message>
+        <source>Board answering on %1, last answer %2</source>
+        <translation>Board antwortet an %1, letzte Antwort %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1, last answer %2</source>
+        <translation>Board antwortet nicht an %1, letzte Antwort %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1</source>
+        <translation>Board antwortet nicht an %1</translation>
+    </message>
+    <message>
+        <source>Port %1 refused by the service&apos;s device policy (%2)</source>
+        <translation>Port %1 von der Geräterichtlinie des Dienstes abgelehnt (%2)</translation>
+    </message>
+    <message>
+        <source>Port busy: %1</source>
+        <translation>Port belegt: %1</translation>
+    </message>
+    <message>
+        <source>Port %1 unavailable</source>
+        <translation>Port %1 nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld</source>
+        <translation>Herzschläge zurückgehalten</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld: %1</source>
+        <translation>Herzschläge zurückgehalten: %1</translation>
+    </message>
+    <message>
+        <source>Board timer paused: computer sleeping</source>
+        <translation>Board-Timer angehalten: Computer im Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Board timer paused</source>
+        <translation>Board-Timer angehalten</translation>
+    </message>
+    <message>
+        <source>Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= (systemctl cat tarvelle-monitord)</source>
+        <translation>Erlauben Sie ihn mit DeviceAllow= in der Unit, oder prüfen Sie deren DevicePolicy= (systemctl cat tarvelle-monitord)</translation>
+    </message>
+    <message>
+        <source>Start tarvelle-monitord with --control user, and the tray program becomes its front end instead of opening the port</source>
+        <translation>Starten Sie tarvelle-monitord mit --control user; dann wird das Infobereich-Programm dessen Oberfläche, statt den Port zu öffnen</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor: %1</source>
+        <translation>Tarvelle Monitor: %1</translation>
+    </message>
+    <message>
+        <source>, period %1 min</source>
+        <translation>, Periode %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>LocalOwner</name>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Settings: %1</source>
+        <translation>Einstellungen: %1</translation>
+    </message>
+    <message>
+        <source>Mqtt_host is set, but this build publishes nothing over MQTT</source>
+        <translation>Mqtt_host ist gesetzt, aber dieser Build veröffentlicht nichts über MQTT</translation>
+    </message>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Noch keine Ereignisse aufgezeichnet in %1</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Einstellungen über den Steuerzugang geändert: %1, aber nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
+        <translation>das Board an %1 hat die Periode von %2 min nicht beantwortet; es zählt womöglich eine weitere Periode herunter</translation>
+    </message>
+</context>
+<context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Ruhezustand nicht überwacht: kein Systembus (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Ruhezustand nicht überwacht: der Systembus kann die Sperre nicht übergeben</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Ruhezustand nicht überwacht: logind kann nicht verfolgt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Ruhezustand nicht aufgehalten: logind gab keine Sperre (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>tray program</source>
+        <translation>Infobereich-Programm</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be used:
+
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht verwendet werden:
+
+%1</translation>
+    </message>
+    <message>
+        <source>%1 (not present)</source>
+        <translation>%1 (nicht vorhanden)</translation>
+    </message>
+    <message>
+        <source>Device fw version: </source>
+        <translation>Firmware-Version des Geräts: </translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Metrics folder...</source>
+        <translation>Metrik-Ordner…</translation>
+    </message>
+    <message>
+        <source>Folder of node_exporter&apos;s textfile collector</source>
+        <translation>Ordner des Textfile-Collectors von node_exporter</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quit Tarvelle Monitor? Heartbeats stop, and the board resets this computer within %n min.</source>
+        <translation>
+            <numerusform>Tarvelle Monitor beenden? Die Herzschläge hören auf, und das Board setzt diesen Computer innerhalb von %n Minute zurück.</numerusform>
+            <numerusform>Tarvelle Monitor beenden? Die Herzschläge hören auf, und das Board setzt diesen Computer innerhalb von %n Minuten zurück.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1
+Heartbeat source for the Tarvelle USB watchdog board.
+Copyright 2026 Brumholt. Free software under the GNU GPL, version 2 or later.</source>
+        <translation>Tarvelle Monitor %1
+Herzschlagquelle für das Tarvelle-USB-Watchdog-Board.
+Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder später.</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Device info</source>
+        <translation>Geräteinfo</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Set 1</source>
+        <translation>Setzen (1)</translation>
+    </message>
+    <message>
+        <source>Set 0</source>
+        <translation>Freigeben (0)</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>Ping mode</source>
+        <translation>Ping-Modus</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Event log…</source>
+        <translation>Ereignisprotokoll…</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriell</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Enter remote address here:&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Gegenstelle hier eingeben:&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Any target answers</source>
+        <translation>Ein Ziel antwortet</translation>
+    </message>
+    <message>
+        <source>All targets answer</source>
+        <translation>Alle Ziele antworten</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Ping TimeOut&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Ping-Wartezeit&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Hold-off after boot</source>
+        <translation>Wartezeit nach dem Start</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Reset budget</source>
+        <translation>Reset-Budget</translation>
+    </message>
+    <message>
+        <source> resets</source>
+        <translation> Resets</translation>
+    </message>
+    <message>
+        <source>Report only: never withhold heartbeats</source>
+        <translation>Nur melden: Herzschläge nie zurückhalten</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>min.</source>
+        <translation>min.</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Channel 3</source>
+        <translation>Kanal 3</translation>
+    </message>
+    <message>
+        <source>Channel 4</source>
+        <translation>Kanal 4</translation>
+    </message>
+    <message>
+        <source>Self test</source>
+        <translation>Selbsttest</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Timer</translation>
+    </message>
+</context>
+<context>
+    <name>Monitor</name>
+    <message>
+        <source>Computer going to sleep: board timer paused</source>
+        <translation>Computer geht in den Ruhezustand: Board-Timer angehalten</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer stays paused from the menu</source>
+        <translation>Computer aufgewacht: Board-Timer bleibt vom Menü aus angehalten</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer resumed</source>
+        <translation>Computer aufgewacht: Board-Timer fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Metrics file: %1</source>
+        <translation>Metrik-Datei: %1</translation>
+    </message>
+    <message>
+        <source>Port %1 is given up once the pulse under way on it has ended</source>
+        <translation>Port %1 wird aufgegeben, sobald der laufende Impuls darauf beendet ist</translation>
+    </message>
+    <message>
+        <source>The port moves from %1 to %2 once the pulse under way has ended on %1</source>
+        <translation>Der Port wechselt von %1 zu %2, sobald der laufende Impuls an %1 beendet ist</translation>
+    </message>
+    <message>
+        <source>Board timer paused for the stop</source>
+        <translation>Board-Timer für das Beenden angehalten</translation>
+    </message>
+    <message>
+        <source>Board timer still paused from the menu, as the previous run left it</source>
+        <translation>Board-Timer noch vom Menü aus angehalten, wie der vorige Lauf ihn hinterließ</translation>
+    </message>
+    <message>
+        <source>Board timer resumed: the previous run left it paused (%1)</source>
+        <translation>Board-Timer fortgesetzt: der vorige Lauf hinterließ ihn angehalten (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
+
+Befehle:
+  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
+  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
+  period N                 die Watchdog-Periode, 1 bis 9 Minuten
+  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
+  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
+  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
+  pause, resume            hält den Timer des Boards an oder setzt ihn fort
+  firmware                 die Firmware-Version des Boards
+  reload                   der Besitzer liest seine Einstellungen neu
+
+Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
+check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status: alle Felder, als JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events: wie viele Zeilen.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events: neue Ereignisse ausgeben, bis der Besitzer endet.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Den Besitzer an diesem Socket (oder dieser Pipe) fragen statt an dem des Systems, dann dem des Benutzers; auch mehrfach.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Sekunden, die auf eine Antwort gewartet wird (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Was zu tun ist.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n nimmt eine Zeilenzahl, 1 oder mehr</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout nimmt eine Zahl von Sekunden</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>kein Befehl heißt „%1“</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 nimmt %2 Argument(e)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period nimmt %1 bis %2 Minuten</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse nimmt %1 oder %2, dann reset oder power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 nimmt Kanal %2 oder %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test nimmt %1 (Reset) oder %2 (Power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json gilt für status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow gilt für events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>unbekannter Zustand „%1“: %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>der Besitzer hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1: erledigt von %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Firmware %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (Periode %2 min, versorgt von %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>kein Tarvelle Monitor antwortet (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>kein Tarvelle Monitor antwortet: %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>das Board hat seine Firmware-Version nicht innerhalb von %1 s genannt</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>Besitzer</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorPublishing</name>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT: %1</translation>
+    </message>
+    <message>
+        <source>MQTT: publishing to %1:%2 as %3</source>
+        <translation>MQTT: veröffentlicht an %1:%2 als %3</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorService</name>
+    <message>
+        <source>ping mode off</source>
+        <translation>Ping-Modus aus</translation>
+    </message>
+    <message>
+        <source>ping mode on %1 (%2 ms)</source>
+        <translation>Ping-Modus an %1 (%2 ms)</translation>
+    </message>
+    <message>
+        <source>no address</source>
+        <translation>keine Adresse</translation>
+    </message>
+    <message>
+        <source>system service</source>
+        <translation>Systemdienst</translation>
+    </message>
+    <message>
+        <source>user service</source>
+        <translation>Benutzerdienst</translation>
+    </message>
+    <message>
+        <source>No answer yet from the board on %1, %2 s after the first request</source>
+        <translation>Noch keine Antwort des Boards an %1, %2 s nach der ersten Anfrage</translation>
+    </message>
+    <message>
+        <source>Reloading the settings</source>
+        <translation>Einstellungen werden neu geladen</translation>
+    </message>
+    <message>
+        <source>Reload refused: %1</source>
+        <translation>Neu laden abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Settings reloaded, but %1</source>
+        <translation>Einstellungen neu geladen, aber %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Befehl von %1: %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1: %2 (%3)</source>
+        <translation>Befehl an %1 abgelehnt: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… und %1 weitere abgelehnte Anfragen von %2</translation>
+    </message>
+    <message>
+        <source>%1 overrides %2 of %3</source>
+        <translation>%1 überschreibt %2 aus %3</translation>
+    </message>
+    <message>
+        <source>, a heartbeat every %1 ms</source>
+        <translation>, ein Herzschlag alle %1 ms</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1 without a port: idle, nothing is sent. %2 (journal %3%4)</source>
+        <translation>Tarvelle Monitor %1 ohne Port gestartet: untätig, nichts wird gesendet. %2 (Protokoll %3%4)</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 min, %6%7</source>
+        <translation>Tarvelle Monitor %1 gestartet: Einstellungen %2, Protokoll %3, Port %4, Periode %5 min, %6%7</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Steuerzugang nicht bereitgestellt: %1</translation>
+    </message>
+    <message>
+        <source>Set Port= in %1, then reload the service</source>
+        <translation>Setzen Sie Port= in %1 und laden Sie dann den Dienst neu</translation>
+    </message>
+    <message>
+        <source>No configuration file %1; the defaults apply</source>
+        <translation>Keine Konfigurationsdatei %1; die Voreinstellungen gelten</translation>
+    </message>
+    <message>
+        <source>PingTimeOut=%1 is not shorter than the heartbeat interval of %2 ms: a reply that takes longer than the interval counts as none</source>
+        <translation>PingTimeOut=%1 ist nicht kürzer als der Herzschlagabstand von %2 ms: eine Antwort, die länger braucht, zählt als keine</translation>
+    </message>
+    <message>
+        <source>Settings reloaded: port %1, period %2 min, %3</source>
+        <translation>Einstellungen neu geladen: Port %1, Periode %2 min, %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keiner</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, kept in %2</source>
+        <translation>Einstellungen über den Steuerzugang geändert: %1, gespeichert in %2</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Einstellungen über den Steuerzugang geändert: %1, aber nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>Stopping on %1</source>
+        <translation>Beenden wegen %1</translation>
+    </message>
+    <message>
+        <source>Stop_action=pause, but %1. %2</source>
+        <translation>Stop_action=pause, aber %1. %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Geordnet beendet</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorSettings</name>
+    <message>
+        <source>%1 is a folder, not a settings file; the defaults apply</source>
+        <translation>%1 ist ein Ordner, keine Einstellungsdatei; die Voreinstellungen gelten</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings in %1; the defaults apply</source>
+        <translation>Die Einstellungen in %1 können nicht gelesen werden; die Voreinstellungen gelten</translation>
+    </message>
+    <message>
+        <source>%1 is not in INI form; what could be read applies</source>
+        <translation>%1 ist nicht im INI-Format; was lesbar war, gilt</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number; using the default, %3</source>
+        <translation>%1=%2 ist keine ganze Zahl; die Voreinstellung %3 gilt</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable; using %3</source>
+        <translation>%1=%2 ist nicht verwendbar; %3 gilt</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3%4</source>
+        <translation>%1=%2 ist kein Ja/Nein-Wert (yes/no, on/off, true/false, 1/0); %3 gilt%4</translation>
+    </message>
+    <message>
+        <source>, which keeps feeding the board</source>
+        <translation>, womit das Board weiter versorgt wird</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not pause or count; using count</source>
+        <translation>%1=%2 ist weder pause noch count; count gilt</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not %3 or %4; using %3</source>
+        <translation>%1=%2 ist weder %3 noch %4; %3 gilt</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 targets; only the first %3 are checked</source>
+        <translation>%1 nennt %2 Ziele; nur die ersten %3 werden geprüft</translation>
+    </message>
+    <message>
+        <source>Ping mode is on, but %1=%2 names no usable target: no heartbeat is sent</source>
+        <translation>Der Ping-Modus ist an, aber %1=%2 nennt kein brauchbares Ziel: kein Herzschlag wird gesendet</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number from 0 to %3; using %4</source>
+        <translation>%1=%2 ist keine ganze Zahl von 0 bis %3; %4 gilt</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3, which keeps feeding the board</source>
+        <translation>%1=%2 ist kein Ja/Nein-Wert (yes/no, on/off, true/false, 1/0); %3 gilt, womit das Board weiter versorgt wird</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable (%3); no repair command is run</source>
+        <translation>%1=%2 ist nicht verwendbar (%3); kein Reparaturbefehl wird ausgeführt</translation>
+    </message>
+</context>
+<context>
+    <name>PauseMark</name>
+    <message>
+        <source>paused from the menu</source>
+        <translation>vom Menü aus angehalten</translation>
+    </message>
+    <message>
+        <source>computer sleeping</source>
+        <translation>Computer im Ruhezustand</translation>
+    </message>
+    <message>
+        <source>the service stopped</source>
+        <translation>der Dienst wurde beendet</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Ruhezustand nicht überwacht: keine Fensterklasse (Fehler %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Ruhezustand nicht überwacht: kein Fenster (Fehler %1)</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectionNotifier</name>
+    <message>
+        <source>Protection lost</source>
+        <translation>Schutz verloren</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Schutz wiederhergestellt</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteOwner</name>
+    <message>
+        <source>Not fed: no program answers for the board</source>
+        <translation>Nicht versorgt: kein Programm antwortet für das Board</translation>
+    </message>
+    <message>
+        <source>Fed by the %1</source>
+        <translation>Versorgt vom %1</translation>
+    </message>
+    <message>
+        <source>No events from the program that feeds the board</source>
+        <translation>Keine Ereignisse von dem Programm, das das Board versorgt</translation>
+    </message>
+    <message>
+        <source>No program that feeds the board can be reached: %1</source>
+        <translation>Kein Programm, das das Board versorgt, ist erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>The %1 stopped at %2: nothing feeds the board</source>
+        <translation>Der %1 wurde um %2 beendet: nichts versorgt das Board</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>Besitzer</translation>
+    </message>
+    <message>
+        <source>Protection lost</source>
+        <translation>Schutz verloren</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Schutz wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Not sent: no program answers for the board</source>
+        <translation>Nicht gesendet: kein Programm antwortet für das Board</translation>
+    </message>
+</context>
+<context>
+    <name>RepairCommand</name>
+    <message>
+        <source>no program named</source>
+        <translation>kein Programm angegeben</translation>
+    </message>
+    <message>
+        <source>the program %1 looks like an option</source>
+        <translation>das Programm %1 sieht wie eine Option aus</translation>
+    </message>
+    <message>
+        <source>exited with %1 after %2</source>
+        <translation>endete mit %1 nach %2</translation>
+    </message>
+    <message>
+        <source>crashed after %1</source>
+        <translation>stürzte nach %1 ab</translation>
+    </message>
+    <message>
+        <source>was stopped at its time limit of %1</source>
+        <translation>wurde an seinem Zeitlimit von %1 beendet</translation>
+    </message>
+    <message>
+        <source>could not be started: %1</source>
+        <translation>konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>; output: %1</source>
+        <translation>; Ausgabe: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResetGuard</name>
+    <message>
+        <source>1 reset</source>
+        <translation>1 Reset</translation>
+    </message>
+    <message>
+        <source>%1 resets</source>
+        <translation>%1 Resets</translation>
+    </message>
+    <message>
+        <source>An unreadable withholding record was removed and counted as an uncertain reset: %1</source>
+        <translation>Ein unlesbarer Zurückhalte-Eintrag wurde entfernt und als unsicherer Reset gezählt: %1</translation>
+    </message>
+    <message>
+        <source>; kept as %1</source>
+        <translation>; aufbewahrt als %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read and starts empty: %1%2</source>
+        <translation>Das Reset-Verzeichnis konnte nicht gelesen werden und beginnt leer: %1%2</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1</source>
+        <translation>Das Reset-Verzeichnis konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1%2; the reset budget counts as spent (%3 assumed), so failing checks do not withhold heartbeats until it re-arms</source>
+        <translation>Das Reset-Verzeichnis konnte nicht gelesen werden: %1%2; das Reset-Budget gilt als verbraucht (%3 angenommen), daher halten fehlschlagende Prüfungen keine Herzschläge zurück, bis es wieder bereitsteht</translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
+        <translation>Prüfungen schlagen fehl (%1): Reparaturbefehl %2 wird ausgeführt (Zeitlimit %3)</translation>
+    </message>
+    <message>
+        <source>Checks fail during the hold-off after boot (%1); they count from %2, heartbeats continue until then</source>
+        <translation>Prüfungen schlagen während der Wartezeit nach dem Start fehl (%1); sie zählen ab %2, bis dahin gehen die Herzschläge weiter</translation>
+    </message>
+    <message>
+        <source>Report only: would withhold heartbeats: %1</source>
+        <translation>Nur melden: würde Herzschläge zurückhalten: %1</translation>
+    </message>
+    <message>
+        <source>Report only: checks pass again; heartbeats would resume</source>
+        <translation>Nur melden: Prüfungen bestehen wieder; Herzschläge würden fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Reset budget re-armed after %1 of passing checks (%2 forgotten)</source>
+        <translation>Reset-Budget wieder bereit nach %1 bestandener Prüfungen (%2 vergessen)</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be written: %1</source>
+        <translation>Der Zurückhalte-Eintrag konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be removed: %1</source>
+        <translation>Der Zurückhalte-Eintrag konnte nicht entfernt werden: %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be written: %1</source>
+        <translation>Das Reset-Verzeichnis konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Repair command %1 %2</source>
+        <translation>Reparaturbefehl %1 %2</translation>
+    </message>
+    <message>
+        <source>Checks count from %1 (%2 after boot)</source>
+        <translation>Prüfungen zählen ab %1 (%2 nach dem Start)</translation>
+    </message>
+    <message>
+        <source> since %1</source>
+        <translation> seit %1</translation>
+    </message>
+    <message>
+        <source>Reset budget counted as spent: the reset ledger could not be read</source>
+        <translation>Reset-Budget gilt als verbraucht: das Reset-Verzeichnis konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Reset budget spent: %1%2</source>
+        <translation>Reset-Budget verbraucht: %1%2</translation>
+    </message>
+    <message>
+        <source>; re-armed after %1 of passing checks</source>
+        <translation>; wieder bereit nach %1 bestandener Prüfungen</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue until then: %1</source>
+        <translation>; bis dahin gehen die Herzschläge weiter: %1</translation>
+    </message>
+    <message>
+        <source>Running the repair command; heartbeats continue until it ends: %1</source>
+        <translation>Reparaturbefehl läuft; bis er endet, gehen die Herzschläge weiter: %1</translation>
+    </message>
+    <message>
+        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
+        <translation>Reparaturbefehl beendet (%1); bis zur nächsten Prüfung gehen die Herzschläge weiter: %2</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue</source>
+        <translation>; die Herzschläge gehen weiter</translation>
+    </message>
+    <message>
+        <source>Withholding heartbeats: %1</source>
+        <translation>Herzschläge werden zurückgehalten: %1</translation>
+    </message>
+    <message>
+        <source>No resets counted</source>
+        <translation>Keine Resets gezählt</translation>
+    </message>
+    <message>
+        <source>%1 counted%2</source>
+        <translation>%1 gezählt%2</translation>
+    </message>
+    <message>
+        <source>%1, %2 left</source>
+        <translation>%1, %2 übrig</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPortLock</name>
+    <message>
+        <source>held by pid %1</source>
+        <translation>belegt von PID %1</translation>
+    </message>
+    <message>
+        <source>held by %1 (pid %2)</source>
+        <translation>belegt von %1 (PID %2)</translation>
+    </message>
+</context>
+<context>
+    <name>SerialThread</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Datei oder Verzeichnis nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open %1, error code %2</source>
+        <translation>%1 kann nicht geöffnet werden, Fehlercode %2</translation>
+    </message>
+    <message>
+        <source>Wait write request timeout %1</source>
+        <translation>Zeitüberschreitung beim Schreiben der Anfrage %1</translation>
+    </message>
+    <message>
+        <source>Wait read response timeout %1</source>
+        <translation>Zeitüberschreitung beim Lesen der Antwort %1</translation>
+    </message>
+</context>
+<context>
+    <name>StopAction</name>
+    <message>
+        <source>the system is shutting down</source>
+        <translation>das System fährt herunter</translation>
+    </message>
+    <message>
+        <source>whether the system is shutting down is not known (%1)</source>
+        <translation>ob das System herunterfährt, ist nicht bekannt (%1)</translation>
+    </message>
+    <message>
+        <source>a shutdown cannot be told apart on this system</source>
+        <translation>ein Herunterfahren ist auf diesem System nicht zu unterscheiden</translation>
+    </message>
+    <message>
+        <source>The board will reset this computer at %1 unless heartbeats resume</source>
+        <translation>Das Board setzt diesen Computer um %1 zurück, wenn die Herzschläge nicht wieder einsetzen</translation>
+    </message>
+    <message>
+        <source>The board&apos;s timer is paused: the board will not reset this computer until the service starts again and resumes it</source>
+        <translation>Der Timer des Boards ist angehalten: das Board setzt diesen Computer nicht zurück, bis der Dienst wieder startet und ihn fortsetzt</translation>
+    </message>
+</context>
+<context>
+    <name>SystemShutdownProbe</name>
+    <message>
+        <source>no system bus: %1</source>
+        <translation>kein Systembus: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsService</name>
+    <message>
+        <source>Register this program as the Windows service TarvelleMonitor, with its recovery actions and event source, and start it.</source>
+        <translation>Dieses Programm als Windows-Dienst TarvelleMonitor registrieren, mit seinen Wiederherstellungsaktionen und seiner Ereignisquelle, und starten.</translation>
+    </message>
+    <message>
+        <source>Stop the service TarvelleMonitor and remove it and its event source; settings and journal stay.</source>
+        <translation>Den Dienst TarvelleMonitor beenden und ihn samt Ereignisquelle entfernen; Einstellungen und Protokoll bleiben.</translation>
+    </message>
+    <message>
+        <source>Set the service&apos;s recovery actions: restart on failure.</source>
+        <translation>Die Wiederherstellungsaktionen des Dienstes setzen: bei einem Fehler neu starten.</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor installed and started</source>
+        <translation>Dienst TarvelleMonitor installiert und gestartet</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor removed</source>
+        <translation>Dienst TarvelleMonitor entfernt</translation>
+    </message>
+    <message>
+        <source>Recovery actions set</source>
+        <translation>Wiederherstellungsaktionen gesetzt</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1 started: journal %2</source>
+        <translation>Tarvelle Monitor %1 gestartet: Protokoll %2</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor stopped in order</source>
+        <translation>Tarvelle Monitor geordnet beendet</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsServiceHost</name>
+    <message>
+        <source>the service manager&apos;s stop</source>
+        <translation>das Beenden durch die Dienststeuerung</translation>
+    </message>
+    <message>
+        <source>the system&apos;s shutdown</source>
+        <translation>das Herunterfahren des Systems</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Feeds the Tarvelle USB watchdog board without a desktop: the service of Tarvelle Monitor.</source>
+        <translation>Versorgt das Tarvelle-USB-Watchdog-Board ohne Desktop: der Dienst von Tarvelle Monitor.</translation>
+    </message>
+    <message>
+        <source>Read the settings from this INI file instead of the user&apos;s own settings.</source>
+        <translation>Die Einstellungen aus dieser INI-Datei lesen statt aus den eigenen des Benutzers.</translation>
+    </message>
+    <message>
+        <source>Serve the control endpoint as the system&apos;s service (&quot;system&quot;: under $RUNTIME_DIRECTORY or /run/tarvelle-monitor) or as this user&apos;s (&quot;user&quot;: under $XDG_RUNTIME_DIR/tarvelle-monitor), or not at all (&quot;none&quot;, the default; on Windows the service started by the service manager serves the system pipe unless told otherwise).</source>
+        <translation>Den Steuerzugang als Systemdienst bereitstellen („system“: unter $RUNTIME_DIRECTORY oder /run/tarvelle-monitor), als der dieses Benutzers („user“: unter $XDG_RUNTIME_DIR/tarvelle-monitor) oder gar nicht („none“, die Voreinstellung; unter Windows stellt der von der Dienststeuerung gestartete Dienst die System-Pipe bereit, sofern nicht anders angegeben).</translation>
+    </message>
+    <message>
+        <source>Keep the metrics for node_exporter&apos;s textfile collector in this folder (over Metrics_dir).</source>
+        <translation>Die Metriken für den Textfile-Collector von node_exporter in diesem Ordner ablegen (statt in Metrics_dir).</translation>
+    </message>
+    <message>
+        <source>Send a heartbeat every this many milliseconds, %1 to %2 (default %2). A shorter interval only feeds the board more often: for tests and diagnostics.</source>
+        <translation>Alle so vielen Millisekunden einen Herzschlag senden, %1 bis %2 (Voreinstellung %2). Ein kürzerer Abstand versorgt das Board nur öfter: für Tests und Diagnose.</translation>
+    </message>
+    <message>
+        <source>Check the configuration file (the one --config names, or the FILE given after it) without starting: every problem on a line of its own, exit status 1 if there is any.</source>
+        <translation>Die Konfigurationsdatei prüfen (die von --config genannte oder die danach angegebene DATEI), ohne zu starten: jedes Problem auf einer eigenen Zeile, Exit-Status 1, wenn es eines gibt.</translation>
+    </message>
+    <message>
+        <source>With --check-config: the file to check.</source>
+        <translation>Mit --check-config: die zu prüfende Datei.</translation>
+    </message>
+    <message>
+        <source>--check-config needs a file, after it or in --config</source>
+        <translation>--check-config braucht eine Datei, danach oder in --config</translation>
+    </message>
+    <message>
+        <source>%1: no problems found</source>
+        <translation>%1: keine Probleme gefunden</translation>
+    </message>
+    <message>
+        <source>Only --check-config takes a file: %1</source>
+        <translation>Nur --check-config nimmt eine Datei: %1</translation>
+    </message>
+    <message>
+        <source>--control takes system, user or none, not %1</source>
+        <translation>--control nimmt system, user oder none, nicht %1</translation>
+    </message>
+    <message>
+        <source>--heartbeat-interval takes %1 to %2 milliseconds, not %3</source>
+        <translation>--heartbeat-interval nimmt %1 bis %2 Millisekunden, nicht %3</translation>
+    </message>
+</context>
+</TS>

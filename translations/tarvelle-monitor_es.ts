@@ -1,0 +1,1420 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>BoardRequest</name>
+    <message>
+        <source>heartbeat</source>
+        <translation>latido</translation>
+    </message>
+    <message>
+        <source>period of %1 min</source>
+        <translation>periodo de %1 min</translation>
+    </message>
+    <message>
+        <source>channel %1 set</source>
+        <translation>canal %1 activado</translation>
+    </message>
+    <message>
+        <source>channel %1 released</source>
+        <translation>canal %1 liberado</translation>
+    </message>
+    <message>
+        <source>self test reset</source>
+        <translation>autoprueba reset</translation>
+    </message>
+    <message>
+        <source>self test power</source>
+        <translation>autoprueba power</translation>
+    </message>
+    <message>
+        <source>board timer paused</source>
+        <translation>temporizador de la placa en pausa</translation>
+    </message>
+    <message>
+        <source>board timer resumed</source>
+        <translation>temporizador de la placa reanudado</translation>
+    </message>
+    <message>
+        <source>firmware version asked</source>
+        <translation>versión del firmware solicitada</translation>
+    </message>
+</context>
+<context>
+    <name>BoardReset</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source> at about %1</source>
+        <translation> hacia las %1</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld for %1</source>
+        <translation>después de retener los latidos durante %1</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld</source>
+        <translation>después de retener los latidos</translation>
+    </message>
+    <message>
+        <source>The board reset this computer%1, %2%3</source>
+        <translation>La placa reinició este equipo%1, %2%3</translation>
+    </message>
+    <message>
+        <source>The board may have reset this computer%1, %2%3; uncertain (power loss?): it started again sooner than the %4 period allows</source>
+        <translation>Puede que la placa haya reiniciado este equipo%1, %2%3; incierto (¿corte de corriente?): arrancó antes de lo que permite el periodo de %4</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help.</source>
+        <translation>Mostrar esta ayuda.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Mostrar la versión.</translation>
+    </message>
+    <message>
+        <source>Start with the window hidden in the system tray (shown anyway when there is no tray).</source>
+        <translation>Iniciar con la ventana oculta en la bandeja del sistema (se muestra igualmente si no hay bandeja).</translation>
+    </message>
+    <message>
+        <source>Heartbeat source for the Tarvelle USB watchdog board.</source>
+        <translation>Fuente de latidos para la placa de vigilancia USB Tarvelle.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Argumento inesperado «%1».</translation>
+    </message>
+    <message>
+        <source>Try &apos;tarvelle-monitor --help&apos;.</source>
+        <translation>Pruebe «tarvelle-monitor --help».</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigCheck</name>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 no existe</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a settings file</source>
+        <translation>%1 es una carpeta, no un archivo de ajustes</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>No se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; it is ignored (line %2)</source>
+        <translation>%1= no es un ajuste; se ignora (línea %2)</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; did you mean %3=? (line %2)</source>
+        <translation>%1= no es un ajuste; ¿quiso decir %3=? (línea %2)</translation>
+    </message>
+    <message>
+        <source>%1= is set on line %2 and again on line %3; the last one applies</source>
+        <translation>%1= se define en la línea %2 y otra vez en la línea %3; vale la última</translation>
+    </message>
+    <message>
+        <source>Port= is empty in %1</source>
+        <translation>Port= está vacío en %1</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port= (%2)</source>
+        <translation>%1 no define Port= (%2)</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port=</source>
+        <translation>%1 no define Port=</translation>
+    </message>
+    <message>
+        <source>%1; the settings in effect stay</source>
+        <translation>%1; se mantienen los ajustes vigentes</translation>
+    </message>
+    <message>
+        <source>%1: that would stop feeding the board on %2, so the settings in effect stay (to stop feeding it, stop the service)</source>
+        <translation>%1: eso dejaría de alimentar la placa en %2, así que se mantienen los ajustes vigentes (para dejar de alimentarla, detenga el servicio)</translation>
+    </message>
+    <message>
+        <source>%1: the service feeds no board</source>
+        <translation>%1: el servicio no alimenta ninguna placa</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleStopWatcher</name>
+    <message>
+        <source>the console&apos;s closing</source>
+        <translation>el cierre de la consola</translation>
+    </message>
+</context>
+<context>
+    <name>ControlOwner</name>
+    <message>
+        <source>Command from %1 through the control endpoint: %2</source>
+        <translation>Orden de %1 a través del punto de control: %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1 at the control endpoint: %2 (%3)</source>
+        <translation>Orden rechazada a %1 en el punto de control: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… y %1 solicitudes rechazadas más de %2</translation>
+    </message>
+    <message>
+        <source>Control client dropped: %1</source>
+        <translation>Cliente de control desconectado: %1</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Punto de control no servido: %1</translation>
+    </message>
+    <message>
+        <source>a client</source>
+        <translation>un cliente</translation>
+    </message>
+    <message>
+        <source>no port is chosen</source>
+        <translation>no se ha elegido ningún puerto</translation>
+    </message>
+</context>
+<context>
+    <name>EventJournal</name>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>the board was being fed normally</source>
+        <translation>la placa se alimentaba con normalidad</translation>
+    </message>
+    <message>
+        <source>heartbeats were being withheld</source>
+        <translation>se estaban reteniendo los latidos</translation>
+    </message>
+    <message>
+        <source>the board was not answering</source>
+        <translation>la placa no respondía</translation>
+    </message>
+    <message>
+        <source>the port was unavailable</source>
+        <translation>el puerto no estaba disponible</translation>
+    </message>
+    <message>
+        <source>the board timer was paused</source>
+        <translation>el temporizador de la placa estaba en pausa</translation>
+    </message>
+    <message>
+        <source>the board had not answered yet</source>
+        <translation>la placa aún no había respondido</translation>
+    </message>
+    <message>
+        <source>no port was chosen</source>
+        <translation>no se había elegido ningún puerto</translation>
+    </message>
+    <message>
+        <source>cannot move %1 aside; no more is written until it can be</source>
+        <translation>no se puede apartar %1; no se escribe nada más hasta que se pueda</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>no se puede crear la carpeta %1</translation>
+    </message>
+    <message>
+        <source>The event journal cannot be written: %1</source>
+        <translation>No se puede escribir el registro de eventos: %1</translation>
+    </message>
+    <message>
+        <source>no port chosen</source>
+        <translation>ningún puerto elegido</translation>
+    </message>
+    <message>
+        <source>port %1</source>
+        <translation>puerto %1</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1, %2</source>
+        <translation>Tarvelle Monitor %1 iniciado, %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Detenido en orden</translation>
+    </message>
+    <message>
+        <source>Menu: %1</source>
+        <translation>Menú: %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Orden de %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (channel %2 pulse of %3 ms)</source>
+        <translation>%1 (pulso de %3 ms en el canal %2)</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a pulse of %2 ms; released</source>
+        <translation>El canal %1 quedó activado por el final de la ejecución anterior durante un pulso de %2 ms; liberado</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a %2 pulse; released</source>
+        <translation>El canal %1 quedó activado por el final de la ejecución anterior durante un pulso %2; liberado</translation>
+    </message>
+    <message>
+        <source>Period set to %1 min</source>
+        <translation>Periodo fijado en %1 min</translation>
+    </message>
+    <message>
+        <source>Ping mode on, targets %1</source>
+        <translation>Modo ping activado, destinos %1</translation>
+    </message>
+    <message>
+        <source>Ping mode off</source>
+        <translation>Modo ping desactivado</translation>
+    </message>
+    <message>
+        <source>Last heartbeat written at %1</source>
+        <translation>Último latido escrito a las %1</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly</source>
+        <translation>La ejecución anterior terminó inesperadamente</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly after %1 (its last record)</source>
+        <translation>La ejecución anterior terminó inesperadamente después de las %1 (su última entrada)</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDialog</name>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Aún no hay eventos registrados en %1</translation>
+    </message>
+    <message>
+        <source>Event log</source>
+        <translation>Registro de eventos</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recargar</translation>
+    </message>
+</context>
+<context>
+    <name>HostCheck</name>
+    <message>
+        <source>%1 ping targets given; only the first %2 are checked</source>
+        <translation>Se indicaron %1 destinos de ping; solo se comprueban los %2 primeros</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTimeline</name>
+    <message>
+        <source>Protected</source>
+        <translation>Protegido</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Unprotected</source>
+        <translation>Sin protección</translation>
+    </message>
+    <message>
+        <source>Asleep</source>
+        <translation>En suspensión</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Sin ejecutarse</translation>
+    </message>
+    <message>
+        <source>No record</source>
+        <translation>Sin registro</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+</context>
+<context>
+    <name>LinkState</name>
+    <message>
+        <source>Join the dialout group (sudo usermod -aG dialout $USER), then log in again</source>
+        <translation>Únase al grupo dialout (sudo usermod -aG dialout $USER) y vuelva a iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Ping mode has no target: heartbeats go on unchecked</source>
+        <translation>El modo ping no tiene destino: los latidos siguen sin comprobación</translation>
+    </message>
+    <message>
+        <source>No port chosen</source>
+        <translation>Ningún puerto elegido</translation>
+    </message>
+    <message>
+        <source>Waiting for the board&apos;s first answer on %1</source>
+        <translation>Esperando la primera respuesta de la placa en %1</translation>
+    </message>
+    <message>
+        <source>Board answering on %1, last answer %2</source>
+        <translation>La placa responde en %1, última respuesta %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1, last answer %2</source>
+        <translation>La placa no responde en %1, última respuesta %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1</source>
+        <translation>La placa no responde en %1</translation>
+    </message>
+    <message>
+        <source>Port %1 refused by the service&apos;s device policy (%2)</source>
+        <translation>Puerto %1 rechazado por la política de dispositivos del servicio (%2)</translation>
+    </message>
+    <message>
+        <source>Port busy: %1</source>
+        <translation>Puerto ocupado: %1</translation>
+    </message>
+    <message>
+        <source>Port %1 unavailable</source>
+        <translation>Puerto %1 no disponible</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld</source>
+        <translation>Latidos retenidos</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld: %1</source>
+        <translation>Latidos retenidos: %1</translation>
+    </message>
+    <message>
+        <source>Board timer paused: computer sleeping</source>
+        <translation>Temporizador de la placa en pausa: equipo en suspensión</translation>
+    </message>
+    <message>
+        <source>Board timer paused</source>
+        <translation>Temporizador de la placa en pausa</translation>
+    </message>
+    <message>
+        <source>Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= (systemctl cat tarvelle-monitord)</source>
+        <translation>Permítalo con DeviceAllow= en la unidad, o revise su DevicePolicy= (systemctl cat tarvelle-monitord)</translation>
+    </message>
+    <message>
+        <source>Start tarvelle-monitord with --control user, and the tray program becomes its front end instead of opening the port</source>
+        <translation>Inicie tarvelle-monitord con --control user: el programa de la bandeja pasa a ser su interfaz en lugar de abrir el puerto</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor: %1</source>
+        <translation>Tarvelle Monitor: %1</translation>
+    </message>
+    <message>
+        <source>, period %1 min</source>
+        <translation>, periodo %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>LocalOwner</name>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Settings: %1</source>
+        <translation>Ajustes: %1</translation>
+    </message>
+    <message>
+        <source>Mqtt_host is set, but this build publishes nothing over MQTT</source>
+        <translation>Mqtt_host está definido, pero esta compilación no publica nada por MQTT</translation>
+    </message>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Aún no hay eventos registrados en %1</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Ajustes cambiados a través del punto de control: %1, pero no guardados: %2</translation>
+    </message>
+    <message>
+        <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
+        <translation>la placa en %1 no respondió al periodo de %2 min; puede que cuente otro periodo</translation>
+    </message>
+</context>
+<context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Suspensión no vigilada: no hay bus del sistema (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Suspensión no vigilada: el bus del sistema no puede pasar el bloqueo de inhibición</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Suspensión no vigilada: no se puede seguir a logind (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Suspensión no retenida: logind no dio ningún bloqueo de inhibición (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>tray program</source>
+        <translation>programa de la bandeja</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be used:
+
+%1</source>
+        <translation>Algunos ajustes guardados no se pudieron usar:
+
+%1</translation>
+    </message>
+    <message>
+        <source>%1 (not present)</source>
+        <translation>%1 (no presente)</translation>
+    </message>
+    <message>
+        <source>Device fw version: </source>
+        <translation>Versión del firmware del dispositivo: </translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Metrics folder...</source>
+        <translation>Carpeta de métricas…</translation>
+    </message>
+    <message>
+        <source>Folder of node_exporter&apos;s textfile collector</source>
+        <translation>Carpeta del recolector textfile de node_exporter</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quit Tarvelle Monitor? Heartbeats stop, and the board resets this computer within %n min.</source>
+        <translation>
+            <numerusform>¿Salir de Tarvelle Monitor? Los latidos se detienen y la placa reinicia este equipo en %n minuto.</numerusform>
+            <numerusform>¿Salir de Tarvelle Monitor? Los latidos se detienen y la placa reinicia este equipo en %n minutos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1
+Heartbeat source for the Tarvelle USB watchdog board.
+Copyright 2026 Brumholt. Free software under the GNU GPL, version 2 or later.</source>
+        <translation>Tarvelle Monitor %1
+Fuente de latidos para la placa de vigilancia USB Tarvelle.
+Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Device info</source>
+        <translation>Información del dispositivo</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Set 1</source>
+        <translation>Activar (1)</translation>
+    </message>
+    <message>
+        <source>Set 0</source>
+        <translation>Liberar (0)</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Inicio automático</translation>
+    </message>
+    <message>
+        <source>Ping mode</source>
+        <translation>Modo ping</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Event log…</source>
+        <translation>Registro de eventos…</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Enter remote address here:&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Introduzca aquí la dirección remota:&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Any target answers</source>
+        <translation>Algún destino responde</translation>
+    </message>
+    <message>
+        <source>All targets answer</source>
+        <translation>Todos los destinos responden</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Ping TimeOut&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Espera del ping&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Hold-off after boot</source>
+        <translation>Espera tras el arranque</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>Reset budget</source>
+        <translation>Presupuesto de reinicios</translation>
+    </message>
+    <message>
+        <source> resets</source>
+        <translation> reinicios</translation>
+    </message>
+    <message>
+        <source>Report only: never withhold heartbeats</source>
+        <translation>Solo informar: no retener nunca los latidos</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>min.</source>
+        <translation>min.</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+    <message>
+        <source>Channel 3</source>
+        <translation>Canal 3</translation>
+    </message>
+    <message>
+        <source>Channel 4</source>
+        <translation>Canal 4</translation>
+    </message>
+    <message>
+        <source>Self test</source>
+        <translation>Autoprueba</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Temporizador</translation>
+    </message>
+</context>
+<context>
+    <name>Monitor</name>
+    <message>
+        <source>Computer going to sleep: board timer paused</source>
+        <translation>El equipo entra en suspensión: temporizador de la placa en pausa</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer stays paused from the menu</source>
+        <translation>El equipo se ha despertado: el temporizador de la placa sigue en pausa desde el menú</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer resumed</source>
+        <translation>El equipo se ha despertado: temporizador de la placa reanudado</translation>
+    </message>
+    <message>
+        <source>Metrics file: %1</source>
+        <translation>Archivo de métricas: %1</translation>
+    </message>
+    <message>
+        <source>Port %1 is given up once the pulse under way on it has ended</source>
+        <translation>Se abandona el puerto %1 cuando termine el pulso en curso en él</translation>
+    </message>
+    <message>
+        <source>The port moves from %1 to %2 once the pulse under way has ended on %1</source>
+        <translation>El puerto pasa de %1 a %2 cuando termine el pulso en curso en %1</translation>
+    </message>
+    <message>
+        <source>Board timer paused for the stop</source>
+        <translation>Temporizador de la placa en pausa para la parada</translation>
+    </message>
+    <message>
+        <source>Board timer still paused from the menu, as the previous run left it</source>
+        <translation>Temporizador de la placa aún en pausa desde el menú, como lo dejó la ejecución anterior</translation>
+    </message>
+    <message>
+        <source>Board timer resumed: the previous run left it paused (%1)</source>
+        <translation>Temporizador de la placa reanudado: la ejecución anterior lo dejó en pausa (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Muestra el estado del programa que alimenta la placa de vigilancia Tarvelle, o le envía una orden.
+
+Órdenes:
+  status [--json]          el estado del enlace, como lo muestra la línea de estado
+  check                    comprobación de monitorización: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
+  period N                 el periodo de vigilancia, de 1 a 9 minutos
+  pulse 3|4 reset|power    activa un canal y lo libera tras la duración
+  set 3|4, release 3|4     activa o libera un canal
+  test 1|2                 la autoprueba de la placa: 1 reset, 2 power
+  pause, resume            pausa o reanuda el temporizador de la placa
+  firmware                 la versión del firmware de la placa
+  reload                   el propietario vuelve a leer sus ajustes
+
+Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún propietario responde;
+check: los códigos de arriba, y 3 para un error de uso.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status: todos los campos, en JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events: cuántas líneas.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events: seguir mostrando eventos nuevos hasta que el propietario se detenga.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Preguntar al propietario en este socket (o tubería) en lugar del del sistema y luego del del usuario; puede darse más de una vez.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Segundos de espera de una respuesta (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Qué hacer.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n admite un número de líneas, 1 o más</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout admite un número de segundos</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>no se indicó ninguna orden</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>ninguna orden se llama «%1»</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 admite %2 argumento(s)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period admite de %1 a %2 minutos</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse admite %1 o %2, y luego reset o power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 admite el canal %2 o %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test admite %1 (reset) o %2 (power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json es para status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow es para events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>estado desconocido «%1»: %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>el propietario cerró la conexión</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1: hecho por %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Firmware %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (periodo %2 min, alimentada por %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>ningún Tarvelle Monitor responde (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>ningún Tarvelle Monitor responde: %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>la placa no indicó su versión del firmware en %1 s</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>sin respuesta en %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propietario</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorPublishing</name>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT: %1</translation>
+    </message>
+    <message>
+        <source>MQTT: publishing to %1:%2 as %3</source>
+        <translation>MQTT: publicando en %1:%2 como %3</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorService</name>
+    <message>
+        <source>ping mode off</source>
+        <translation>modo ping desactivado</translation>
+    </message>
+    <message>
+        <source>ping mode on %1 (%2 ms)</source>
+        <translation>modo ping activado %1 (%2 ms)</translation>
+    </message>
+    <message>
+        <source>no address</source>
+        <translation>sin dirección</translation>
+    </message>
+    <message>
+        <source>system service</source>
+        <translation>servicio del sistema</translation>
+    </message>
+    <message>
+        <source>user service</source>
+        <translation>servicio de usuario</translation>
+    </message>
+    <message>
+        <source>No answer yet from the board on %1, %2 s after the first request</source>
+        <translation>Aún no hay respuesta de la placa en %1, %2 s después de la primera solicitud</translation>
+    </message>
+    <message>
+        <source>Reloading the settings</source>
+        <translation>Recargando los ajustes</translation>
+    </message>
+    <message>
+        <source>Reload refused: %1</source>
+        <translation>Recarga rechazada: %1</translation>
+    </message>
+    <message>
+        <source>Settings reloaded, but %1</source>
+        <translation>Ajustes recargados, pero %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Orden de %1: %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1: %2 (%3)</source>
+        <translation>Orden rechazada a %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… y %1 solicitudes rechazadas más de %2</translation>
+    </message>
+    <message>
+        <source>%1 overrides %2 of %3</source>
+        <translation>%1 sustituye %2 de %3</translation>
+    </message>
+    <message>
+        <source>, a heartbeat every %1 ms</source>
+        <translation>, un latido cada %1 ms</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1 without a port: idle, nothing is sent. %2 (journal %3%4)</source>
+        <translation>Tarvelle Monitor %1 iniciado sin puerto: inactivo, no se envía nada. %2 (registro %3%4)</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 min, %6%7</source>
+        <translation>Tarvelle Monitor %1 iniciado: ajustes %2, registro %3, puerto %4, periodo %5 min, %6%7</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Punto de control no servido: %1</translation>
+    </message>
+    <message>
+        <source>Set Port= in %1, then reload the service</source>
+        <translation>Defina Port= en %1 y luego recargue el servicio</translation>
+    </message>
+    <message>
+        <source>No configuration file %1; the defaults apply</source>
+        <translation>No hay archivo de configuración %1; se aplican los valores predeterminados</translation>
+    </message>
+    <message>
+        <source>PingTimeOut=%1 is not shorter than the heartbeat interval of %2 ms: a reply that takes longer than the interval counts as none</source>
+        <translation>PingTimeOut=%1 no es más corto que el intervalo de latidos de %2 ms: una respuesta que tarde más que el intervalo cuenta como ninguna</translation>
+    </message>
+    <message>
+        <source>Settings reloaded: port %1, period %2 min, %3</source>
+        <translation>Ajustes recargados: puerto %1, periodo %2 min, %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, kept in %2</source>
+        <translation>Ajustes cambiados a través del punto de control: %1, guardados en %2</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Ajustes cambiados a través del punto de control: %1, pero no guardados: %2</translation>
+    </message>
+    <message>
+        <source>Stopping on %1</source>
+        <translation>Deteniéndose por %1</translation>
+    </message>
+    <message>
+        <source>Stop_action=pause, but %1. %2</source>
+        <translation>Stop_action=pause, pero %1. %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Detenido en orden</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorSettings</name>
+    <message>
+        <source>%1 is a folder, not a settings file; the defaults apply</source>
+        <translation>%1 es una carpeta, no un archivo de ajustes; se aplican los valores predeterminados</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings in %1; the defaults apply</source>
+        <translation>No se pueden leer los ajustes de %1; se aplican los valores predeterminados</translation>
+    </message>
+    <message>
+        <source>%1 is not in INI form; what could be read applies</source>
+        <translation>%1 no está en formato INI; se aplica lo que se pudo leer</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number; using the default, %3</source>
+        <translation>%1=%2 no es un número entero; se usa el valor predeterminado, %3</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable; using %3</source>
+        <translation>%1=%2 no es utilizable; se usa %3</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3%4</source>
+        <translation>%1=%2 no es un valor sí/no (yes/no, on/off, true/false, 1/0); se usa %3%4</translation>
+    </message>
+    <message>
+        <source>, which keeps feeding the board</source>
+        <translation>, que sigue alimentando la placa</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not pause or count; using count</source>
+        <translation>%1=%2 no es pause ni count; se usa count</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not %3 or %4; using %3</source>
+        <translation>%1=%2 no es %3 ni %4; se usa %3</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 targets; only the first %3 are checked</source>
+        <translation>%1 indica %2 destinos; solo se comprueban los %3 primeros</translation>
+    </message>
+    <message>
+        <source>Ping mode is on, but %1=%2 names no usable target: no heartbeat is sent</source>
+        <translation>El modo ping está activado, pero %1=%2 no nombra ningún destino utilizable: no se envía ningún latido</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number from 0 to %3; using %4</source>
+        <translation>%1=%2 no es un número entero de 0 a %3; se usa %4</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3, which keeps feeding the board</source>
+        <translation>%1=%2 no es un valor sí/no (yes/no, on/off, true/false, 1/0); se usa %3, que sigue alimentando la placa</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable (%3); no repair command is run</source>
+        <translation>%1=%2 no es utilizable (%3); no se ejecuta ninguna orden de reparación</translation>
+    </message>
+</context>
+<context>
+    <name>PauseMark</name>
+    <message>
+        <source>paused from the menu</source>
+        <translation>en pausa desde el menú</translation>
+    </message>
+    <message>
+        <source>computer sleeping</source>
+        <translation>equipo en suspensión</translation>
+    </message>
+    <message>
+        <source>the service stopped</source>
+        <translation>el servicio se detuvo</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Suspensión no vigilada: no hay clase de ventana (error %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Suspensión no vigilada: no hay ventana (error %1)</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectionNotifier</name>
+    <message>
+        <source>Protection lost</source>
+        <translation>Protección perdida</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Protección restablecida</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteOwner</name>
+    <message>
+        <source>Not fed: no program answers for the board</source>
+        <translation>Sin alimentar: ningún programa responde por la placa</translation>
+    </message>
+    <message>
+        <source>Fed by the %1</source>
+        <translation>Alimentada por el %1</translation>
+    </message>
+    <message>
+        <source>No events from the program that feeds the board</source>
+        <translation>No hay eventos del programa que alimenta la placa</translation>
+    </message>
+    <message>
+        <source>No program that feeds the board can be reached: %1</source>
+        <translation>No se puede contactar con ningún programa que alimente la placa: %1</translation>
+    </message>
+    <message>
+        <source>The %1 stopped at %2: nothing feeds the board</source>
+        <translation>El %1 se detuvo a las %2: nada alimenta la placa</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propietario</translation>
+    </message>
+    <message>
+        <source>Protection lost</source>
+        <translation>Protección perdida</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Protección restablecida</translation>
+    </message>
+    <message>
+        <source>Not sent: no program answers for the board</source>
+        <translation>No enviado: ningún programa responde por la placa</translation>
+    </message>
+</context>
+<context>
+    <name>RepairCommand</name>
+    <message>
+        <source>no program named</source>
+        <translation>no se indicó ningún programa</translation>
+    </message>
+    <message>
+        <source>the program %1 looks like an option</source>
+        <translation>el programa %1 parece una opción</translation>
+    </message>
+    <message>
+        <source>exited with %1 after %2</source>
+        <translation>terminó con %1 después de %2</translation>
+    </message>
+    <message>
+        <source>crashed after %1</source>
+        <translation>falló después de %1</translation>
+    </message>
+    <message>
+        <source>was stopped at its time limit of %1</source>
+        <translation>se detuvo en su límite de tiempo de %1</translation>
+    </message>
+    <message>
+        <source>could not be started: %1</source>
+        <translation>no se pudo iniciar: %1</translation>
+    </message>
+    <message>
+        <source>; output: %1</source>
+        <translation>; salida: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResetGuard</name>
+    <message>
+        <source>1 reset</source>
+        <translation>1 reinicio</translation>
+    </message>
+    <message>
+        <source>%1 resets</source>
+        <translation>%1 reinicios</translation>
+    </message>
+    <message>
+        <source>An unreadable withholding record was removed and counted as an uncertain reset: %1</source>
+        <translation>Se eliminó un registro de retención ilegible y se contó como reinicio incierto: %1</translation>
+    </message>
+    <message>
+        <source>; kept as %1</source>
+        <translation>; guardado como %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read and starts empty: %1%2</source>
+        <translation>No se pudo leer el registro de reinicios y empieza vacío: %1%2</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1</source>
+        <translation>No se pudo leer el registro de reinicios: %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1%2; the reset budget counts as spent (%3 assumed), so failing checks do not withhold heartbeats until it re-arms</source>
+        <translation>No se pudo leer el registro de reinicios: %1%2; el presupuesto de reinicios cuenta como agotado (%3 supuestos), así que las comprobaciones fallidas no retienen latidos hasta que se rearme</translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
+        <translation>Las comprobaciones fallan (%1): ejecutando la orden de reparación %2 (límite de tiempo %3)</translation>
+    </message>
+    <message>
+        <source>Checks fail during the hold-off after boot (%1); they count from %2, heartbeats continue until then</source>
+        <translation>Las comprobaciones fallan durante la espera tras el arranque (%1); cuentan desde las %2, los latidos siguen hasta entonces</translation>
+    </message>
+    <message>
+        <source>Report only: would withhold heartbeats: %1</source>
+        <translation>Solo informar: se retendrían los latidos: %1</translation>
+    </message>
+    <message>
+        <source>Report only: checks pass again; heartbeats would resume</source>
+        <translation>Solo informar: las comprobaciones vuelven a pasar; los latidos se reanudarían</translation>
+    </message>
+    <message>
+        <source>Reset budget re-armed after %1 of passing checks (%2 forgotten)</source>
+        <translation>Presupuesto de reinicios rearmado después de %1 de comprobaciones superadas (%2 olvidados)</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be written: %1</source>
+        <translation>No se pudo escribir el registro de retención: %1</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be removed: %1</source>
+        <translation>No se pudo eliminar el registro de retención: %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be written: %1</source>
+        <translation>No se pudo escribir el registro de reinicios: %1</translation>
+    </message>
+    <message>
+        <source>Repair command %1 %2</source>
+        <translation>Orden de reparación %1 %2</translation>
+    </message>
+    <message>
+        <source>Checks count from %1 (%2 after boot)</source>
+        <translation>Las comprobaciones cuentan desde las %1 (%2 después del arranque)</translation>
+    </message>
+    <message>
+        <source> since %1</source>
+        <translation> desde %1</translation>
+    </message>
+    <message>
+        <source>Reset budget counted as spent: the reset ledger could not be read</source>
+        <translation>Presupuesto de reinicios contado como agotado: no se pudo leer el registro de reinicios</translation>
+    </message>
+    <message>
+        <source>Reset budget spent: %1%2</source>
+        <translation>Presupuesto de reinicios agotado: %1%2</translation>
+    </message>
+    <message>
+        <source>; re-armed after %1 of passing checks</source>
+        <translation>; rearmado después de %1 de comprobaciones superadas</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue until then: %1</source>
+        <translation>; los latidos siguen hasta entonces: %1</translation>
+    </message>
+    <message>
+        <source>Running the repair command; heartbeats continue until it ends: %1</source>
+        <translation>Ejecutando la orden de reparación; los latidos siguen hasta que termine: %1</translation>
+    </message>
+    <message>
+        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
+        <translation>Orden de reparación terminada (%1); los latidos siguen hasta la próxima comprobación: %2</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue</source>
+        <translation>; los latidos siguen</translation>
+    </message>
+    <message>
+        <source>Withholding heartbeats: %1</source>
+        <translation>Reteniendo latidos: %1</translation>
+    </message>
+    <message>
+        <source>No resets counted</source>
+        <translation>Ningún reinicio contado</translation>
+    </message>
+    <message>
+        <source>%1 counted%2</source>
+        <translation>%1 contado(s)%2</translation>
+    </message>
+    <message>
+        <source>%1, %2 left</source>
+        <translation>%1, quedan %2</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPortLock</name>
+    <message>
+        <source>held by pid %1</source>
+        <translation>ocupado por el pid %1</translation>
+    </message>
+    <message>
+        <source>held by %1 (pid %2)</source>
+        <translation>ocupado por %1 (pid %2)</translation>
+    </message>
+</context>
+<context>
+    <name>SerialThread</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No existe el archivo o el directorio</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open %1, error code %2</source>
+        <translation>No se puede abrir %1, código de error %2</translation>
+    </message>
+    <message>
+        <source>Wait write request timeout %1</source>
+        <translation>Tiempo de espera agotado al escribir la solicitud %1</translation>
+    </message>
+    <message>
+        <source>Wait read response timeout %1</source>
+        <translation>Tiempo de espera agotado al leer la respuesta %1</translation>
+    </message>
+</context>
+<context>
+    <name>StopAction</name>
+    <message>
+        <source>the system is shutting down</source>
+        <translation>el sistema se está apagando</translation>
+    </message>
+    <message>
+        <source>whether the system is shutting down is not known (%1)</source>
+        <translation>no se sabe si el sistema se está apagando (%1)</translation>
+    </message>
+    <message>
+        <source>a shutdown cannot be told apart on this system</source>
+        <translation>en este sistema no se puede distinguir un apagado</translation>
+    </message>
+    <message>
+        <source>The board will reset this computer at %1 unless heartbeats resume</source>
+        <translation>La placa reiniciará este equipo a las %1 si no se reanudan los latidos</translation>
+    </message>
+    <message>
+        <source>The board&apos;s timer is paused: the board will not reset this computer until the service starts again and resumes it</source>
+        <translation>El temporizador de la placa está en pausa: la placa no reiniciará este equipo hasta que el servicio vuelva a iniciarse y lo reanude</translation>
+    </message>
+</context>
+<context>
+    <name>SystemShutdownProbe</name>
+    <message>
+        <source>no system bus: %1</source>
+        <translation>no hay bus del sistema: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsService</name>
+    <message>
+        <source>Register this program as the Windows service TarvelleMonitor, with its recovery actions and event source, and start it.</source>
+        <translation>Registrar este programa como el servicio de Windows TarvelleMonitor, con sus acciones de recuperación y su origen de eventos, e iniciarlo.</translation>
+    </message>
+    <message>
+        <source>Stop the service TarvelleMonitor and remove it and its event source; settings and journal stay.</source>
+        <translation>Detener el servicio TarvelleMonitor y eliminarlo junto con su origen de eventos; los ajustes y el registro se conservan.</translation>
+    </message>
+    <message>
+        <source>Set the service&apos;s recovery actions: restart on failure.</source>
+        <translation>Definir las acciones de recuperación del servicio: reiniciar en caso de fallo.</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor installed and started</source>
+        <translation>Servicio TarvelleMonitor instalado e iniciado</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor removed</source>
+        <translation>Servicio TarvelleMonitor eliminado</translation>
+    </message>
+    <message>
+        <source>Recovery actions set</source>
+        <translation>Acciones de recuperación definidas</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1 started: journal %2</source>
+        <translation>Tarvelle Monitor %1 iniciado: registro %2</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor stopped in order</source>
+        <translation>Tarvelle Monitor detenido en orden</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsServiceHost</name>
+    <message>
+        <source>the service manager&apos;s stop</source>
+        <translation>la parada del administrador de servicios</translation>
+    </message>
+    <message>
+        <source>the system&apos;s shutdown</source>
+        <translation>el apagado del sistema</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Feeds the Tarvelle USB watchdog board without a desktop: the service of Tarvelle Monitor.</source>
+        <translation>Alimenta la placa de vigilancia USB Tarvelle sin escritorio: el servicio de Tarvelle Monitor.</translation>
+    </message>
+    <message>
+        <source>Read the settings from this INI file instead of the user&apos;s own settings.</source>
+        <translation>Leer los ajustes de este archivo INI en lugar de los ajustes propios del usuario.</translation>
+    </message>
+    <message>
+        <source>Serve the control endpoint as the system&apos;s service (&quot;system&quot;: under $RUNTIME_DIRECTORY or /run/tarvelle-monitor) or as this user&apos;s (&quot;user&quot;: under $XDG_RUNTIME_DIR/tarvelle-monitor), or not at all (&quot;none&quot;, the default; on Windows the service started by the service manager serves the system pipe unless told otherwise).</source>
+        <translation>Servir el punto de control como servicio del sistema («system»: en $RUNTIME_DIRECTORY o /run/tarvelle-monitor), como el de este usuario («user»: en $XDG_RUNTIME_DIR/tarvelle-monitor) o no servirlo («none», el valor predeterminado; en Windows, el servicio iniciado por el administrador de servicios sirve la tubería del sistema salvo que se indique otra cosa).</translation>
+    </message>
+    <message>
+        <source>Keep the metrics for node_exporter&apos;s textfile collector in this folder (over Metrics_dir).</source>
+        <translation>Guardar las métricas para el recolector textfile de node_exporter en esta carpeta (en lugar de Metrics_dir).</translation>
+    </message>
+    <message>
+        <source>Send a heartbeat every this many milliseconds, %1 to %2 (default %2). A shorter interval only feeds the board more often: for tests and diagnostics.</source>
+        <translation>Enviar un latido cada tantos milisegundos, de %1 a %2 (%2 por defecto). Un intervalo más corto solo alimenta la placa más a menudo: para pruebas y diagnóstico.</translation>
+    </message>
+    <message>
+        <source>Check the configuration file (the one --config names, or the FILE given after it) without starting: every problem on a line of its own, exit status 1 if there is any.</source>
+        <translation>Comprobar el archivo de configuración (el que nombra --config, o el ARCHIVO indicado después) sin iniciar: cada problema en su propia línea, estado de salida 1 si hay alguno.</translation>
+    </message>
+    <message>
+        <source>With --check-config: the file to check.</source>
+        <translation>Con --check-config: el archivo que se comprueba.</translation>
+    </message>
+    <message>
+        <source>--check-config needs a file, after it or in --config</source>
+        <translation>--check-config necesita un archivo, detrás o en --config</translation>
+    </message>
+    <message>
+        <source>%1: no problems found</source>
+        <translation>%1: no se encontraron problemas</translation>
+    </message>
+    <message>
+        <source>Only --check-config takes a file: %1</source>
+        <translation>Solo --check-config admite un archivo: %1</translation>
+    </message>
+    <message>
+        <source>--control takes system, user or none, not %1</source>
+        <translation>--control admite system, user o none, no %1</translation>
+    </message>
+    <message>
+        <source>--heartbeat-interval takes %1 to %2 milliseconds, not %3</source>
+        <translation>--heartbeat-interval admite de %1 a %2 milisegundos, no %3</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,1420 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>BoardRequest</name>
+    <message>
+        <source>heartbeat</source>
+        <translation>battement</translation>
+    </message>
+    <message>
+        <source>period of %1 min</source>
+        <translation>période de %1 min</translation>
+    </message>
+    <message>
+        <source>channel %1 set</source>
+        <translation>canal %1 activé</translation>
+    </message>
+    <message>
+        <source>channel %1 released</source>
+        <translation>canal %1 relâché</translation>
+    </message>
+    <message>
+        <source>self test reset</source>
+        <translation>autotest reset</translation>
+    </message>
+    <message>
+        <source>self test power</source>
+        <translation>autotest power</translation>
+    </message>
+    <message>
+        <source>board timer paused</source>
+        <translation>minuterie de la carte en pause</translation>
+    </message>
+    <message>
+        <source>board timer resumed</source>
+        <translation>minuterie de la carte reprise</translation>
+    </message>
+    <message>
+        <source>firmware version asked</source>
+        <translation>version du micrologiciel demandée</translation>
+    </message>
+</context>
+<context>
+    <name>BoardReset</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source> at about %1</source>
+        <translation> vers %1</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld for %1</source>
+        <translation>après que les battements ont été retenus pendant %1</translation>
+    </message>
+    <message>
+        <source>after heartbeats were withheld</source>
+        <translation>après que les battements ont été retenus</translation>
+    </message>
+    <message>
+        <source>The board reset this computer%1, %2%3</source>
+        <translation>La carte a réinitialisé cet ordinateur%1, %2%3</translation>
+    </message>
+    <message>
+        <source>The board may have reset this computer%1, %2%3; uncertain (power loss?): it started again sooner than the %4 period allows</source>
+        <translation>La carte a peut-être réinitialisé cet ordinateur%1, %2%3 ; incertain (coupure de courant ?) : il a redémarré plus tôt que la période de %4 ne le permet</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help.</source>
+        <translation>Afficher cette aide.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Afficher la version.</translation>
+    </message>
+    <message>
+        <source>Start with the window hidden in the system tray (shown anyway when there is no tray).</source>
+        <translation>Démarrer avec la fenêtre cachée dans la zone de notification (affichée malgré tout sans zone de notification).</translation>
+    </message>
+    <message>
+        <source>Heartbeat source for the Tarvelle USB watchdog board.</source>
+        <translation>Source de battements pour la carte chien de garde USB Tarvelle.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Argument inattendu « %1 ».</translation>
+    </message>
+    <message>
+        <source>Try &apos;tarvelle-monitor --help&apos;.</source>
+        <translation>Essayez « tarvelle-monitor --help ».</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigCheck</name>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a settings file</source>
+        <translation>%1 est un dossier, pas un fichier de réglages</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; it is ignored (line %2)</source>
+        <translation>%1= n&apos;est pas un réglage ; il est ignoré (ligne %2)</translation>
+    </message>
+    <message>
+        <source>%1= is not a setting; did you mean %3=? (line %2)</source>
+        <translation>%1= n&apos;est pas un réglage ; vouliez-vous dire %3= ? (ligne %2)</translation>
+    </message>
+    <message>
+        <source>%1= is set on line %2 and again on line %3; the last one applies</source>
+        <translation>%1= est défini à la ligne %2 puis à la ligne %3 ; la dernière s&apos;applique</translation>
+    </message>
+    <message>
+        <source>Port= is empty in %1</source>
+        <translation>Port= est vide dans %1</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port= (%2)</source>
+        <translation>%1 ne définit pas Port= (%2)</translation>
+    </message>
+    <message>
+        <source>%1 sets no Port=</source>
+        <translation>%1 ne définit pas Port=</translation>
+    </message>
+    <message>
+        <source>%1; the settings in effect stay</source>
+        <translation>%1 ; les réglages en vigueur restent</translation>
+    </message>
+    <message>
+        <source>%1: that would stop feeding the board on %2, so the settings in effect stay (to stop feeding it, stop the service)</source>
+        <translation>%1 : cela cesserait d&apos;alimenter la carte sur %2, donc les réglages en vigueur restent (pour cesser de l&apos;alimenter, arrêtez le service)</translation>
+    </message>
+    <message>
+        <source>%1: the service feeds no board</source>
+        <translation>%1 : le service n&apos;alimente aucune carte</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleStopWatcher</name>
+    <message>
+        <source>the console&apos;s closing</source>
+        <translation>la fermeture de la console</translation>
+    </message>
+</context>
+<context>
+    <name>ControlOwner</name>
+    <message>
+        <source>Command from %1 through the control endpoint: %2</source>
+        <translation>Commande de %1 par le point de contrôle : %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1 at the control endpoint: %2 (%3)</source>
+        <translation>Commande refusée à %1 au point de contrôle : %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… et %1 autres requêtes refusées de %2</translation>
+    </message>
+    <message>
+        <source>Control client dropped: %1</source>
+        <translation>Client de contrôle déconnecté : %1</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Point de contrôle non servi : %1</translation>
+    </message>
+    <message>
+        <source>a client</source>
+        <translation>un client</translation>
+    </message>
+    <message>
+        <source>no port is chosen</source>
+        <translation>aucun port n&apos;est choisi</translation>
+    </message>
+</context>
+<context>
+    <name>EventJournal</name>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>the board was being fed normally</source>
+        <translation>la carte était alimentée normalement</translation>
+    </message>
+    <message>
+        <source>heartbeats were being withheld</source>
+        <translation>les battements étaient retenus</translation>
+    </message>
+    <message>
+        <source>the board was not answering</source>
+        <translation>la carte ne répondait pas</translation>
+    </message>
+    <message>
+        <source>the port was unavailable</source>
+        <translation>le port était indisponible</translation>
+    </message>
+    <message>
+        <source>the board timer was paused</source>
+        <translation>la minuterie de la carte était en pause</translation>
+    </message>
+    <message>
+        <source>the board had not answered yet</source>
+        <translation>la carte n&apos;avait pas encore répondu</translation>
+    </message>
+    <message>
+        <source>no port was chosen</source>
+        <translation>aucun port n&apos;était choisi</translation>
+    </message>
+    <message>
+        <source>cannot move %1 aside; no more is written until it can be</source>
+        <translation>impossible de mettre %1 de côté ; plus rien n&apos;est écrit tant que ce n&apos;est pas possible</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>impossible de créer le dossier %1</translation>
+    </message>
+    <message>
+        <source>The event journal cannot be written: %1</source>
+        <translation>Le journal des événements ne peut pas être écrit : %1</translation>
+    </message>
+    <message>
+        <source>no port chosen</source>
+        <translation>aucun port choisi</translation>
+    </message>
+    <message>
+        <source>port %1</source>
+        <translation>port %1</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1, %2</source>
+        <translation>Tarvelle Monitor %1 démarré, %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Arrêté proprement</translation>
+    </message>
+    <message>
+        <source>Menu: %1</source>
+        <translation>Menu : %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Commande de %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 (channel %2 pulse of %3 ms)</source>
+        <translation>%1 (impulsion de %3 ms sur le canal %2)</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a pulse of %2 ms; released</source>
+        <translation>Le canal %1 est resté activé par la fin du lancement précédent pendant une impulsion de %2 ms ; relâché</translation>
+    </message>
+    <message>
+        <source>Channel %1 was left set by the previous run&apos;s end during a %2 pulse; released</source>
+        <translation>Le canal %1 est resté activé par la fin du lancement précédent pendant une impulsion %2 ; relâché</translation>
+    </message>
+    <message>
+        <source>Period set to %1 min</source>
+        <translation>Période réglée sur %1 min</translation>
+    </message>
+    <message>
+        <source>Ping mode on, targets %1</source>
+        <translation>Mode ping activé, cibles %1</translation>
+    </message>
+    <message>
+        <source>Ping mode off</source>
+        <translation>Mode ping désactivé</translation>
+    </message>
+    <message>
+        <source>Last heartbeat written at %1</source>
+        <translation>Dernier battement écrit à %1</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly</source>
+        <translation>Le lancement précédent s&apos;est terminé de façon inattendue</translation>
+    </message>
+    <message>
+        <source>The previous run ended unexpectedly after %1 (its last record)</source>
+        <translation>Le lancement précédent s&apos;est terminé de façon inattendue après %1 (sa dernière entrée)</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDialog</name>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Aucun événement enregistré pour l&apos;instant dans %1</translation>
+    </message>
+    <message>
+        <source>Event log</source>
+        <translation>Journal des événements</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recharger</translation>
+    </message>
+</context>
+<context>
+    <name>HostCheck</name>
+    <message>
+        <source>%1 ping targets given; only the first %2 are checked</source>
+        <translation>%1 cibles ping indiquées ; seules les %2 premières sont vérifiées</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTimeline</name>
+    <message>
+        <source>Protected</source>
+        <translation>Protégé</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Unprotected</source>
+        <translation>Non protégé</translation>
+    </message>
+    <message>
+        <source>Asleep</source>
+        <translation>En veille</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>No record</source>
+        <translation>Aucune entrée</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+</context>
+<context>
+    <name>LinkState</name>
+    <message>
+        <source>Join the dialout group (sudo usermod -aG dialout $USER), then log in again</source>
+        <translation>Rejoignez le groupe dialout (sudo usermod -aG dialout $USER), puis reconnectez-vous</translation>
+    </message>
+    <message>
+        <source>Ping mode has no target: heartbeats go on unchecked</source>
+        <translation>Le mode ping n&apos;a pas de cible : les battements continuent sans vérification</translation>
+    </message>
+    <message>
+        <source>No port chosen</source>
+        <translation>Aucun port choisi</translation>
+    </message>
+    <message>
+        <source>Waiting for the board&apos;s first answer on %1</source>
+        <translation>En attente de la première réponse de la carte sur %1</translation>
+    </message>
+    <message>
+        <source>Board answering on %1, last answer %2</source>
+        <translation>La carte répond sur %1, dernière réponse %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1, last answer %2</source>
+        <translation>La carte ne répond pas sur %1, dernière réponse %2</translation>
+    </message>
+    <message>
+        <source>Board not answering on %1</source>
+        <translation>La carte ne répond pas sur %1</translation>
+    </message>
+    <message>
+        <source>Port %1 refused by the service&apos;s device policy (%2)</source>
+        <translation>Port %1 refusé par la politique de périphériques du service (%2)</translation>
+    </message>
+    <message>
+        <source>Port busy: %1</source>
+        <translation>Port occupé : %1</translation>
+    </message>
+    <message>
+        <source>Port %1 unavailable</source>
+        <translation>Port %1 indisponible</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld</source>
+        <translation>Battements retenus</translation>
+    </message>
+    <message>
+        <source>Heartbeats withheld: %1</source>
+        <translation>Battements retenus : %1</translation>
+    </message>
+    <message>
+        <source>Board timer paused: computer sleeping</source>
+        <translation>Minuterie de la carte en pause : ordinateur en veille</translation>
+    </message>
+    <message>
+        <source>Board timer paused</source>
+        <translation>Minuterie de la carte en pause</translation>
+    </message>
+    <message>
+        <source>Allow it with DeviceAllow= in the unit, or look at its DevicePolicy= (systemctl cat tarvelle-monitord)</source>
+        <translation>Autorisez-le avec DeviceAllow= dans l&apos;unité, ou examinez son DevicePolicy= (systemctl cat tarvelle-monitord)</translation>
+    </message>
+    <message>
+        <source>Start tarvelle-monitord with --control user, and the tray program becomes its front end instead of opening the port</source>
+        <translation>Démarrez tarvelle-monitord avec --control user : le programme de la zone de notification devient alors son interface au lieu d&apos;ouvrir le port</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor: %1</source>
+        <translation>Tarvelle Monitor : %1</translation>
+    </message>
+    <message>
+        <source>, period %1 min</source>
+        <translation>, période %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>LocalOwner</name>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Settings: %1</source>
+        <translation>Réglages : %1</translation>
+    </message>
+    <message>
+        <source>Mqtt_host is set, but this build publishes nothing over MQTT</source>
+        <translation>Mqtt_host est défini, mais cette version ne publie rien par MQTT</translation>
+    </message>
+    <message>
+        <source>No events recorded yet in %1</source>
+        <translation>Aucun événement enregistré pour l&apos;instant dans %1</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Réglages modifiés par le point de contrôle : %1, mais non conservés : %2</translation>
+    </message>
+    <message>
+        <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
+        <translation>la carte sur %1 n&apos;a pas répondu à la période de %2 min ; elle décompte peut-être une autre période</translation>
+    </message>
+</context>
+<context>
+    <name>LogindSleepWatcher</name>
+    <message>
+        <source>Sleep not watched: no system bus (%1)</source>
+        <translation>Veille non surveillée : pas de bus système (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: the system bus cannot pass the inhibitor lock</source>
+        <translation>Veille non surveillée : le bus système ne peut pas transmettre le verrou d&apos;inhibition</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: cannot follow logind (%1)</source>
+        <translation>Veille non surveillée : impossible de suivre logind (%1)</translation>
+    </message>
+    <message>
+        <source>Sleep not held back: logind gave no inhibitor lock (%1)</source>
+        <translation>Veille non retardée : logind n&apos;a donné aucun verrou d&apos;inhibition (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>tray program</source>
+        <translation>programme de la zone de notification</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be used:
+
+%1</source>
+        <translation>Certains réglages enregistrés n&apos;ont pas pu être utilisés :
+
+%1</translation>
+    </message>
+    <message>
+        <source>%1 (not present)</source>
+        <translation>%1 (absent)</translation>
+    </message>
+    <message>
+        <source>Device fw version: </source>
+        <translation>Version du micrologiciel de l&apos;appareil : </translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Metrics folder...</source>
+        <translation>Dossier des métriques…</translation>
+    </message>
+    <message>
+        <source>Folder of node_exporter&apos;s textfile collector</source>
+        <translation>Dossier du collecteur textfile de node_exporter</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quit Tarvelle Monitor? Heartbeats stop, and the board resets this computer within %n min.</source>
+        <translation>
+            <numerusform>Quitter Tarvelle Monitor ? Les battements cessent, et la carte réinitialise cet ordinateur dans %n minute.</numerusform>
+            <numerusform>Quitter Tarvelle Monitor ? Les battements cessent, et la carte réinitialise cet ordinateur dans %n minutes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1
+Heartbeat source for the Tarvelle USB watchdog board.
+Copyright 2026 Brumholt. Free software under the GNU GPL, version 2 or later.</source>
+        <translation>Tarvelle Monitor %1
+Source de battements pour la carte chien de garde USB Tarvelle.
+Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieure.</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor</source>
+        <translation>Tarvelle Monitor</translation>
+    </message>
+    <message>
+        <source>Device info</source>
+        <translation>Infos sur l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Set 1</source>
+        <translation>Activer (1)</translation>
+    </message>
+    <message>
+        <source>Set 0</source>
+        <translation>Relâcher (0)</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Démarrage automatique</translation>
+    </message>
+    <message>
+        <source>Ping mode</source>
+        <translation>Mode ping</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Event log…</source>
+        <translation>Journal des événements…</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Série</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Enter remote address here:&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Saisissez l&apos;adresse distante ici :&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Any target answers</source>
+        <translation>Une cible répond</translation>
+    </message>
+    <message>
+        <source>All targets answer</source>
+        <translation>Toutes les cibles répondent</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Ping TimeOut&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Délai du ping&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Hold-off after boot</source>
+        <translation>Délai après le démarrage</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>Reset budget</source>
+        <translation>Budget de réinitialisations</translation>
+    </message>
+    <message>
+        <source> resets</source>
+        <translation> réinitialisations</translation>
+    </message>
+    <message>
+        <source>Report only: never withhold heartbeats</source>
+        <translation>Signaler seulement : ne jamais retenir les battements</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>min.</source>
+        <translation>min.</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Channel 3</source>
+        <translation>Canal 3</translation>
+    </message>
+    <message>
+        <source>Channel 4</source>
+        <translation>Canal 4</translation>
+    </message>
+    <message>
+        <source>Self test</source>
+        <translation>Autotest</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Minuterie</translation>
+    </message>
+</context>
+<context>
+    <name>Monitor</name>
+    <message>
+        <source>Computer going to sleep: board timer paused</source>
+        <translation>L&apos;ordinateur se met en veille : minuterie de la carte en pause</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer stays paused from the menu</source>
+        <translation>L&apos;ordinateur s&apos;est réveillé : la minuterie de la carte reste en pause depuis le menu</translation>
+    </message>
+    <message>
+        <source>Computer woke up: board timer resumed</source>
+        <translation>L&apos;ordinateur s&apos;est réveillé : minuterie de la carte reprise</translation>
+    </message>
+    <message>
+        <source>Metrics file: %1</source>
+        <translation>Fichier de métriques : %1</translation>
+    </message>
+    <message>
+        <source>Port %1 is given up once the pulse under way on it has ended</source>
+        <translation>Le port %1 est abandonné une fois terminée l&apos;impulsion en cours sur lui</translation>
+    </message>
+    <message>
+        <source>The port moves from %1 to %2 once the pulse under way has ended on %1</source>
+        <translation>Le port passe de %1 à %2 une fois terminée l&apos;impulsion en cours sur %1</translation>
+    </message>
+    <message>
+        <source>Board timer paused for the stop</source>
+        <translation>Minuterie de la carte en pause pour l&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Board timer still paused from the menu, as the previous run left it</source>
+        <translation>Minuterie de la carte toujours en pause depuis le menu, comme le lancement précédent l&apos;a laissée</translation>
+    </message>
+    <message>
+        <source>Board timer resumed: the previous run left it paused (%1)</source>
+        <translation>Minuterie de la carte reprise : le lancement précédent l&apos;avait laissée en pause (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorCtl</name>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Affiche l&apos;état du programme qui alimente la carte chien de garde Tarvelle, ou lui envoie une commande.
+
+Commandes:
+  status [--json]          l&apos;état de la liaison, comme la ligne d&apos;état l&apos;affiche
+  check                    vérification de supervision : 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
+  period N                 la période du chien de garde, 1 à 9 minutes
+  pulse 3|4 reset|power    active un canal et le relâche après la durée
+  set 3|4, release 3|4     active ou relâche un canal
+  test 1|2                 l&apos;autotest de la carte : 1 reset, 2 power
+  pause, resume            met en pause ou reprend la minuterie de la carte
+  firmware                 la version du micrologiciel de la carte
+  reload                   le propriétaire relit ses réglages
+
+Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 aucun propriétaire ne répond ;
+check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
+    </message>
+    <message>
+        <source>status: every field, as JSON.</source>
+        <translation>status : tous les champs, en JSON.</translation>
+    </message>
+    <message>
+        <source>events: how many lines.</source>
+        <translation>events : combien de lignes.</translation>
+    </message>
+    <message>
+        <source>events: go on printing new events until the owner stops.</source>
+        <translation>events : continuer d&apos;afficher les nouveaux événements jusqu&apos;à l&apos;arrêt du propriétaire.</translation>
+    </message>
+    <message>
+        <source>Ask the owner at this socket (or pipe) instead of the system&apos;s, then the user&apos;s; may be given more than once.</source>
+        <translation>Interroger le propriétaire sur ce socket (ou ce tube) au lieu de celui du système, puis de l&apos;utilisateur ; peut être donné plusieurs fois.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for an answer (5).</source>
+        <translation>Secondes d&apos;attente d&apos;une réponse (5).</translation>
+    </message>
+    <message>
+        <source>What to do.</source>
+        <translation>Que faire.</translation>
+    </message>
+    <message>
+        <source>-n takes a number of lines, 1 or more</source>
+        <translation>-n attend un nombre de lignes, 1 ou plus</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds</source>
+        <translation>--timeout attend un nombre de secondes</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>aucune commande donnée</translation>
+    </message>
+    <message>
+        <source>no command is called &quot;%1&quot;</source>
+        <translation>aucune commande ne s&apos;appelle « %1 »</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 argument(s)</source>
+        <translation>%1 attend %2 argument(s)</translation>
+    </message>
+    <message>
+        <source>period takes %1 to %2 minutes</source>
+        <translation>period attend de %1 à %2 minutes</translation>
+    </message>
+    <message>
+        <source>pulse takes %1 or %2, then reset or power</source>
+        <translation>pulse attend %1 ou %2, puis reset ou power</translation>
+    </message>
+    <message>
+        <source>%1 takes channel %2 or %3</source>
+        <translation>%1 attend le canal %2 ou %3</translation>
+    </message>
+    <message>
+        <source>test takes %1 (reset) or %2 (power)</source>
+        <translation>test attend %1 (reset) ou %2 (power)</translation>
+    </message>
+    <message>
+        <source>--json is for status</source>
+        <translation>--json est pour status</translation>
+    </message>
+    <message>
+        <source>--follow is for events</source>
+        <translation>--follow est pour events</translation>
+    </message>
+    <message>
+        <source>unknown state &quot;%1&quot;: %2</source>
+        <translation>état inconnu « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>the owner closed the connection</source>
+        <translation>le propriétaire a fermé la connexion</translation>
+    </message>
+    <message>
+        <source>%1: done by the %2</source>
+        <translation>%1 : fait par %2</translation>
+    </message>
+    <message>
+        <source>Firmware %1</source>
+        <translation>Micrologiciel %1</translation>
+    </message>
+    <message>
+        <source>%1 (period %2 min, fed by the %3)</source>
+        <translation>%1 (période %2 min, alimentée par %3)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers (%1)</source>
+        <translation>aucun Tarvelle Monitor ne répond (%1)</translation>
+    </message>
+    <message>
+        <source>no Tarvelle Monitor answers: %1</source>
+        <translation>aucun Tarvelle Monitor ne répond : %1</translation>
+    </message>
+    <message>
+        <source>the board did not tell its firmware version within %1 s</source>
+        <translation>la carte n&apos;a pas donné sa version du micrologiciel en %1 s</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>pas de réponse en %1 s</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propriétaire</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorPublishing</name>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT : %1</translation>
+    </message>
+    <message>
+        <source>MQTT: publishing to %1:%2 as %3</source>
+        <translation>MQTT : publication vers %1:%2 en tant que %3</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorService</name>
+    <message>
+        <source>ping mode off</source>
+        <translation>mode ping désactivé</translation>
+    </message>
+    <message>
+        <source>ping mode on %1 (%2 ms)</source>
+        <translation>mode ping activé %1 (%2 ms)</translation>
+    </message>
+    <message>
+        <source>no address</source>
+        <translation>aucune adresse</translation>
+    </message>
+    <message>
+        <source>system service</source>
+        <translation>service système</translation>
+    </message>
+    <message>
+        <source>user service</source>
+        <translation>service utilisateur</translation>
+    </message>
+    <message>
+        <source>No answer yet from the board on %1, %2 s after the first request</source>
+        <translation>Toujours pas de réponse de la carte sur %1, %2 s après la première requête</translation>
+    </message>
+    <message>
+        <source>Reloading the settings</source>
+        <translation>Rechargement des réglages</translation>
+    </message>
+    <message>
+        <source>Reload refused: %1</source>
+        <translation>Rechargement refusé : %1</translation>
+    </message>
+    <message>
+        <source>Settings reloaded, but %1</source>
+        <translation>Réglages rechargés, mais %1</translation>
+    </message>
+    <message>
+        <source>Command from %1: %2</source>
+        <translation>Commande de %1 : %2</translation>
+    </message>
+    <message>
+        <source>Command refused to %1: %2 (%3)</source>
+        <translation>Commande refusée à %1 : %2 (%3)</translation>
+    </message>
+    <message>
+        <source>… and %1 more refused requests from %2</source>
+        <translation>… et %1 autres requêtes refusées de %2</translation>
+    </message>
+    <message>
+        <source>%1 overrides %2 of %3</source>
+        <translation>%1 remplace %2 de %3</translation>
+    </message>
+    <message>
+        <source>, a heartbeat every %1 ms</source>
+        <translation>, un battement toutes les %1 ms</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1 without a port: idle, nothing is sent. %2 (journal %3%4)</source>
+        <translation>Tarvelle Monitor %1 démarré sans port : inactif, rien n&apos;est envoyé. %2 (journal %3%4)</translation>
+    </message>
+    <message>
+        <source>Started Tarvelle Monitor %1: settings %2, journal %3, port %4, period %5 min, %6%7</source>
+        <translation>Tarvelle Monitor %1 démarré : réglages %2, journal %3, port %4, période %5 min, %6%7</translation>
+    </message>
+    <message>
+        <source>Control endpoint not served: %1</source>
+        <translation>Point de contrôle non servi : %1</translation>
+    </message>
+    <message>
+        <source>Set Port= in %1, then reload the service</source>
+        <translation>Définissez Port= dans %1, puis rechargez le service</translation>
+    </message>
+    <message>
+        <source>No configuration file %1; the defaults apply</source>
+        <translation>Pas de fichier de configuration %1 ; les valeurs par défaut s&apos;appliquent</translation>
+    </message>
+    <message>
+        <source>PingTimeOut=%1 is not shorter than the heartbeat interval of %2 ms: a reply that takes longer than the interval counts as none</source>
+        <translation>PingTimeOut=%1 n&apos;est pas plus court que l&apos;intervalle des battements de %2 ms : une réponse plus longue que l&apos;intervalle compte comme absente</translation>
+    </message>
+    <message>
+        <source>Settings reloaded: port %1, period %2 min, %3</source>
+        <translation>Réglages rechargés : port %1, période %2 min, %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, kept in %2</source>
+        <translation>Réglages modifiés par le point de contrôle : %1, conservés dans %2</translation>
+    </message>
+    <message>
+        <source>Settings changed through the control endpoint: %1, but not kept: %2</source>
+        <translation>Réglages modifiés par le point de contrôle : %1, mais non conservés : %2</translation>
+    </message>
+    <message>
+        <source>Stopping on %1</source>
+        <translation>Arrêt sur %1</translation>
+    </message>
+    <message>
+        <source>Stop_action=pause, but %1. %2</source>
+        <translation>Stop_action=pause, mais %1. %2</translation>
+    </message>
+    <message>
+        <source>Stopped in order</source>
+        <translation>Arrêté proprement</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorSettings</name>
+    <message>
+        <source>%1 is a folder, not a settings file; the defaults apply</source>
+        <translation>%1 est un dossier, pas un fichier de réglages ; les valeurs par défaut s&apos;appliquent</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings in %1; the defaults apply</source>
+        <translation>Impossible de lire les réglages de %1 ; les valeurs par défaut s&apos;appliquent</translation>
+    </message>
+    <message>
+        <source>%1 is not in INI form; what could be read applies</source>
+        <translation>%1 n&apos;est pas au format INI ; ce qui a pu être lu s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number; using the default, %3</source>
+        <translation>%1=%2 n&apos;est pas un nombre entier ; la valeur par défaut, %3, s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable; using %3</source>
+        <translation>%1=%2 n&apos;est pas utilisable ; %3 s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3%4</source>
+        <translation>%1=%2 n&apos;est pas une valeur oui/non (yes/no, on/off, true/false, 1/0) ; %3 s&apos;applique%4</translation>
+    </message>
+    <message>
+        <source>, which keeps feeding the board</source>
+        <translation>, ce qui continue d&apos;alimenter la carte</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not pause or count; using count</source>
+        <translation>%1=%2 n&apos;est ni pause ni count ; count s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not %3 or %4; using %3</source>
+        <translation>%1=%2 n&apos;est ni %3 ni %4 ; %3 s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 targets; only the first %3 are checked</source>
+        <translation>%1 indique %2 cibles ; seules les %3 premières sont vérifiées</translation>
+    </message>
+    <message>
+        <source>Ping mode is on, but %1=%2 names no usable target: no heartbeat is sent</source>
+        <translation>Le mode ping est activé, mais %1=%2 ne nomme aucune cible utilisable : aucun battement n&apos;est envoyé</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a whole number from 0 to %3; using %4</source>
+        <translation>%1=%2 n&apos;est pas un nombre entier de 0 à %3 ; %4 s&apos;applique</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3, which keeps feeding the board</source>
+        <translation>%1=%2 n&apos;est pas une valeur oui/non (yes/no, on/off, true/false, 1/0) ; %3 s&apos;applique, ce qui continue d&apos;alimenter la carte</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not usable (%3); no repair command is run</source>
+        <translation>%1=%2 n&apos;est pas utilisable (%3) ; aucune commande de réparation n&apos;est lancée</translation>
+    </message>
+</context>
+<context>
+    <name>PauseMark</name>
+    <message>
+        <source>paused from the menu</source>
+        <translation>mise en pause depuis le menu</translation>
+    </message>
+    <message>
+        <source>computer sleeping</source>
+        <translation>ordinateur en veille</translation>
+    </message>
+    <message>
+        <source>the service stopped</source>
+        <translation>le service s&apos;est arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>PowerBroadcastWatcher</name>
+    <message>
+        <source>Sleep not watched: no window class (error %1)</source>
+        <translation>Veille non surveillée : pas de classe de fenêtre (erreur %1)</translation>
+    </message>
+    <message>
+        <source>Sleep not watched: no window (error %1)</source>
+        <translation>Veille non surveillée : pas de fenêtre (erreur %1)</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectionNotifier</name>
+    <message>
+        <source>Protection lost</source>
+        <translation>Protection perdue</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Protection rétablie</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteOwner</name>
+    <message>
+        <source>Not fed: no program answers for the board</source>
+        <translation>Non alimentée : aucun programme ne répond pour la carte</translation>
+    </message>
+    <message>
+        <source>Fed by the %1</source>
+        <translation>Alimentée par le %1</translation>
+    </message>
+    <message>
+        <source>No events from the program that feeds the board</source>
+        <translation>Aucun événement du programme qui alimente la carte</translation>
+    </message>
+    <message>
+        <source>No program that feeds the board can be reached: %1</source>
+        <translation>Aucun programme qui alimente la carte n&apos;est joignable : %1</translation>
+    </message>
+    <message>
+        <source>The %1 stopped at %2: nothing feeds the board</source>
+        <translation>Le %1 s&apos;est arrêté à %2 : rien n&apos;alimente la carte</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>propriétaire</translation>
+    </message>
+    <message>
+        <source>Protection lost</source>
+        <translation>Protection perdue</translation>
+    </message>
+    <message>
+        <source>Protection restored</source>
+        <translation>Protection rétablie</translation>
+    </message>
+    <message>
+        <source>Not sent: no program answers for the board</source>
+        <translation>Non envoyé : aucun programme ne répond pour la carte</translation>
+    </message>
+</context>
+<context>
+    <name>RepairCommand</name>
+    <message>
+        <source>no program named</source>
+        <translation>aucun programme indiqué</translation>
+    </message>
+    <message>
+        <source>the program %1 looks like an option</source>
+        <translation>le programme %1 ressemble à une option</translation>
+    </message>
+    <message>
+        <source>exited with %1 after %2</source>
+        <translation>s&apos;est terminé avec %1 après %2</translation>
+    </message>
+    <message>
+        <source>crashed after %1</source>
+        <translation>a planté après %1</translation>
+    </message>
+    <message>
+        <source>was stopped at its time limit of %1</source>
+        <translation>a été arrêté à sa limite de temps de %1</translation>
+    </message>
+    <message>
+        <source>could not be started: %1</source>
+        <translation>n&apos;a pas pu être démarré : %1</translation>
+    </message>
+    <message>
+        <source>; output: %1</source>
+        <translation> ; sortie : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResetGuard</name>
+    <message>
+        <source>1 reset</source>
+        <translation>1 réinitialisation</translation>
+    </message>
+    <message>
+        <source>%1 resets</source>
+        <translation>%1 réinitialisations</translation>
+    </message>
+    <message>
+        <source>An unreadable withholding record was removed and counted as an uncertain reset: %1</source>
+        <translation>Un enregistrement de retenue illisible a été supprimé et compté comme une réinitialisation incertaine : %1</translation>
+    </message>
+    <message>
+        <source>; kept as %1</source>
+        <translation> ; conservé sous %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read and starts empty: %1%2</source>
+        <translation>Le registre des réinitialisations n&apos;a pas pu être lu et repart vide : %1%2</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1</source>
+        <translation>Le registre des réinitialisations n&apos;a pas pu être lu : %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be read: %1%2; the reset budget counts as spent (%3 assumed), so failing checks do not withhold heartbeats until it re-arms</source>
+        <translation>Le registre des réinitialisations n&apos;a pas pu être lu : %1%2 ; le budget de réinitialisations compte comme épuisé (%3 supposées), donc les vérifications en échec ne retiennent pas les battements jusqu&apos;à son réarmement</translation>
+    </message>
+    <message>
+        <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
+        <translation>Les vérifications échouent (%1) : lancement de la commande de réparation %2 (limite de temps %3)</translation>
+    </message>
+    <message>
+        <source>Checks fail during the hold-off after boot (%1); they count from %2, heartbeats continue until then</source>
+        <translation>Les vérifications échouent pendant le délai après le démarrage (%1) ; elles comptent à partir de %2, les battements continuent jusque-là</translation>
+    </message>
+    <message>
+        <source>Report only: would withhold heartbeats: %1</source>
+        <translation>Signaler seulement : retiendrait les battements : %1</translation>
+    </message>
+    <message>
+        <source>Report only: checks pass again; heartbeats would resume</source>
+        <translation>Signaler seulement : les vérifications réussissent de nouveau ; les battements reprendraient</translation>
+    </message>
+    <message>
+        <source>Reset budget re-armed after %1 of passing checks (%2 forgotten)</source>
+        <translation>Budget de réinitialisations réarmé après %1 de vérifications réussies (%2 oubliées)</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be written: %1</source>
+        <translation>L&apos;enregistrement de retenue n&apos;a pas pu être écrit : %1</translation>
+    </message>
+    <message>
+        <source>The withholding record could not be removed: %1</source>
+        <translation>L&apos;enregistrement de retenue n&apos;a pas pu être supprimé : %1</translation>
+    </message>
+    <message>
+        <source>The reset ledger could not be written: %1</source>
+        <translation>Le registre des réinitialisations n&apos;a pas pu être écrit : %1</translation>
+    </message>
+    <message>
+        <source>Repair command %1 %2</source>
+        <translation>Commande de réparation %1 %2</translation>
+    </message>
+    <message>
+        <source>Checks count from %1 (%2 after boot)</source>
+        <translation>Les vérifications comptent à partir de %1 (%2 après le démarrage)</translation>
+    </message>
+    <message>
+        <source> since %1</source>
+        <translation> depuis %1</translation>
+    </message>
+    <message>
+        <source>Reset budget counted as spent: the reset ledger could not be read</source>
+        <translation>Budget de réinitialisations compté comme épuisé : le registre des réinitialisations n&apos;a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>Reset budget spent: %1%2</source>
+        <translation>Budget de réinitialisations épuisé : %1%2</translation>
+    </message>
+    <message>
+        <source>; re-armed after %1 of passing checks</source>
+        <translation> ; réarmé après %1 de vérifications réussies</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue until then: %1</source>
+        <translation> ; les battements continuent jusque-là : %1</translation>
+    </message>
+    <message>
+        <source>Running the repair command; heartbeats continue until it ends: %1</source>
+        <translation>Commande de réparation en cours ; les battements continuent jusqu&apos;à sa fin : %1</translation>
+    </message>
+    <message>
+        <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
+        <translation>Commande de réparation terminée (%1) ; les battements continuent jusqu&apos;à la prochaine vérification : %2</translation>
+    </message>
+    <message>
+        <source>; heartbeats continue</source>
+        <translation> ; les battements continuent</translation>
+    </message>
+    <message>
+        <source>Withholding heartbeats: %1</source>
+        <translation>Battements retenus : %1</translation>
+    </message>
+    <message>
+        <source>No resets counted</source>
+        <translation>Aucune réinitialisation comptée</translation>
+    </message>
+    <message>
+        <source>%1 counted%2</source>
+        <translation>%1 comptée(s)%2</translation>
+    </message>
+    <message>
+        <source>%1, %2 left</source>
+        <translation>%1, %2 restante(s)</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPortLock</name>
+    <message>
+        <source>held by pid %1</source>
+        <translation>tenu par le pid %1</translation>
+    </message>
+    <message>
+        <source>held by %1 (pid %2)</source>
+        <translation>tenu par %1 (pid %2)</translation>
+    </message>
+</context>
+<context>
+    <name>SerialThread</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Aucun fichier ou dossier de ce nom</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open %1, error code %2</source>
+        <translation>Impossible d&apos;ouvrir %1, code d&apos;erreur %2</translation>
+    </message>
+    <message>
+        <source>Wait write request timeout %1</source>
+        <translation>Délai dépassé pour l&apos;écriture de la requête %1</translation>
+    </message>
+    <message>
+        <source>Wait read response timeout %1</source>
+        <translation>Délai dépassé pour la lecture de la réponse %1</translation>
+    </message>
+</context>
+<context>
+    <name>StopAction</name>
+    <message>
+        <source>the system is shutting down</source>
+        <translation>le système s&apos;arrête</translation>
+    </message>
+    <message>
+        <source>whether the system is shutting down is not known (%1)</source>
+        <translation>on ne sait pas si le système s&apos;arrête (%1)</translation>
+    </message>
+    <message>
+        <source>a shutdown cannot be told apart on this system</source>
+        <translation>un arrêt du système ne peut pas être distingué sur ce système</translation>
+    </message>
+    <message>
+        <source>The board will reset this computer at %1 unless heartbeats resume</source>
+        <translation>La carte réinitialisera cet ordinateur à %1 si les battements ne reprennent pas</translation>
+    </message>
+    <message>
+        <source>The board&apos;s timer is paused: the board will not reset this computer until the service starts again and resumes it</source>
+        <translation>La minuterie de la carte est en pause : la carte ne réinitialisera pas cet ordinateur avant que le service redémarre et la reprenne</translation>
+    </message>
+</context>
+<context>
+    <name>SystemShutdownProbe</name>
+    <message>
+        <source>no system bus: %1</source>
+        <translation>pas de bus système : %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsService</name>
+    <message>
+        <source>Register this program as the Windows service TarvelleMonitor, with its recovery actions and event source, and start it.</source>
+        <translation>Enregistrer ce programme comme service Windows TarvelleMonitor, avec ses actions de récupération et sa source d&apos;événements, et le démarrer.</translation>
+    </message>
+    <message>
+        <source>Stop the service TarvelleMonitor and remove it and its event source; settings and journal stay.</source>
+        <translation>Arrêter le service TarvelleMonitor et le supprimer avec sa source d&apos;événements ; les réglages et le journal restent.</translation>
+    </message>
+    <message>
+        <source>Set the service&apos;s recovery actions: restart on failure.</source>
+        <translation>Définir les actions de récupération du service : redémarrer en cas d&apos;échec.</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor installed and started</source>
+        <translation>Service TarvelleMonitor installé et démarré</translation>
+    </message>
+    <message>
+        <source>Service TarvelleMonitor removed</source>
+        <translation>Service TarvelleMonitor supprimé</translation>
+    </message>
+    <message>
+        <source>Recovery actions set</source>
+        <translation>Actions de récupération définies</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor %1 started: journal %2</source>
+        <translation>Tarvelle Monitor %1 démarré : journal %2</translation>
+    </message>
+    <message>
+        <source>Tarvelle Monitor stopped in order</source>
+        <translation>Tarvelle Monitor arrêté proprement</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsServiceHost</name>
+    <message>
+        <source>the service manager&apos;s stop</source>
+        <translation>l&apos;arrêt demandé par le gestionnaire de services</translation>
+    </message>
+    <message>
+        <source>the system&apos;s shutdown</source>
+        <translation>l&apos;arrêt du système</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Feeds the Tarvelle USB watchdog board without a desktop: the service of Tarvelle Monitor.</source>
+        <translation>Alimente la carte chien de garde USB Tarvelle sans bureau : le service de Tarvelle Monitor.</translation>
+    </message>
+    <message>
+        <source>Read the settings from this INI file instead of the user&apos;s own settings.</source>
+        <translation>Lire les réglages dans ce fichier INI au lieu des réglages propres de l&apos;utilisateur.</translation>
+    </message>
+    <message>
+        <source>Serve the control endpoint as the system&apos;s service (&quot;system&quot;: under $RUNTIME_DIRECTORY or /run/tarvelle-monitor) or as this user&apos;s (&quot;user&quot;: under $XDG_RUNTIME_DIR/tarvelle-monitor), or not at all (&quot;none&quot;, the default; on Windows the service started by the service manager serves the system pipe unless told otherwise).</source>
+        <translation>Servir le point de contrôle comme service du système (« system » : sous $RUNTIME_DIRECTORY ou /run/tarvelle-monitor), comme celui de cet utilisateur (« user » : sous $XDG_RUNTIME_DIR/tarvelle-monitor), ou pas du tout (« none », par défaut ; sous Windows, le service démarré par le gestionnaire de services sert le tube du système sauf indication contraire).</translation>
+    </message>
+    <message>
+        <source>Keep the metrics for node_exporter&apos;s textfile collector in this folder (over Metrics_dir).</source>
+        <translation>Placer les métriques pour le collecteur textfile de node_exporter dans ce dossier (au lieu de Metrics_dir).</translation>
+    </message>
+    <message>
+        <source>Send a heartbeat every this many milliseconds, %1 to %2 (default %2). A shorter interval only feeds the board more often: for tests and diagnostics.</source>
+        <translation>Envoyer un battement toutes les tant de millisecondes, de %1 à %2 (%2 par défaut). Un intervalle plus court ne fait qu&apos;alimenter la carte plus souvent : pour les tests et le diagnostic.</translation>
+    </message>
+    <message>
+        <source>Check the configuration file (the one --config names, or the FILE given after it) without starting: every problem on a line of its own, exit status 1 if there is any.</source>
+        <translation>Vérifier le fichier de configuration (celui que nomme --config, ou le FICHIER donné après) sans démarrer : chaque problème sur sa propre ligne, code de sortie 1 s&apos;il y en a.</translation>
+    </message>
+    <message>
+        <source>With --check-config: the file to check.</source>
+        <translation>Avec --check-config : le fichier à vérifier.</translation>
+    </message>
+    <message>
+        <source>--check-config needs a file, after it or in --config</source>
+        <translation>--check-config demande un fichier, après lui ou dans --config</translation>
+    </message>
+    <message>
+        <source>%1: no problems found</source>
+        <translation>%1 : aucun problème trouvé</translation>
+    </message>
+    <message>
+        <source>Only --check-config takes a file: %1</source>
+        <translation>Seul --check-config accepte un fichier : %1</translation>
+    </message>
+    <message>
+        <source>--control takes system, user or none, not %1</source>
+        <translation>--control accepte system, user ou none, pas %1</translation>
+    </message>
+    <message>
+        <source>--heartbeat-interval takes %1 to %2 milliseconds, not %3</source>
+        <translation>--heartbeat-interval accepte de %1 à %2 millisecondes, pas %3</translation>
+    </message>
+</context>
+</TS>
