@@ -92,7 +92,10 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
         *error = tr("no command is called \"%1\"").arg(invocation.command);
         return false;
     }
-    if (invocation.arguments.size() != shape->arguments) {
+    // "checks" may name the one check to show.
+    const bool optionalName =
+        invocation.command == QLatin1String("checks") && invocation.arguments.size() == 1;
+    if (invocation.arguments.size() != shape->arguments && !optionalName) {
         *error = tr("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
         return false;
     }
@@ -295,7 +298,6 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
         end(Done);
     } else if (invocation.command == QLatin1String("checks")) {
         printChecks(status);
-        end(Done);
     }
 }
 
@@ -303,11 +305,26 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
 // what it saw last.
 void MonitorCtl::printChecks(const ControlStatus &status)
 {
-    const QJsonArray checks = checksOf(status);
+    QJsonArray checks = checksOf(status);
+    const QString wanted = invocation.arguments.value(0);
+    if (!wanted.isEmpty()) {
+        QJsonArray named;
+        for (const QJsonValue &value : qAsConst(checks)) {
+            if (value.toObject().value(QStringLiteral("name")).toString() == wanted)
+                named.append(value);
+        }
+        if (named.isEmpty()) {
+            printError(tr("no check is called \"%1\"").arg(wanted));
+            end(Failed);
+            return;
+        }
+        checks = named;
+    }
     if (checks.isEmpty()) {
         printOut(status.extra.contains(QStringLiteral("checks"))
                      ? tr("No checks configured")
                      : tr("This owner lists no checks (an older version)"));
+        end(Done);
         return;
     }
     for (const QJsonValue &value : checks) {
@@ -327,6 +344,7 @@ void MonitorCtl::printChecks(const ControlStatus &status)
                      check.value(QStringLiteral("verdict")).toString(), sinceText,
                      check.value(QStringLiteral("evidence")).toString())));
     }
+    end(Done);
 }
 
 void MonitorCtl::eventsReceived(int id, const QStringList &lines)

@@ -256,6 +256,14 @@ void TestMonitordControl::checksAreListedAndTheFailingNamed()
                  lines.at(1).contains(QLatin1String(": /: ")),
              qPrintable(listed.out));
 
+    const CtlRun one = run.ctl({QStringLiteral("checks"), QStringLiteral("root")});
+    QVERIFY2(one.code == 0 && one.out.startsWith(QLatin1String("root disk report: fail")) &&
+                 one.out.count(QLatin1Char('\n')) == 1,
+             qPrintable(describe(one)));
+    const CtlRun none = run.ctl({QStringLiteral("checks"), QStringLiteral("nope")});
+    QVERIFY2(none.code == 1 && none.err.contains(QLatin1String("no check is called \"nope\"")),
+             qPrintable(describe(none)));
+
     const CtlRun checked = run.ctl({QStringLiteral("check")});
     QVERIFY2(checked.code == 1 &&
                  checked.out.startsWith(QLatin1String("TARVELLE WARNING - Board answering")) &&
