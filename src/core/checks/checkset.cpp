@@ -12,13 +12,14 @@ CheckSet::CheckSet(QObject *parent) : QObject(parent), pool(new QThreadPool)
     pool->setObjectName(QStringLiteral("Checks"));
 }
 
-// A run stuck in the kernel (a hung network mount) cannot be stopped; the
-// pool is then left to the process's end rather than waited for.
+// A run still going (a command within its minute, a hung network mount)
+// is not waited for: the caller's thread never waits on a check, not even
+// at its end. Its pool is left to finish it and to the process's end.
 CheckSet::~CheckSet()
 {
     stop();
     pool->clear();
-    if (pool->waitForDone(Check::graceMs))
+    if (pool->activeThreadCount() == 0)
         delete pool;
 }
 
