@@ -4,12 +4,20 @@
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 ChecksView::ChecksView(QWidget *parent)
-    : QWidget(parent), tree(new QTreeWidget(this)), note(new QLabel(this))
+    : QWidget(parent), testOnce(new QPushButton(tr("Test once"), this)),
+      tree(new QTreeWidget(this)), note(new QLabel(this))
 {
+    testOnce->setObjectName(QStringLiteral("checksTestOnce"));
+    testOnce->setEnabled(false);
+    connect(testOnce, &QPushButton::clicked, this, [this] {
+        if (QTreeWidgetItem *row = tree->currentItem())
+            emit testRequested(row->text(Name));
+    });
     setObjectName(QStringLiteral("checksView"));
     tree->setObjectName(QStringLiteral("checksList"));
     tree->setRootIsDecorated(false);
@@ -21,7 +29,10 @@ ChecksView::ChecksView(QWidget *parent)
     note->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tree);
+    layout->addWidget(testOnce);
     layout->addWidget(note);
+    connect(tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { testOnce->setEnabled(current != nullptr); });
     showChecks(QJsonArray());
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 // The Checks tab: every check the owner runs (its status's "checks"), one
@@ -22,8 +23,14 @@ public:
 
     void showChecks(const QJsonArray &checks);
     QTreeWidget *list() const { return tree; }
+    QPushButton *testButton() const { return testOnce; }
+
+signals:
+    // "Test once" on the selected check.
+    void testRequested(const QString &name);
 
 private:
+    QPushButton *testOnce;
     QTreeWidget *tree;
     QLabel *note;
 };

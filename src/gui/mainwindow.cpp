@@ -127,6 +127,14 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
             &MainWindow::showFirmwareVersion);
     connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
+    connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
+        if (!boardOwner->runCheck(name))
+            form->statusBar->showMessage(
+                tr("%1 runs its checks itself: they run on their intervals")
+                    .arg(boardOwner->feederText().isEmpty() ? tr("The owner")
+                                                            : boardOwner->feederText()),
+                refusalMessageMs);
+    });
     connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
         form->checksView->showChecks(
             boardOwner->status().extra.value(QStringLiteral("checks")).toArray());

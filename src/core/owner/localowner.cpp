@@ -457,3 +457,8 @@ void LocalOwner::requestFailedOnLink(const QString &message)
     else
         emit lastErrorChanged();
 }
+
+bool LocalOwner::runCheck(const QString &name)
+{
+    return core->checks()->runNow(name);
+}

@@ -5,6 +5,7 @@
 #include "testmain.h"
 #include "testwindow.h"
 
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -36,7 +37,8 @@ void TestChecksTab::listsEveryCheckWithItsVerdict()
         store.setValue(QStringLiteral("Port"), board.portName());
         store.setValue(QStringLiteral("check.app/Kind"), QStringLiteral("file"));
         store.setValue(QStringLiteral("check.app/Path"), alive);
-        store.setValue(QStringLiteral("check.app/Interval_s"), 1);
+        // Run at the start, then only when asked.
+        store.setValue(QStringLiteral("check.app/Interval_s"), 86400);
         store.setValue(QStringLiteral("check.app/Failures"), 1);
         store.setValue(QStringLiteral("check.app/Runs"), 1);
         store.setValue(QStringLiteral("check.root/Kind"), QStringLiteral("disk"));
@@ -65,12 +67,21 @@ void TestChecksTab::listsEveryCheckWithItsVerdict()
     QVERIFY(!app->text(ChecksView::Since).isEmpty());
     QCOMPARE(row(QStringLiteral("root"))->text(ChecksView::Action), QStringLiteral("report"));
 
-    // The program touches its file: the row follows the next run.
+    // The program touches its file; "Test once" runs the check now, and the
+    // row follows.
     QFile touched(alive);
     QVERIFY(touched.open(QIODevice::WriteOnly));
     touched.close();
+    QPushButton *test = MainWindowAccess::form(window).checksView->testButton();
+    QVERIFY(!test->isEnabled());
+    list->setCurrentItem(row(QStringLiteral("app")));
+    QVERIFY(test->isEnabled());
+    test->click();
     QTRY_COMPARE_WITH_TIMEOUT(row(QStringLiteral("app"))->text(ChecksView::Verdict),
                               QStringLiteral("pass"), 10000);
+    QVERIFY2(
+        row(QStringLiteral("app"))->text(ChecksView::Evidence).contains(QLatin1String("modified")),
+        qPrintable(row(QStringLiteral("app"))->text(ChecksView::Evidence)));
 }
 
 TARVELLE_TEST_MAIN(TestChecksTab)
