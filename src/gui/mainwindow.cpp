@@ -130,10 +130,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
         if (!boardOwner->runCheck(name))
             form->statusBar->showMessage(
-                tr("%1 runs its checks itself: they run on their intervals")
-                    .arg(boardOwner->feederText().isEmpty() ? tr("The owner")
-                                                            : boardOwner->feederText()),
-                refusalMessageMs);
+                tr("%1 runs on its interval only: its owner runs it").arg(name), refusalMessageMs);
     });
     connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
         form->checksView->showChecks(
