@@ -11,7 +11,7 @@ packages=(
     g++ cmake make pkg-config
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
-    dbus-daemon python3-dbus python3-gi
+    dbus-daemon python3-dbus python3-gi python3-systemd
     xvfb xauth trayer x11-utils xdotool desktop-file-utils
     appstream # appstreamcli validate: the software centres' metadata
     bash-completion zsh # the command line's completions, tried in a real shell
@@ -19,6 +19,7 @@ packages=(
     libsystemd-dev systemd procps
     dpkg-dev debhelper lintian
     dbus util-linux mount # unshare and mount: the service tests' private boot
+    udev # udevadm: the rule tarvelle-monitorctl pin writes, parsed
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
     openssl dnsmasq-base iproute2 # the checks' tests: a certificate, a resolver on loopback

@@ -133,6 +133,13 @@ kill "$monitor"
 wait "$monitor" 2>/dev/null || true
 
 echo "== purge"
+# A rule as "tarvelle-monitorctl pin" writes it goes with the purge; one of
+# the same name that pin did not write stays.
+mkdir -p /etc/udev/rules.d
+pinned=/etc/udev/rules.d/70-tarvelle-board-PACKAGETEST.rules
+foreign=/etc/udev/rules.d/70-tarvelle-board-foreign-PACKAGETEST.rules
+printf '# Written by tarvelle-monitorctl pin.\nSUBSYSTEM=="tty", TAG+="systemd"\n' >"$pinned"
+printf '# Mine.\n' >"$foreign"
 apt_get purge tarvelle-monitor >"$work/apt-purge.log" 2>&1 || fail "apt-get purge failed"
 installed=0
 dpkg-query -W -f='${Status}' tarvelle-monitor 2>/dev/null | grep -q "installed" &&
@@ -154,4 +161,7 @@ while IFS= read -r path; do
     fi
 done <"$work/files"
 [ $left -eq 0 ] || fail "the purge left files behind"
+[ ! -e "$pinned" ] || fail "the purge left pin's udev rule behind"
+[ -e "$foreign" ] || fail "the purge removed a udev rule pin did not write"
+rm -f "$foreign"
 echo "PASS: installed, ran, purged; none of the $(wc -l <"$work/files") listed paths left behind"

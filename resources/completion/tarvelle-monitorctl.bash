@@ -18,7 +18,7 @@ _tarvelle_monitorctl_verbs()
             n = split(column, parts, ", ")
             for (i = 1; i <= n; i++) {
                 sub(/^ +/, "", parts[i]); split(parts[i], words, " ")
-                if (words[1] ~ /^[a-z][a-z-]*$/) print words[1]
+                if (words[1] ~ /^[a-z][a-z-]*$/ && !seen[words[1]]++) print words[1]
             }
         }'
 }

@@ -83,7 +83,7 @@ void ControlClient::sendHello()
     helloSent = true;
     helloId = nextId++;
     const QJsonObject hello{{QStringLiteral("request"), QStringLiteral("hello")},
-                            {QStringLiteral("protocol"), ControlProtocol::version},
+                            {QStringLiteral("protocol"), spoken},
                             {QStringLiteral("id"), helloId}};
     socket->write(ControlProtocol::encode(hello) + pending);
     pending.clear();
@@ -163,6 +163,12 @@ void ControlClient::handleMessage(const QJsonObject &message)
                      .arg(ControlProtocol::version));
             return;
         }
+        // An owner of version 1 lists no later ones.
+        spoken = ControlProtocol::version;
+        for (const QJsonValue &listed : message.value(QStringLiteral("protocols")).toArray()) {
+            if (ControlProtocol::isSpoken(listed.toInt()))
+                spoken = qMax(spoken, listed.toInt());
+        }
         ownerProgram = message.value(QStringLiteral("program")).toString();
         ownerFeeder = message.value(QStringLiteral("feeder")).toString();
         greeted = true;
@@ -175,6 +181,7 @@ void ControlClient::handleMessage(const QJsonObject &message)
             finishHandshake();
             return;
         }
+        emit okReceived(id, message);
         emit answered(id, true, QString(), QString());
     } else if (type == QLatin1String("error")) {
         const QString code = message.value(QStringLiteral("code")).toString();

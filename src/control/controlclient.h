@@ -36,6 +36,8 @@ public:
     QString program() const { return ownerProgram; }
     QString feeder() const { return ownerFeeder; }
     bool mayCommand() const { return commandsAllowed; }
+    // The protocol version both speak: 2 and later know applications.
+    int protocol() const { return spoken; }
 
     int requestStatus();
     // Status changes and journal events from now on; first the newest
@@ -69,6 +71,9 @@ signals:
     void eventsReceived(int id, const QStringList &lines);
     // A request's outcome: ok, or an error code and message.
     void answered(int id, bool ok, const QString &code, const QString &message);
+    // An "ok" whole, with the fields it carries (app-list's "apps"), just
+    // before its answered().
+    void okReceived(int id, const QJsonObject &message);
     void firmwareReceived(const QString &version);
 
 private:
@@ -94,6 +99,7 @@ private:
     bool helloAnswered = false;
     bool ready = false;
     bool commandsAllowed = false;
+    int spoken = ControlProtocol::version;
     QString ownerProgram;
     QString ownerFeeder;
 };

@@ -55,10 +55,11 @@ void ControlConnection::drop(const QString &reason)
     socketDisconnected();
 }
 
-const ControlPeer &ControlConnection::peer(const QString &commandGroup)
+const ControlPeer &ControlConnection::peer(const QString &commandGroup, const QString &appGroup)
 {
     if (!peerInfo)
-        peerInfo = std::make_unique<ControlPeer>(socket->socketDescriptor(), commandGroup);
+        peerInfo =
+            std::make_unique<ControlPeer>(socket->socketDescriptor(), commandGroup, appGroup);
     return *peerInfo;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/controladmission.h"
+#include "control/kickratelimit.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -51,7 +52,9 @@ public:
     qint64 outputStalledFor() const;
 
     // The peer's credentials, read at the first call with this command group.
-    const ControlPeer &peer(const QString &commandGroup);
+    const ControlPeer &peer(const QString &commandGroup, const QString &appGroup = QString());
+    // Its kicks' share (app-kick, app-extend, app-fail).
+    KickRateLimit kicks;
 
     bool subscribed = false;
     bool firmwareAsked = false;

@@ -20,11 +20,20 @@ class ControlPeer
 public:
     // descriptor: the connected socket (Linux) or the pipe's handle (Windows).
     // commandGroup: the group whose members may command (Linux only).
+    // appGroup: a group whose members may register applications besides
+    // those who may command (Linux only; empty: none).
     // Windows asks once data was read from the pipe, so the owner makes this
     // at the first command.
-    ControlPeer(qintptr descriptor, const QString &commandGroup);
+    ControlPeer(qintptr descriptor, const QString &commandGroup,
+                const QString &appGroup = QString());
 
     bool mayCommand() const { return allowed; }
+    // Root or the owner's own user (Linux), Administrators or the owner's
+    // user (Windows): may change what any user registered.
+    bool isAdministrator() const { return administrator; }
+    // May register an application: whoever may command, and the members of
+    // the application group.
+    bool mayRegister() const { return allowed || appGroupMember; }
     // "uid 1000 (alice), pid 4321": for the journal.
     QString description() const { return who; }
     // Why commands are refused: for the client and the journal.
@@ -46,6 +55,8 @@ public:
 
 private:
     bool allowed = false;
+    bool administrator = false;
+    bool appGroupMember = false;
     QString who;
     QString why;
     QString programPath;

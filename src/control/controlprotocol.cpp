@@ -16,6 +16,7 @@ const char *const ControlProtocol::notSupportedError = "not-supported";
 const char *const ControlProtocol::refusedError = "refused";
 const char *const ControlProtocol::tooManyClientsError = "too-many-clients";
 const char *const ControlProtocol::idleError = "idle";
+const char *const ControlProtocol::rateLimitedError = "rate-limited";
 
 QByteArray ControlProtocol::encode(const QJsonObject &message)
 {

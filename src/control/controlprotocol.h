@@ -11,7 +11,16 @@
 class ControlProtocol
 {
 public:
+    // The version the greeting names, which every client reads first; the
+    // greeting lists the later ones the owner also speaks ("protocols"), and a
+    // client's hello names the one it speaks. Version 2 adds the
+    // applications' requests (app-register, app-kick...).
     static constexpr int version = 1;
+    static constexpr int latestVersion = 2;
+    static constexpr bool isSpoken(int number)
+    {
+        return number >= version && number <= latestVersion;
+    }
     // A request longer than this is refused; the longest sensible one is a
     // settings change with a list of ping targets.
     static constexpr int maxRequestBytes = 8192;
@@ -29,6 +38,8 @@ public:
     static const char *const refusedError;
     static const char *const tooManyClientsError;
     static const char *const idleError;
+    // Kicks faster than a connection's share.
+    static const char *const rateLimitedError;
 
     // One line: compact JSON and "\n".
     static QByteArray encode(const QJsonObject &message);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -58,6 +59,7 @@ ControlServer::ControlServer(QObject *parent)
     qRegisterMetaType<ControlStatus>();
     qRegisterMetaType<SettingsChange>();
     qRegisterMetaType<ControlProtocol::PulseWidth>();
+    qRegisterMetaType<AppRequest>();
     server->setMaxPendingConnections(maxClients);
     connect(server, &QLocalServer::newConnection, this, &ControlServer::acceptConnections);
     // An idle connection is closed between one and one and a quarter bounds.
@@ -82,6 +84,11 @@ void ControlServer::setOwner(const QString &programName, const QString &feederNa
 void ControlServer::setCommandGroup(const QString &group)
 {
     commandGroup = group;
+}
+
+void ControlServer::setAppGroup(const QString &group)
+{
+    appGroup = group;
 }
 
 void ControlServer::setLimits(const ControlAdmission::Limits &limits)
@@ -168,8 +175,20 @@ bool ControlServer::isListening() const
 
 void ControlServer::refuseCommand(const QString &reason)
 {
+    refuseCommandAs(ControlProtocol::refusedError, reason);
+}
+
+void ControlServer::refuseCommandAs(const char *code, const QString &reason)
+{
     refusing = true;
     refusal = reason;
+    refusalCode = code;
+}
+
+void ControlServer::answerWith(const QJsonObject &fields)
+{
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        answerFields.insert(field.key(), field.value());
 }
 
 int ControlServer::deferAnswer()
@@ -270,6 +289,7 @@ void ControlServer::acceptConnections()
         connect(client, &ControlConnection::closed, this, [this, client] {
             if (connections.removeOne(client))
                 admission.release(client->admission);
+            emit appConnectionClosed(quintptr(client));
         });
         connect(client, &ControlConnection::dropped, this, &ControlServer::clientDropped);
         connect(client, &ControlConnection::lineReceived, this,
@@ -360,17 +380,19 @@ void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &
     const QString name = nameValue.toString();
     if (name == QLatin1String("hello")) {
         const QJsonValue version = request.value(QStringLiteral("protocol"));
-        if (version.toDouble(-1) != ControlProtocol::version) {
+        const double asked = version.toDouble(-1);
+        if (asked != std::floor(asked) || !ControlProtocol::isSpoken(int(asked))) {
             sendError(client, id, name, ControlProtocol::protocolVersionError,
-                      QStringLiteral("this owner speaks control protocol version %1, not %2")
+                      QStringLiteral("this owner speaks control protocol versions %1 to %2, not %3")
                           .arg(ControlProtocol::version)
+                          .arg(ControlProtocol::latestVersion)
                           .arg(version.isDouble() ? QString::number(version.toDouble())
                                                   : QStringLiteral("(none given)")));
             client->finish();
             return;
         }
         sendOk(client, id, name,
-               {{QStringLiteral("mayCommand"), client->peer(commandGroup).mayCommand()}});
+               {{QStringLiteral("mayCommand"), client->peer(commandGroup, appGroup).mayCommand()}});
     } else if (name == QLatin1String("status")) {
         emit statusWanted();
         QJsonObject message = statusMessage();
@@ -405,6 +427,8 @@ void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &
             }
         }
         sendEvents(client, id, count);
+    } else if (AppRequest::isAppRequest(name)) {
+        handleApp(client, name, request, id);
     } else if (!handleCommand(client, name, request, id)) {
         sendError(client, id, name, ControlProtocol::unknownRequestError,
                   QStringLiteral("no request is called \"%1\"").arg(name));
@@ -470,7 +494,7 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
                   QStringLiteral("the owner is stopping"));
         return true;
     }
-    const ControlPeer &peer = client->peer(commandGroup);
+    const ControlPeer &peer = client->peer(commandGroup, appGroup);
     if (!peer.mayCommand()) {
         reportRefusal(client, command, peer.description(), peer.refusal());
         sendError(client, id, name, ControlProtocol::notPermittedError,
@@ -500,6 +524,67 @@ bool ControlServer::handleCommand(ControlConnection *client, const QString &name
     emit commandAccepted(command, peer.description());
     sendOk(client, id, name);
     return true;
+}
+
+// An application's request: its identity is the system's, and whether it may
+// touch an application is the owner's to say; a refusal for the peer's rights
+// is journaled like a command's, and never does more than that.
+void ControlServer::handleApp(ControlConnection *client, const QString &name,
+                              const QJsonObject &request, const QJsonValue &id)
+{
+    AppRequest app;
+    QString problem;
+    if (!AppRequest::fromJson(name, request, &app, &problem)) {
+        sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
+        return;
+    }
+    if (app.isKick() && !client->kicks.take()) {
+        sendError(client, id, name, ControlProtocol::rateLimitedError,
+                  QStringLiteral("at most %1 kicks a second on one connection")
+                      .arg(KickRateLimit::perSecond));
+        return;
+    }
+    if (stopping && app.kind != AppRequest::Kind::List) {
+        sendError(client, id, name, ControlProtocol::refusedError,
+                  QStringLiteral("the owner is stopping"));
+        return;
+    }
+    const ControlPeer &peer = client->peer(commandGroup, appGroup);
+    app.user = client->admission.user;
+    app.userText = client->admission.who;
+    app.userName = peer.user();
+    app.administrator = peer.isAdministrator();
+    app.connection = quintptr(client);
+    if (app.kind == AppRequest::Kind::Register && !peer.mayRegister()) {
+        const QString why =
+            appGroup.isEmpty()
+                ? peer.refusal()
+                : QStringLiteral("%1, and the members of group %2").arg(peer.refusal(), appGroup);
+        reportRefusal(client, app.summary(), peer.description(), why);
+        sendError(client, id, name, ControlProtocol::notPermittedError,
+                  QStringLiteral("%1 refused: %2").arg(app.summary(), why));
+        return;
+    }
+    refusing = false;
+    refusal.clear();
+    refusalCode = ControlProtocol::refusedError;
+    answerFields = QJsonObject();
+    firingPeer = &peer;
+    emit appRequested(app);
+    firingPeer = nullptr;
+    const QJsonObject fields = answerFields;
+    answerFields = QJsonObject();
+    if (refusing) {
+        refusing = false;
+        if (qstrcmp(refusalCode, ControlProtocol::notPermittedError) == 0)
+            reportRefusal(client, app.summary(), peer.description(), refusal);
+        sendError(client, id, name, refusalCode, refusal);
+        return;
+    }
+    // Kicks are not journaled: an application may kick every second.
+    if (!app.isKick() && app.kind != AppRequest::Kind::List)
+        emit commandAccepted(app.summary(), peer.description());
+    sendOk(client, id, name, fields);
 }
 
 void ControlServer::sendError(ControlConnection *client, const QJsonValue &id,
@@ -556,6 +641,8 @@ QJsonObject ControlServer::greeting() const
 {
     return {{QStringLiteral("type"), QStringLiteral("hello")},
             {QStringLiteral("protocol"), ControlProtocol::version},
+            {QStringLiteral("protocols"),
+             QJsonArray{ControlProtocol::version, ControlProtocol::latestVersion}},
             {QStringLiteral("program"), program},
             {QStringLiteral("version"), QStringLiteral(TARVELLE_VERSION)},
             {QStringLiteral("feeder"), feeder}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/apprequest.h"
 #include "control/controladmission.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
@@ -63,6 +64,9 @@ public:
     void setOwner(const QString &program, const QString &feeder);
     // Linux: the group whose members may command (ControlPeer::commandGroupFor).
     void setCommandGroup(const QString &group);
+    // Linux: a group whose members may register applications besides those
+    // who may command; empty: none.
+    void setAppGroup(const QString &group);
 
     // The slots' limits, the peer's standing as it connects (by default what
     // the system says, ControlPeer::standingOf), the idle bound and the
@@ -93,6 +97,11 @@ public:
     // Called from a slot of a command signal: the command is answered with
     // this error instead of "ok".
     void refuseCommand(const QString &reason);
+    // The same with another error code (ControlProtocol), e.g. not-permitted
+    // for a kick of another user's application, which is journaled too.
+    void refuseCommandAs(const char *code, const QString &reason);
+    // Called from a slot of appRequested(): fields the "ok" carries.
+    void answerWith(const QJsonObject &fields);
     // Called from a slot of a command signal: the command is answered only
     // when answerDeferred() is called with the token returned here (a reload
     // is answered once the board has its new settings).
@@ -126,6 +135,12 @@ signals:
     void reloadRequested();
     // Port, period or ping setup for the owner to store and apply.
     void settingsChangeRequested(const SettingsChange &change);
+    // An application's request, with its sender's identity filled in; a slot
+    // connected directly may refuse it (refuseCommandAs()) or add to the
+    // answer (answerWith()).
+    void appRequested(const AppRequest &request);
+    // A connection closed: the applications it kicked lost it.
+    void appConnectionClosed(quintptr connection);
 
     // For the journal: a command carried out, and one refused for the peer's
     // rights ("pulse 4 power", "uid 65534 (nobody), pid 77", why).
@@ -149,6 +164,8 @@ private:
     void tellFoldedRefusals();
     void handleLine(ControlConnection *client, const QByteArray &line);
     void handleRequest(ControlConnection *client, const QJsonObject &request);
+    void handleApp(ControlConnection *client, const QString &name, const QJsonObject &request,
+                   const QJsonValue &id);
     bool handleCommand(ControlConnection *client, const QString &name, const QJsonObject &request,
                        const QJsonValue &id);
     void sendError(ControlConnection *client, const QJsonValue &id, const QString &request,
@@ -177,6 +194,9 @@ private:
     QString program;
     QString feeder;
     QString commandGroup;
+    QString appGroup;
+    const char *refusalCode = ControlProtocol::refusedError;
+    QJsonObject answerFields;
     ControlStatus current;
     QJsonObject currentJson;
     QStringList events;

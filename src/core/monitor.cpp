@@ -3,9 +3,11 @@
 #include "core/checks/check.h"
 #include "core/checks/checkset.h"
 #include "core/checks/pingcheck.h"
+#include "core/checks/appregistry.h"
 
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
+#include "core/board/portwatcher.h"
 #include "core/board/pulsescheduler.h"
 #include "core/exports/metricscollector.h"
 #include "core/journal/eventjournal.h"
@@ -53,6 +55,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
       checkSet(new CheckSet(this)), collector(new MetricsCollector(this)),
+      appRegistry(new AppRegistry(this)),
       sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
@@ -63,6 +66,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
         collector->setClock(options.clock);
+        appRegistry->setClock(options.clock);
     }
     // Read before this run journals anything of its own, which would pass for
     // the previous run's last sign of life.
@@ -108,6 +112,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(checkSet, &CheckSet::verdictChanged, this, &Monitor::checkVerdictChanged);
     wireSleepPause();
     wireResetGuard();
+    wireApplications();
 }
 
 void Monitor::wireResetGuard()
@@ -119,8 +124,35 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
-    heartbeat->setVerdict(
-        [this](bool passed, const QString &why) { return judgeCheck(passed, why); });
+    heartbeat->setVerdict([this](bool passed, QString *why) { return judgeCheck(passed, why); });
+    // Judged also while the guard still holds a failure: the application
+    // that failed may be gone, and only a passing verdict closes the record
+    // that would otherwise read as the board's reset at the next boot.
+    heartbeat->setJudgedWithoutPing([this] {
+        return appRegistry->judgesHeartbeat() || guard->situation() != ResetGuard::Situation::Idle;
+    });
+}
+
+void Monitor::wireApplications()
+{
+    connect(appRegistry, &AppRegistry::journalEvent, this,
+            [this](const QString &text) { eventJournal->append(text); });
+    connect(appRegistry, &AppRegistry::changed, this, [this] {
+        QVector<ExportSnapshot::App> apps;
+        for (const AppRegistry::AppWatch &app : appRegistry->apps())
+            apps.append(
+                {app.name,
+                 app.state == AppRegistry::State::Up || app.state == AppRegistry::State::Waiting,
+                 app.lastKick, app.misses});
+        collector->setApps(apps);
+    });
+}
+
+// The one place an application's miss joins the checks' verdict: as one more
+// failing check, named in the reason.
+QString Monitor::applicationsFailing() const
+{
+    return appRegistry->withholdingWhy();
 }
 
 void Monitor::setResetGuardSettings(const ResetGuard::Settings &settings)
@@ -135,12 +167,17 @@ ResetGuard::Settings Monitor::resetGuardSettings() const
 
 // Every check's outcome passes here: the one place where the reset guard
 // may let heartbeats go on while checks fail.
-bool Monitor::judgeCheck(bool passed, const QString &why)
+bool Monitor::judgeCheck(bool passed, QString *why)
 {
     guard->setPeriod(heartbeat->period());
+    const QString applications = applicationsFailing();
+    if (!applications.isEmpty()) {
+        *why = passed ? applications : *why + QStringLiteral("; ") + applications;
+        passed = false;
+    }
     if (passed)
         return guard->checkPassed() == ResetGuard::Verdict::Feed;
-    return guard->checkFailed(why) == ResetGuard::Verdict::Feed;
+    return guard->checkFailed(*why) == ResetGuard::Verdict::Feed;
 }
 
 void Monitor::guardChanged()
@@ -245,6 +282,10 @@ void Monitor::resumedAfterSleep()
 
 void Monitor::openFailed(const QString &port, int code, const QString &reason)
 {
+    // At every failed open, from the event loop (moving the port changes the
+    // state being reported): the board may be back under another name.
+    if (started && port == this->port())
+        QMetaObject::invokeMethod(this, &Monitor::takeMovedBoard, Qt::QueuedConnection);
     if (code == SerialThread::RefusedByPolicyError) {
         linkState->openRefused(port, reason);
         return;
@@ -265,8 +306,10 @@ void Monitor::stateMeaningChanged()
     // business: it goes ahead of the first heartbeat after any drop.
     const LinkState::Kind kind = linkState->kind();
     // A release that could not be written is owed too; it goes first.
-    if (kind == LinkState::Kind::Answering)
+    if (kind == LinkState::Kind::Answering) {
         releaseLeftSetPulses();
+        learnPortIdentity();
+    }
     // Before start() the settings are still being pushed in: the run's first
     // line is its start, which names the port.
     if (started && !stopping) {
@@ -360,7 +403,77 @@ void Monitor::setPort(const QString &port)
 void Monitor::movePort(const QString &port)
 {
     boardLink->setPort(port);
+    if (portWatcher)
+        portWatcher->watch(port);
     releaseLeftSetPulses();
+}
+
+void Monitor::watchPort()
+{
+    portWatcher = system->createPortWatcher(this);
+    if (!portWatcher)
+        return;
+    connect(portWatcher, &PortWatcher::appeared, this, &Monitor::portReturned);
+    // A node made a moment ago may still be root's until udev gives it its
+    // group: the change of rights is the moment it can be opened.
+    connect(portWatcher, &PortWatcher::rightsChanged, this, [this](const QString &port) {
+        if (linkState->kind() == LinkState::Kind::PortUnavailable)
+            portReturned(port);
+    });
+    connect(portWatcher, &PortWatcher::vanished, this, &Monitor::portVanished);
+    portWatcher->watch(port());
+}
+
+void Monitor::portReturned(const QString &port)
+{
+    // Ticks that do not run (before the start, during sleep, at the stop)
+    // are not started by a board coming back.
+    if (port != this->port() || stopping || !heartbeat->isRunning())
+        return;
+    // A descriptor still open under this name belongs to the device that left.
+    boardLink->closePort();
+    sendPeriod();
+    // A check under way in ping mode sends its own heartbeat when it passes.
+    if (!heartbeat->isChecking())
+        heartbeat->tick();
+    heartbeat->startTicks();
+}
+
+void Monitor::setPortIdentity(const UsbIdentity &identity)
+{
+    boardIdentity = identity;
+}
+
+void Monitor::learnPortIdentity()
+{
+    const UsbIdentity identity = system->portIdentity(port());
+    if (!identity.usb || identity.toText() == boardIdentity.toText())
+        return;
+    boardIdentity = identity;
+    emit portIdentityLearned(port(), identity);
+}
+
+// A board whose COM number moved with its USB socket is the same board: it
+// is taken under its new name rather than left unfed under the old one.
+void Monitor::takeMovedBoard()
+{
+    if (!boardIdentity.usb || stopping || channelPulses->hasPending() || portAfterPulses)
+        return;
+    const QString found = system->portWithIdentity(boardIdentity);
+    if (found.isEmpty() || found.compare(port(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString from = port();
+    const QString text = tr("The board moved from %1 to %2").arg(from, found);
+    eventJournal->append(text);
+    movePort(found);
+    emit portMoved(from, found, text);
+    portReturned(found);
+}
+
+void Monitor::portVanished(const QString &port)
+{
+    if (port == this->port() && !stopping)
+        boardLink->closePort();
 }
 
 void Monitor::pulseEnded(int channel)
@@ -502,6 +615,11 @@ void Monitor::start()
     takeOverPause();
     if (!watcherChosen)
         setSleepWatcher(system->createSleepWatcher(nullptr));
+    watchPort();
+    // A board of the stored identity that is not behind the stored name
+    // any more may be behind another one.
+    if (boardIdentity.usb && !system->portIdentity(port()).sameDevice(boardIdentity))
+        takeMovedBoard();
     if (!heartbeat->isRunning() && !port().isEmpty())
         heartbeat->start();
 }

@@ -3,6 +3,7 @@
 #include "core/board/boardreset.h"
 #include "core/board/replyscanner.h"
 #include "core/checks/checkconfig.h"
+#include "core/board/usbidentity.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class AppRegistry;
 class BoardRequest;
 class Check;
 class CheckSet;
@@ -29,6 +31,7 @@ class PulseScheduler;
 class SleepPause;
 class SleepWatcher;
 class BoardLink;
+class PortWatcher;
 
 // The one way into what keeps the board fed, for the tray program, the
 // service and whatever else drives it: the link to the board, the heartbeat,
@@ -44,7 +47,11 @@ class BoardLink;
 // - a pulse that an earlier run set and never released (it was killed, or
 //   the machine lost power, within the pulse) is released before anything
 //   else this run sends, as soon as a port is known: a power line held set
-//   keeps a power button pressed. A channel the user set stays set.
+//   keeps a power button pressed. A channel the user set stays set;
+// - when the chosen port's node or link is made again (the board plugged
+//   back in), the port is opened afresh at once: the period, then a
+//   heartbeat, and the ticks go on from there; when it goes, the port is
+//   closed at once so that the kernel can give the board its name back.
 //
 // Everything here runs on the thread that made the monitor; the board's I/O
 // runs on the serial worker's own thread and reports back through signals.
@@ -86,6 +93,10 @@ public:
     // gets the period. port() is the old one until then.
     void setPort(const QString &port);
     QString port() const;
+    // What the board on the port is, as the settings keep it: at start(),
+    // and whenever the port fails to open, a board of this identity under
+    // another name is taken (journaled, portMoved()). Not usb: none known.
+    void setPortIdentity(const UsbIdentity &identity);
     // The watchdog period in minutes (1..9). Journaled when it changes after
     // start(); sendPeriod() tells the board.
     void setPeriod(int minutes);
@@ -170,6 +181,9 @@ public:
     // What node_exporter's textfile collector and an MQTT publisher show,
     // fed from the link, the heartbeat and the state.
     MetricsCollector *metrics() const { return collector; }
+    // The applications that tell the watchdog they are alive: a missed one
+    // is a failing check, judged with the others.
+    AppRegistry *applications() const { return appRegistry; }
     bool isHeartbeatRunning() const;
     // Notifications about protection are held back while a front end shows
     // the state itself (its window in front).
@@ -213,6 +227,11 @@ signals:
     // A pulse an earlier run left set was released: the sentence the journal
     // holds, for a front end to pass on.
     void leftSetPulseReleased(const QString &text);
+    // The board of the port's identity was found under another name and
+    // is fed there now: for the settings and the user.
+    void portMoved(const QString &from, const QString &to, const QString &text);
+    // The board answering on the port is this one (first seen, or another).
+    void portIdentityLearned(const QString &port, const UsbIdentity &identity);
     // shutDown() is complete: nothing more is sent or journaled.
     void shutDownFinished();
     // Sleep cannot be watched, for this reason (said once per reason): the
@@ -234,7 +253,11 @@ private:
     void resumedAfterSleep();
     void finishShutDown();
     void wireResetGuard();
-    bool judgeCheck(bool passed, const QString &why);
+    bool judgeCheck(bool passed, QString *why);
+    // The applications' part of each verdict: why those whose miss
+    // withholds are missed, empty while none is.
+    QString applicationsFailing() const;
+    void wireApplications();
     void guardChanged();
     void checkVerdictChanged(Check *check);
     void checksMaybeStopped(bool checkedBefore);
@@ -245,6 +268,11 @@ private:
     void takeOverPause();
     void leftSetReleaseWritten(quint64 ticket);
     void leftSetReleaseEnded(quint64 ticket);
+    void watchPort();
+    void portReturned(const QString &port);
+    void portVanished(const QString &port);
+    void takeMovedBoard();
+    void learnPortIdentity();
 
     const Platform *system;
     EventJournal *eventJournal;
@@ -260,6 +288,8 @@ private:
     bool started = false;
     bool stopping = false;
     bool stopped = false;
+    PortWatcher *portWatcher = nullptr;
+    UsbIdentity boardIdentity;
     // Where the port moves once the pulses under way have been released.
     std::optional<QString> portAfterPulses;
     SleepWatcher *watcher = nullptr;
@@ -280,6 +310,7 @@ private:
     // Who started each channel's pulse: its release is theirs too.
     QHash<int, Origin> pulseOrigins;
     MetricsCollector *collector;
+    AppRegistry *appRegistry;
     // While the heartbeat rests for sleep: ticked() goes on.
     QTimer *sleepAlive;
     PauseMark pauseMark;

@@ -17,6 +17,10 @@
 namespace
 {
 const QString portKey = QStringLiteral("Port");
+const QString portIdentityKey = QStringLiteral("Port_identity");
+// The port the identity was learned on: a Port= changed by hand since makes
+// it none.
+const QString portIdentityPortKey = QStringLiteral("Port_identity_port");
 const QString timeKey = QStringLiteral("Time");
 const QString hiddenKey = QStringLiteral("Hidden");
 const QString pingModeKey = QStringLiteral("Ping_mode");
@@ -79,6 +83,8 @@ bool MonitorSettings::storedYesNo(const QString &key, bool fallback) const
 QStringList MonitorSettings::knownKeys()
 {
     return {portKey,
+            portIdentityKey,
+            portIdentityPortKey,
             timeKey,
             hiddenKey,
             pingModeKey,
@@ -94,6 +100,8 @@ QStringList MonitorSettings::knownKeys()
             QStringLiteral("Report_only"),
             QStringLiteral("Repair_command"),
             QStringLiteral("Repair_timeout_s"),
+            QStringLiteral("App_group"),
+            QStringLiteral("Apps"),
             QStringLiteral("Mqtt_host"),
             QStringLiteral("Mqtt_port"),
             QStringLiteral("Mqtt_ca_file"),
@@ -267,6 +275,19 @@ void MonitorSettings::setPort(const QString &port)
     put(portKey, QVariant(port));
 }
 
+UsbIdentity MonitorSettings::portIdentity() const
+{
+    if (!has(portIdentityKey) || stored(portIdentityPortKey).toString() != port())
+        return UsbIdentity();
+    return UsbIdentity::fromText(stored(portIdentityKey).toString());
+}
+
+void MonitorSettings::setPortIdentity(const QString &port, const UsbIdentity &identity)
+{
+    put(portIdentityKey, QVariant(identity.toText()));
+    put(portIdentityPortKey, QVariant(port));
+}
+
 int MonitorSettings::storedNumber(const QString &key, int fallback) const
 {
     int value = 0;
@@ -416,7 +437,30 @@ QStringList MonitorSettings::problems() const
                          .arg(pingAddressKey, pingAddress());
     }
     lines += resetGuardProblems();
+    declaredApps(&lines);
     return lines;
+}
+
+QString MonitorSettings::appGroup() const
+{
+    return storedText(stored(QStringLiteral("App_group"))).trimmed();
+}
+
+QVector<AppRegistry::Declaration> MonitorSettings::declaredApps(QStringList *problems) const
+{
+    const QVariant value = stored(QStringLiteral("Apps"));
+    // An INI line with commas reads as a list.
+    const QString text = value.type() == QVariant::StringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
+    QStringList found;
+    const QVector<AppRegistry::Declaration> declared =
+        AppRegistry::parseDeclarations(text, holdOffMinutes() * 60, &found);
+    if (problems) {
+        for (const QString &problem : found)
+            *problems << tr("Apps: %1").arg(problem);
+    }
+    return declared;
 }
 
 // The keys of ResetGuard: hold-off, reset budget, report-only, repair.

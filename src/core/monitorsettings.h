@@ -2,6 +2,8 @@
 
 #include "control/controlprotocol.h"
 #include "core/checks/checkconfig.h"
+#include "core/board/usbidentity.h"
+#include "core/checks/appregistry.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
@@ -59,6 +61,11 @@ public:
     bool hasPort() const;
     QString port() const;
     void setPort(const QString &port);
+    // What the board at port() is, learned when it answered there: a board
+    // of the same identity under another name is taken (Windows). Not usb
+    // when none was learned, or when Port= has been changed since.
+    UsbIdentity portIdentity() const;
+    void setPortIdentity(const QString &port, const UsbIdentity &identity);
 
     // The stored period clamped to 1..9; a text that is not a whole number
     // gives the default, never the shortest period.
@@ -143,6 +150,12 @@ public:
     int repairTimeoutSeconds() const;
     void setRepairTimeoutSeconds(int seconds);
     ResetGuard::Settings resetGuardSettings() const;
+    // The applications that kick the watchdog (docs/applications.md):
+    // App_group, a group whose members may register one (empty: none), and
+    // Apps, those declared to be alive after every boot
+    // (AppRegistry::parseDeclarations), whose grace defaults to the hold-off.
+    QString appGroup() const;
+    QVector<AppRegistry::Declaration> declaredApps(QStringList *problems = nullptr) const;
     // The part of problems() about these keys.
     QStringList resetGuardProblems() const;
 

@@ -7,8 +7,44 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace
+{
+// doctor and pin are the helper's: the arguments go to it as they are, and
+// its exit code is the command's. Beside this program in a build, in the
+// package's libexec folder once installed.
+int runHelper(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX)
+    const QString name = QStringLiteral("tarvelle-monitor-doctor");
+    QString helper = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (!QFileInfo(helper).isExecutable())
+        helper = QStringLiteral(TARVELLE_LIBEXEC_DIR "/") + name;
+    const QByteArray path = QFile::encodeName(helper);
+    std::vector<char *> arguments{const_cast<char *>(path.constData())};
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    ::execv(path.constData(), arguments.data());
+    std::fprintf(stderr, "tarvelle-monitorctl: %s: %s\n", path.constData(), std::strerror(errno));
+#else
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    std::fprintf(stderr, "tarvelle-monitorctl: doctor and pin are not built for this system\n");
+#endif
+    return 3;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +54,15 @@ int main(int argc, char *argv[])
     Translations::install(&app);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelle-monitorctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLE_VERSION));
+
+    // Before the parser, which knows none of their options.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
+        if (std::strcmp(argv[i], "doctor") == 0 || std::strcmp(argv[i], "pin") == 0)
+            return runHelper(argc, argv);
+        break;
+    }
 
     QCommandLineParser parser;
     //: Keep the command column (up to the 27th character of each line)
@@ -39,7 +84,18 @@ int main(int argc, char *argv[])
         "  test 1|2                 the board's self test: 1 reset, 2 power\n"
         "  pause, resume            pauses or resumes the board's timer\n"
         "  firmware                 the board's firmware version\n"
-        "  reload                   the owner reads its settings again\n\n"
+        "  reload                   the owner reads its settings again\n"
+        "  app kick NAME [--note TEXT]           an application says it is alive\n"
+        "  app register NAME TIMEOUT [report|withhold]\n"
+        "  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME\n"
+        "  app list                 the applications and their deadlines\n"
+        "  app exec NAME [--timeout S] [--action A] -- COMMAND...\n"
+        "                           runs COMMAND, kicking while it runs; passes its\n"
+        "                           exit status on and fails NAME on a non-zero one\n"
+        "  doctor [PORT] [--json]   what stands between the program and the board, with\n"
+        "                           the fixes: 0 nothing, 1 a warning, 2 critical\n"
+        "  pin [PORT] [--yes]       (root) a udev rule for the board: ModemManager leaves\n"
+        "                           it alone, /dev/tarvelle-board names it; --remove\n\n"
         "Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;\n"
         "check: the codes above, and 3 for a usage error."));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -66,7 +122,17 @@ int main(int argc, char *argv[])
         QStringLiteral("timeout"),
         QCoreApplication::translate("MonitorCtl", "Seconds to wait for an answer (5)."),
         QStringLiteral("SECONDS"), QStringLiteral("5"));
-    parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption});
+    const QCommandLineOption noteOption(
+        QStringLiteral("note"),
+        QCoreApplication::translate("MonitorCtl", "app kick: a short note, e.g. what was done."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption actionOption(
+        QStringLiteral("action"),
+        QCoreApplication::translate("MonitorCtl",
+                                    "app exec: what a miss does, report (default) or withhold."),
+        QStringLiteral("ACTION"), QStringLiteral("report"));
+    parser.addOptions({jsonOption, countOption, followOption, endpointOption, timeoutOption,
+                       noteOption, actionOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QCoreApplication::translate("MonitorCtl", "What to do."),
                                  QStringLiteral("<command> [arguments]"));
@@ -91,6 +157,16 @@ int main(int argc, char *argv[])
     bool timeoutOk = false;
     const double seconds = parser.value(timeoutOption).toDouble(&timeoutOk);
     invocation.timeoutMs = int(seconds * 1000);
+    if (parser.isSet(noteOption))
+        invocation.note = parser.value(noteOption);
+    invocation.action = parser.value(actionOption);
+    // For app exec, --timeout is the application's: the owner's answer is
+    // waited for as long as ever.
+    if (invocation.command == QLatin1String("app") &&
+        invocation.arguments.value(0) == QLatin1String("exec")) {
+        invocation.appTimeoutS = parser.isSet(timeoutOption) ? int(seconds) : 60;
+        invocation.timeoutMs = 5000;
+    }
 
     QString error;
     if (!parsed)

@@ -1,5 +1,7 @@
 #include "ctl/monitorctl.h"
 
+#include "control/appnotifysocket.h"
+#include "control/apprequest.h"
 #include "control/controlcharacters.h"
 #include "control/controlclient.h"
 #include "control/controlstatus.h"
@@ -7,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,9 +23,20 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0}, {"check", 0},    {"checks", 0},  {"events", 0}, {"period", 1},
-    {"pulse", 2},  {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},
-    {"resume", 0}, {"firmware", 0}, {"reload", 0},
+    {"status", 0},   {"check", 0},   {"events", 0}, {"period", 1}, {"pulse", 2},
+    {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},  {"resume", 0},
+    {"firmware", 0}, {"reload", 0},  {"app", -1}, {"checks", 0},
+};
+
+// app's subcommands: the least and the most arguments after the name of the
+// subcommand (-1: any number more).
+const struct {
+    const char *name;
+    int least;
+    int most;
+} appCommands[] = {
+    {"kick", 1, 1},       {"register", 2, 3}, {"extend", 2, 2}, {"fail", 1, 2},
+    {"unregister", 1, 1}, {"list", 0, 0},     {"exec", 2, -1},
 };
 
 void printOut(const QString &text)
@@ -90,6 +105,58 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
     }
     if (!shape) {
         *error = tr("no command is called \"%1\"").arg(invocation.command);
+        return false;
+    }
+    if (invocation.command == QLatin1String("app")) {
+        const QString sub = invocation.arguments.value(0);
+        const int given = invocation.arguments.size() - 1;
+        for (const auto &app : appCommands) {
+            if (sub != QLatin1String(app.name))
+                continue;
+            if (given < app.least || (app.most >= 0 && given > app.most)) {
+                *error = QStringLiteral("app %1: wrong number of arguments; see --help").arg(sub);
+                return false;
+            }
+            const QString name = invocation.arguments.value(1);
+            if (sub != QLatin1String("list") &&
+                !QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]{1,48}$"))
+                     .match(name)
+                     .hasMatch()) {
+                *error = QStringLiteral("an application's name is 1 to 48 of A-Z a-z 0-9 . _ -");
+                return false;
+            }
+            if (sub == QLatin1String("register") &&
+                (numberIn(invocation.arguments.at(2)) < AppRequest::minTimeoutS ||
+                 numberIn(invocation.arguments.at(2)) > AppRequest::maxTimeoutS)) {
+                *error = QStringLiteral("app register takes a timeout of %1 to %2 s")
+                             .arg(AppRequest::minTimeoutS)
+                             .arg(AppRequest::maxTimeoutS);
+                return false;
+            }
+            const QString action = sub == QLatin1String("register")
+                                       ? invocation.arguments.value(3, invocation.action)
+                                       : invocation.action;
+            if (action != QLatin1String("report") && action != QLatin1String("withhold")) {
+                *error = QStringLiteral("an action is report or withhold");
+                return false;
+            }
+            if (sub == QLatin1String("extend") &&
+                (numberIn(invocation.arguments.at(2)) < 1 ||
+                 numberIn(invocation.arguments.at(2)) > AppRequest::maxTimeoutS)) {
+                *error = QStringLiteral("app extend takes 1 to %1 s").arg(AppRequest::maxTimeoutS);
+                return false;
+            }
+            if (sub == QLatin1String("exec") &&
+                (invocation.appTimeoutS < AppRequest::minTimeoutS ||
+                 invocation.appTimeoutS > AppRequest::maxTimeoutS)) {
+                *error = QStringLiteral("app exec takes a --timeout of %1 to %2 s")
+                             .arg(AppRequest::minTimeoutS)
+                             .arg(AppRequest::maxTimeoutS);
+                return false;
+            }
+            return true;
+        }
+        *error = QStringLiteral("app takes kick, register, extend, fail, unregister, list or exec");
         return false;
     }
     // "checks" may name the one check to show.
@@ -193,6 +260,7 @@ MonitorCtl::MonitorCtl(const Invocation &request, QObject *parent)
     connect(client, &ControlClient::disconnected, this,
             [this] { lost(tr("the owner closed the connection")); });
     connect(client, &ControlClient::answered, this, &MonitorCtl::answered);
+    connect(client, &ControlClient::okReceived, this, &MonitorCtl::appAnswered);
     connect(client, &ControlClient::statusReceived, this, &MonitorCtl::statusReceived);
     connect(client, &ControlClient::eventsReceived, this, &MonitorCtl::eventsReceived);
     connect(client, &ControlClient::eventReceived, this, [this](const QString &line) {
@@ -241,17 +309,221 @@ void MonitorCtl::connected()
         requestId = client->askFirmware();
     else if (command == QLatin1String("reload"))
         requestId = client->reload();
+    else if (command == QLatin1String("app"))
+        sendApp();
+}
+
+int MonitorCtl::sendAppRequest(const QJsonObject &request)
+{
+    return client->send(request);
+}
+
+void MonitorCtl::sendApp()
+{
+    const QStringList &args = invocation.arguments;
+    const QString sub = args.at(0);
+    if (client->protocol() < 2) {
+        printError(QStringLiteral("the %1 knows no applications (it speaks control protocol %2)")
+                       .arg(ownerName())
+                       .arg(client->protocol()));
+        end(Failed);
+        return;
+    }
+    const QString name = args.value(1);
+    QJsonObject request{{QStringLiteral("request"), QStringLiteral("app-") + sub},
+                        {QStringLiteral("name"), name}};
+    if (sub == QLatin1String("kick") && !invocation.note.isNull())
+        request.insert(QStringLiteral("note"), invocation.note);
+    else if (sub == QLatin1String("register")) {
+        request.insert(QStringLiteral("timeout_s"), args.at(2).toInt());
+        request.insert(QStringLiteral("action"), args.value(3, invocation.action));
+    } else if (sub == QLatin1String("extend"))
+        request.insert(QStringLiteral("seconds"), args.at(2).toInt());
+    else if (sub == QLatin1String("fail"))
+        request.insert(QStringLiteral("reason"), args.value(2));
+    else if (sub == QLatin1String("list"))
+        request = {{QStringLiteral("request"), QStringLiteral("app-list")}};
+    else if (sub == QLatin1String("exec"))
+        request = {{QStringLiteral("request"), QStringLiteral("app-register")},
+                   {QStringLiteral("name"), name},
+                   {QStringLiteral("timeout_s"), invocation.appTimeoutS},
+                   {QStringLiteral("action"), invocation.action}};
+    requestId = sendAppRequest(request);
+    if (sub == QLatin1String("list"))
+        listId = requestId;
+}
+
+void MonitorCtl::appAnswered(int id, const QJsonObject &message)
+{
+    if (id != listId)
+        return;
+    const QJsonArray apps = message.value(QStringLiteral("apps")).toArray();
+    if (apps.isEmpty() && invocation.command == QLatin1String("app"))
+        printOut(QStringLiteral("No application is registered or declared"));
+    for (const QJsonValue &value : apps) {
+        const QJsonObject app = value.toObject();
+        printOut(ControlCharacters::replaced(
+            QStringLiteral("%1: %2 (timeout %3 s, %4, %5%6)")
+                .arg(app.value(QStringLiteral("name")).toString(),
+                     app.value(QStringLiteral("text")).toString())
+                .arg(app.value(QStringLiteral("timeout")).toInt())
+                .arg(app.value(QStringLiteral("action")).toString(),
+                     app.value(QStringLiteral("user")).toString().isEmpty()
+                         ? QStringLiteral("any user")
+                         : app.value(QStringLiteral("user")).toString(),
+                     app.value(QStringLiteral("declared")).toBool() ? QStringLiteral(", declared")
+                                                                    : QString())));
+    }
+    end(Done);
+}
+
+void MonitorCtl::startCommand()
+{
+    // The owner answers within the wait; the command may run for hours.
+    timer->stop();
+    const QStringList command = invocation.arguments.mid(2);
+    child = new QProcess(this);
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->setInputChannelMode(QProcess::ForwardedInputChannel);
+    connect(child, &QProcess::errorOccurred, this, [this, command](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        printError(QStringLiteral("cannot run %1: %2").arg(command.first(), child->errorString()));
+        commandFinished(127, false);
+    });
+    connect(child, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int code, QProcess::ExitStatus status) {
+                commandFinished(code, status == QProcess::CrashExit);
+            });
+    // A kick well within the timeout, and more often than the endpoint's
+    // idle bound.
+    kicker = new QTimer(this);
+    kicker->setInterval(qBound(1000, invocation.appTimeoutS * 1000 / 3, 20000));
+    connect(kicker, &QTimer::timeout, this, &MonitorCtl::sendKick);
+    kicker->start();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    listenForNotifications(&environment);
+    child->setProcessEnvironment(environment);
+    child->start(command.first(), command.mid(1));
+}
+
+// WATCHDOG_PID is left out: with it, sd_watchdog_enabled() answers no to
+// every process but that one, and the command's children may kick here.
+void MonitorCtl::listenForNotifications(QProcessEnvironment *environment)
+{
+    environment->remove(QStringLiteral("NOTIFY_SOCKET"));
+    environment->remove(QStringLiteral("WATCHDOG_USEC"));
+    environment->remove(QStringLiteral("WATCHDOG_PID"));
+    notifySocket = new AppNotifySocket(this);
+    QString error;
+    if (!notifySocket->open(&error)) {
+        delete notifySocket;
+        notifySocket = nullptr;
+        return;
+    }
+    environment->insert(QStringLiteral("NOTIFY_SOCKET"), notifySocket->path());
+    environment->insert(QStringLiteral("WATCHDOG_USEC"),
+                        QString::number(qint64(invocation.appTimeoutS) * 1000000));
+    notifyFlush = new QTimer(this);
+    notifyFlush->setSingleShot(true);
+    notifyFlush->setInterval(250);
+    connect(notifyFlush, &QTimer::timeout, this, [this] {
+        if (notifyKickPending)
+            sendKick();
+    });
+    const QString name = invocation.arguments.at(1);
+    connect(notifySocket, &AppNotifySocket::kicked, this, [this](const QString &status) {
+        if (!status.isNull())
+            commandNote = status;
+        notifyKickPending = true;
+        if (!notifyFlush->isActive())
+            sendKick();
+    });
+    connect(notifySocket, &AppNotifySocket::triggered, this, [this, name](const QString &status) {
+        sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-fail")},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("reason"),
+                         status.isEmpty() ? QStringLiteral("WATCHDOG=trigger")
+                                          : QStringLiteral("WATCHDOG=trigger: %1")
+                                                .arg(status.left(AppRequest::maxTextChars - 20))}});
+    });
+    connect(notifySocket, &AppNotifySocket::extended, this, [this, name](qint64 microseconds) {
+        const qint64 seconds =
+            qBound<qint64>(1, (microseconds + 999999) / 1000000, AppRequest::maxTimeoutS);
+        sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-extend")},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("seconds"), int(seconds)}});
+    });
+    connect(notifySocket, &AppNotifySocket::refused, this,
+            [](const QString &why) { printError(QStringLiteral("NOTIFY_SOCKET: %1").arg(why)); });
+}
+
+void MonitorCtl::sendKick()
+{
+    notifyKickPending = false;
+    if (notifyFlush)
+        notifyFlush->start();
+    QJsonObject kick{{QStringLiteral("request"), QStringLiteral("app-kick")},
+                     {QStringLiteral("name"), invocation.arguments.at(1)},
+                     {QStringLiteral("note"), commandNote.isEmpty()
+                                                  ? QStringLiteral("running")
+                                                  : commandNote.left(AppRequest::maxTextChars)}};
+    sendAppRequest(kick);
+}
+
+void MonitorCtl::commandFinished(int exitCode, bool crashed)
+{
+    if (exitStatus >= 0)
+        return;
+    kicker->stop();
+    const QString name = invocation.arguments.at(1);
+    const QString program = invocation.arguments.at(2);
+    // A shell passes a signal's death on as 128 and the signal's number.
+    exitStatus = crashed ? 128 + (exitCode > 0 ? exitCode : 9) : exitCode;
+    if (!client->isConnected()) {
+        end(exitStatus);
+        return;
+    }
+    timer->start(invocation.timeoutMs);
+    if (exitStatus == 0) {
+        printOut(QStringLiteral("app exec %1: %2 exited with status 0").arg(name, program));
+        requestId = sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-unregister")},
+                                    {QStringLiteral("name"), name}});
+        return;
+    }
+    const QString reason =
+        crashed ? QStringLiteral("%1 was killed").arg(program)
+                : QStringLiteral("%1 exited with status %2").arg(program).arg(exitStatus);
+    printOut(QStringLiteral("app exec %1: %2").arg(name, reason));
+    requestId = sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-fail")},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("reason"), reason}});
 }
 
 void MonitorCtl::answered(int id, bool ok, const QString &code, const QString &message)
 {
     if (id != requestId)
         return;
+    if (invocation.command == QLatin1String("app") &&
+        invocation.arguments.at(0) == QLatin1String("exec")) {
+        if (!ok)
+            printError(message.isEmpty() ? code : message);
+        if (exitStatus >= 0) {
+            if (id == requestId)
+                end(exitStatus);
+        } else if (!child && ok)
+            startCommand();
+        else if (!child)
+            end(Failed);
+        return;
+    }
     if (!ok) {
         printError(message.isEmpty() ? code : message);
         end(Failed);
         return;
     }
+    if (id == listId)
+        return;
     if (invocation.command == QLatin1String("events")) {
         // Following: the lines come next, then every new one.
         timer->stop();
@@ -294,6 +566,11 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
                          .arg(status.text)
                          .arg(status.periodMinutes)
                          .arg(ownerName()));
+            if (status.extra.contains(QStringLiteral("apps")) && client->protocol() >= 2) {
+                // The applications' own words come with the list.
+                listId = sendAppRequest({{QStringLiteral("request"), QStringLiteral("app-list")}});
+                return;
+            }
         }
         end(Done);
     } else if (invocation.command == QLatin1String("checks")) {
@@ -372,6 +649,12 @@ void MonitorCtl::noOwner(const QString &reason)
 
 void MonitorCtl::lost(const QString &reason)
 {
+    if (child && exitStatus < 0) {
+        // The command goes on, unwatched: its status is still passed on.
+        printError(reason);
+        kicker->stop();
+        return;
+    }
     if (invocation.command == QLatin1String("check"))
         printOut(checkLine(CheckState::Unknown, reason));
     else

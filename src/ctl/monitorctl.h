@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+class AppNotifySocket;
 class ControlClient;
+class QJsonObject;
+class QProcess;
 class QTimer;
 struct ControlStatus;
 
@@ -28,6 +32,11 @@ public:
         bool follow = false;
         QStringList endpoints;
         int timeoutMs = 5000;
+        // app: the note of a kick, and the timeout and action of a
+        // registration made by app exec.
+        QString note;
+        int appTimeoutS = 60;
+        QString action = QStringLiteral("report");
     };
 
     // False, with the reason, when the command or its arguments are wrong.
@@ -56,6 +65,14 @@ private:
     void timedOut();
     void end(int code);
     QString ownerName() const;
+    // app: the request of each subcommand, and app exec's run.
+    void sendApp();
+    void appAnswered(int id, const QJsonObject &message);
+    void startCommand();
+    void commandFinished(int exitCode, bool crashed);
+    int sendAppRequest(const QJsonObject &request);
+    void listenForNotifications(QProcessEnvironment *environment);
+    void sendKick();
 
     Invocation invocation;
     ControlClient *client;
@@ -65,4 +82,16 @@ private:
     bool waitingForFirmware = false;
     QString firmwareVersion;
     bool ended = false;
+    // app exec: the command, its kicks, and the status to pass on.
+    QProcess *child = nullptr;
+    QTimer *kicker = nullptr;
+    int exitStatus = -1;
+    int listId = -1;
+    // The command's own kicks through NOTIFY_SOCKET, at most one a quarter
+    // of a second: a program may notify far more often than the endpoint
+    // takes kicks.
+    AppNotifySocket *notifySocket = nullptr;
+    QTimer *notifyFlush = nullptr;
+    bool notifyKickPending = false;
+    QString commandNote;
 };

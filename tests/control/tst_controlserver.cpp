@@ -6,9 +6,11 @@
 #include "commandrecorder.h"
 #include "control/controlclient.h"
 #include "control/controlserver.h"
+#include "control/kickratelimit.h"
 #include "coretestmain.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -94,6 +96,10 @@ private slots:
     void firmwareAnswerReachesWhoAsked();
     void badLinesGetOneErrorEach();
     void otherProtocolVersionIsRefused();
+    void bothVersionsAreSpoken();
+    void appRequestsAreCheckedAndCarryTheSystemsIdentity_data();
+    void appRequestsAreCheckedAndCarryTheSystemsIdentity();
+    void kicksAreLimitedPerConnection();
     void clientRefusesOwnerOfAnotherVersion();
     void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
     void hundredClientsAreServed();
@@ -401,12 +407,140 @@ void ControlServerTest::otherProtocolVersionIsRefused()
     QVERIFY(client.connectedOk);
     const QJsonObject greeting = client.next();
     QCOMPARE(greeting.value("protocol").toInt(), ControlProtocol::version);
-    client.write("{\"request\":\"hello\",\"protocol\":2}\n{\"request\":\"reload\"}\n");
+    client.write("{\"request\":\"hello\",\"protocol\":3}\n{\"request\":\"reload\"}\n");
     const QJsonObject reply = client.next();
     QCOMPARE(reply.value("code").toString(), QStringLiteral("protocol-version"));
-    QVERIFY(reply.value("message").toString().contains(QStringLiteral("version 1, not 2")));
+    QVERIFY(reply.value("message").toString().contains(QStringLiteral("versions 1 to 2, not 3")));
     QTRY_COMPARE_WITH_TIMEOUT(client.socket.state(), QLocalSocket::UnconnectedState, 5000);
     QVERIFY(recorder->commands.isEmpty());
+}
+
+// A client of version 1 is served as before; one of version 2 is told so.
+void ControlServerTest::bothVersionsAreSpoken()
+{
+    for (const int version : {1, 2}) {
+        RawClient client(endpoint);
+        QVERIFY(client.connectedOk);
+        const QJsonObject greeting = client.next();
+        QCOMPARE(greeting.value("protocol").toInt(), 1);
+        QCOMPARE(greeting.value("protocols").toArray(), (QJsonArray{1, 2}));
+        client.write(QByteArray("{\"request\":\"hello\",\"protocol\":") +
+                     QByteArray::number(version) + ",\"id\":1}\n");
+        const QJsonObject reply = client.next();
+        QCOMPARE(reply.value("type").toString(), QStringLiteral("ok"));
+        QCOMPARE(reply.value("mayCommand").toBool(), true);
+    }
+    ControlClient *client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->protocol(), 2);
+}
+
+void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("code"); // empty: it reaches the owner
+    QTest::newRow("register")
+        << QByteArray(
+               R"({"request":"app-register","name":"signage-player","timeout_s":60,"action":"withhold","user":"forged"})")
+        << QString();
+    QTest::newRow("register, defaults")
+        << QByteArray(R"({"request":"app-register","name":"a.b_c-9"})") << QString();
+    QTest::newRow("kick with a note")
+        << QByteArray(R"({"request":"app-kick","name":"x","note":"rendered item 42"})")
+        << QString();
+    QTest::newRow("extend") << QByteArray(R"({"request":"app-extend","name":"x","seconds":600})")
+                            << QString();
+    QTest::newRow("fail") << QByteArray(R"({"request":"app-fail","name":"x","reason":"no frames"})")
+                          << QString();
+    QTest::newRow("unregister") << QByteArray(R"({"request":"app-unregister","name":"x"})")
+                                << QString();
+    QTest::newRow("list") << QByteArray(R"({"request":"app-list"})") << QString();
+    QTest::newRow("name with a slash") << QByteArray(R"({"request":"app-kick","name":"../x"})")
+                                       << QStringLiteral("invalid-argument");
+    QTest::newRow("name too long")
+        << QByteArray(R"({"request":"app-kick","name":")" + QByteArray(49, 'a') + R"("})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("no name") << QByteArray(R"({"request":"app-unregister"})")
+                             << QStringLiteral("invalid-argument");
+    QTest::newRow("timeout too short")
+        << QByteArray(R"({"request":"app-register","name":"x","timeout_s":4})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("timeout too long")
+        << QByteArray(R"({"request":"app-register","name":"x","timeout_s":86401})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("other action")
+        << QByteArray(R"({"request":"app-register","name":"x","action":"reset"})")
+        << QStringLiteral("invalid-argument");
+    QTest::newRow("note too long") << QByteArray(R"({"request":"app-kick","name":"x","note":")" +
+                                                 QByteArray(201, 'n') + R"("})")
+                                   << QStringLiteral("invalid-argument");
+    QTest::newRow("extend by nothing")
+        << QByteArray(R"({"request":"app-extend","name":"x","seconds":0})")
+        << QStringLiteral("invalid-argument");
+}
+
+// Each app request is checked against the wire's ranges; one that passes
+// reaches the owner with the peer's identity as the system tells it, never
+// as the payload says.
+void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, code);
+    QList<AppRequest> reached;
+    connect(server, &ControlServer::appRequested, this, [&](const AppRequest &app) {
+        reached << app;
+        if (app.kind == AppRequest::Kind::List)
+            server->answerWith({{QStringLiteral("apps"), QJsonArray{QStringLiteral("listed")}}});
+    });
+    RawClient client(endpoint);
+    QVERIFY(client.connectedOk);
+    client.next();
+    client.write(request + '\n');
+    const QJsonObject reply = client.next();
+    if (!code.isEmpty()) {
+        QCOMPARE(reply.value("code").toString(), code);
+        QVERIFY(reached.isEmpty());
+        return;
+    }
+    QCOMPARE(reply.value("type").toString(), QStringLiteral("ok"));
+    QCOMPARE(reached.size(), 1);
+    QCOMPARE(reached.first().user, QString::number(::geteuid()));
+    QVERIFY(reached.first().administrator);
+    QVERIFY(reached.first().connection != 0);
+    if (reached.first().kind == AppRequest::Kind::List)
+        QCOMPARE(reply.value("apps").toArray(), QJsonArray{QStringLiteral("listed")});
+    if (reached.first().kind == AppRequest::Kind::Register &&
+        reached.first().name == QLatin1String("signage-player")) {
+        QCOMPARE(reached.first().timeoutS, 60);
+        QCOMPARE(reached.first().action, QStringLiteral("withhold"));
+    }
+}
+
+// A burst of kicks on one connection: the first ones reach the owner, the
+// rest are told so; another connection has its own share.
+void ControlServerTest::kicksAreLimitedPerConnection()
+{
+    int reached = 0;
+    connect(server, &ControlServer::appRequested, this, [&] { ++reached; });
+    RawClient client(endpoint);
+    QVERIFY(client.connectedOk);
+    client.next();
+    QByteArray burst;
+    for (int i = 0; i < 100; ++i)
+        burst += R"({"request":"app-kick","name":"x"})"
+                 "\n";
+    client.write(burst);
+    int limited = 0;
+    for (int i = 0; i < 100; ++i)
+        limited += client.next().value("code").toString() == QLatin1String("rate-limited");
+    QVERIFY2(limited >= 100 - KickRateLimit::burst - 10, qPrintable(QString::number(limited)));
+    QCOMPARE(reached + limited, 100);
+    RawClient other(endpoint);
+    QVERIFY(other.connectedOk);
+    other.next();
+    other.write(R"({"request":"app-kick","name":"x"})"
+                "\n");
+    QCOMPARE(other.next().value("type").toString(), QStringLiteral("ok"));
 }
 
 void ControlServerTest::clientRefusesOwnerOfAnotherVersion()

@@ -275,6 +275,18 @@ void MonitorCtlTest::refusalsAndUsageErrors()
                                    {"pause", "--json"},
                                    {"--bogus", "status"},
                                    {"status", "--timeout"},
+                                   {"app"},
+                                   {"app", "reboot", "x"},
+                                   {"app", "kick"},
+                                   {"app", "kick", "../x"},
+                                   {"app", "kick", QString(49, 'a')},
+                                   {"app", "register", "x", "4"},
+                                   {"app", "register", "x", "60", "reset"},
+                                   {"app", "extend", "x", "0"},
+                                   {"app", "list", "x"},
+                                   {"app", "exec", "x"},
+                                   {"app", "exec", "x", "--timeout", "3", "--", "true"},
+                                   {"app", "exec", "x", "--action", "reset", "--", "true"},
                                    {}};
     for (const QStringList &arguments : wrong) {
         run = ctl(QStringList{QStringLiteral("--endpoint"), endpoint} + arguments);

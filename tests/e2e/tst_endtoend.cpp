@@ -487,21 +487,28 @@ void TestEndToEnd::heartbeatsOutlastSilentAndUnpluggedBoards()
     // closed the port, and the answering board keeps the link open.
     QCOMPARE(mute->events(QStringLiteral("NOREPLY")).size(), mute->requests().size());
     QVERIFY2(mute->requests(heartbeat).size() >= 4, qPrintable(silent.report()));
-    const QString silentFault = tickFault(heartbeatTimes(silent));
-    QVERIFY2(silentFault.isEmpty(), qPrintable(silentFault + silent.report()));
+    const auto times = [](const BoardProcess *board) {
+        QVector<qint64> at;
+        for (const BoardEvent &event : board->requests(heartbeat))
+            at << event.wallMs;
+        return at;
+    };
+    // A board that takes the link's place is fed at once, and the ticks go
+    // on from there.
+    for (const BoardProcess *board : {mute, answering}) {
+        const QString silentFault = tickFault(times(board));
+        QVERIFY2(silentFault.isEmpty(), qPrintable(silentFault + silent.report()));
+    }
     QVERIFY2(answeredThroughout(*answering), qPrintable(silent.report()));
 
-    // Unplugged: heartbeats resume within two ticks of the board coming back.
+    // Unplugged: heartbeats resume at once when the board comes back (the
+    // goal is a second), not at the next tick.
+    constexpr qint64 returnBoundMs = 1500;
     const qint64 resumedAfter = second->requests(heartbeat).first().wallMs - second->startWallMs();
-    QVERIFY2(resumedAfter <= 2 * tickMs + slackMs,
+    QVERIFY2(resumedAfter <= returnBoundMs,
              qPrintable(QStringLiteral("resumed %1 ms after plugging in\n").arg(resumedAfter) +
                         unplugged.report()));
-    const QString unpluggedFault = tickFault([&] {
-        QVector<qint64> times;
-        for (const BoardEvent &event : second->requests(heartbeat))
-            times << event.wallMs;
-        return times;
-    }());
+    const QString unpluggedFault = tickFault(times(second));
     QVERIFY2(unpluggedFault.isEmpty(), qPrintable(unpluggedFault + unplugged.report()));
     QVERIFY2(answeredThroughout(*second), qPrintable(unplugged.report()));
 

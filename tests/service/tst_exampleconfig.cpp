@@ -85,6 +85,9 @@ private slots:
         QStringList expected = MonitorSettings::knownKeys();
         // The tray program's own.
         expected.removeAll(QStringLiteral("Hidden"));
+        // What the program learns of the board and keeps for itself.
+        expected.removeAll(QStringLiteral("Port_identity"));
+        expected.removeAll(QStringLiteral("Port_identity_port"));
         expected.sort();
         keys.sort();
         QCOMPARE(keys, expected);

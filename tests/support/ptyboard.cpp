@@ -30,6 +30,17 @@ PtyBoard::PtyBoard(QObject *parent) : QObject(parent)
     connect(notifier, &QSocketNotifier::activated, this, &PtyBoard::readMaster);
 }
 
+void PtyBoard::hangUp()
+{
+    delete notifier;
+    notifier = nullptr;
+    if (masterFd >= 0)
+        ::close(masterFd);
+    if (slaveFd >= 0)
+        ::close(slaveFd);
+    masterFd = slaveFd = -1;
+}
+
 PtyBoard::~PtyBoard()
 {
     delete notifier;

@@ -34,6 +34,9 @@ public:
     void setReply(std::function<QByteArray(const QByteArray &request)> reply);
 
     void send(const QByteArray &bytes);
+    // The board is gone as a USB adapter goes: the master side closes, and
+    // the program's descriptor on the slave fails every read and write (EIO).
+    void hangUp();
 
     QByteArray received() const { return rawReceived; }
     QVector<Request> requests() const { return parsed; }

@@ -31,6 +31,11 @@ public:
     std::function<Presence(const QString &port)> presence;
     std::function<QString(const QString &reason)> hint;
     std::function<QStringList(int replyWaitMs, const QString &address)> ping;
+    // Empty: the machine's.
+    std::function<UsbIdentity(const QString &port)> identity;
+    std::function<QString(const UsbIdentity &identity)> portOfIdentity;
+    // Empty: the machine's watcher.
+    std::function<PortWatcher *(QObject *parent)> portWatcher;
 
     QVector<SerialPortEntry> serialPorts() const override
     {
@@ -49,6 +54,18 @@ public:
     QString openFailureHint(const QString &reason) const override
     {
         return hint ? hint(reason) : base().openFailureHint(reason);
+    }
+    UsbIdentity portIdentity(const QString &port) const override
+    {
+        return identity ? identity(port) : base().portIdentity(port);
+    }
+    QString portWithIdentity(const UsbIdentity &wanted) const override
+    {
+        return portOfIdentity ? portOfIdentity(wanted) : base().portWithIdentity(wanted);
+    }
+    PortWatcher *createPortWatcher(QObject *parent) const override
+    {
+        return portWatcher ? portWatcher(parent) : base().createPortWatcher(parent);
     }
     SleepWatcher *createSleepWatcher(QObject *parent) const override
     {

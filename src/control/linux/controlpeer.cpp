@@ -123,7 +123,7 @@ ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString
     return peer;
 }
 
-ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const QString &appGroup)
 {
     const int fd = int(descriptor);
     struct ucred credentials = {};
@@ -140,9 +140,10 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
 
     // The owner's own user runs it anyway (a user's tray program or service).
     if (credentials.uid == 0 || credentials.uid == ::geteuid()) {
-        allowed = true;
+        allowed = administrator = true;
         return;
     }
+    appGroupMember = !appGroup.isEmpty() && inGroup(fd, credentials, appGroup);
     const QString group = groupOrDefault(commandGroup);
     why = QStringLiteral("commands are for root and the members of group %1").arg(group);
     allowed = inGroup(fd, credentials, group);

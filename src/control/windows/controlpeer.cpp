@@ -108,15 +108,19 @@ ControlAdmission::Peer ControlPeer::standingOf(qintptr descriptor, const QString
     return peer;
 }
 
-ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup)
+ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const QString &appGroup)
 {
     Q_UNUSED(commandGroup)
+    Q_UNUSED(appGroup)
     const HANDLE pipe = reinterpret_cast<HANDLE>(descriptor);
     ULONG processId = 0;
     who = GetNamedPipeClientProcessId(pipe, &processId)
               ? QStringLiteral("process %1").arg(processId)
               : QStringLiteral("an unknown process");
     allowed = clientMayCommand(pipe, &why);
+    // Those who may command on Windows are the owner's user and
+    // Administrators: the same who may change any registration.
+    administrator = allowed;
 }
 
 QString ControlPeer::commandGroupFor(const QString &portPath)

@@ -26,6 +26,10 @@ public:
 
     SerialThread *worker() { return &serialThread; }
 
+    // Closes the port after what is queued before it: the device behind the
+    // name left, or came back, and the next request opens it afresh.
+    void closePort() { dropPort(); }
+
 public slots:
     // Sends nothing while no port is chosen (ticket 0): bytes go only to a
     // port the user picked. Otherwise the worker's ticket for the request.

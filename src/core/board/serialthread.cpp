@@ -142,6 +142,16 @@ void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
         emit portDropped();
 }
 
+// A port whose write or read failed (the device left: EIO) is closed at
+// once, not after what is queued: while it is held open the kernel keeps the
+// old name, and a board plugged back meanwhile comes back under another.
+void SerialThread::closeIfBroken(QSerialPort &port, QString &currentPort)
+{
+    const QSerialPort::SerialPortError code = port.error();
+    if (port.isOpen() && code != QSerialPort::NoError && code != QSerialPort::TimeoutError)
+        dropPort(port, currentPort);
+}
+
 // Whole milliseconds left of the orderly end's budget; the maximum before it.
 qint64 SerialThread::budgetLeftMs() const
 {
@@ -192,6 +202,8 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
 
     if (port.isOpen())
         discardStaleInput(port);
+    // Only this request's failure tells whether the port is broken.
+    port.clearError();
     // With no port open or nothing to write there is nothing to wait for.
     const QByteArray bytes = job.request.bytes();
     const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
@@ -201,11 +213,13 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
         // reported as failed must not reach the board after its release.
         if (port.isOpen())
             port.clear(QSerialPort::Output);
+        closeIfBroken(port, currentPort);
         emit timeout(tr("Wait write request timeout %1").arg(timeText()));
         return;
     }
     emit written(job.ticket);
     if (!waitForReply(port, job.wait)) {
+        closeIfBroken(port, currentPort);
         emit timeout(tr("Wait read response timeout %1").arg(timeText()));
         return;
     }

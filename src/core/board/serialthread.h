@@ -101,6 +101,7 @@ private:
     qint64 budgetLeftMs() const;
     int withinBudget(int ms) const;
     void dropPort(QSerialPort &port, QString &currentPort);
+    void closeIfBroken(QSerialPort &port, QString &currentPort);
 
     const Platform &platform;
 

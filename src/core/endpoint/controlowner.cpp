@@ -4,6 +4,7 @@
 #include "control/controlserver.h"
 #include "core/checks/check.h"
 #include "core/checks/checkset.h"
+#include "core/checks/appregistry.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
@@ -81,6 +82,11 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
     connect(controlServer, &ControlServer::reloadRequested, this, &ControlOwner::reload);
     connect(controlServer, &ControlServer::settingsChangeRequested, this,
             &ControlOwner::settingsChangeRequested);
+
+    connect(controlServer, &ControlServer::appRequested, this, &ControlOwner::application);
+    connect(controlServer, &ControlServer::appConnectionClosed, monitor->applications(),
+            &AppRegistry::connectionClosed);
+    connect(monitor->applications(), &AppRegistry::changed, this, &ControlOwner::publishStatus);
 
     connect(controlServer, &ControlServer::commandAccepted, this,
             [this](const QString &command, const QString &peer) {
@@ -199,6 +205,15 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
         });
     }
     status.extra.insert(QStringLiteral("checks"), checks);
+    // The applications by their meaning alone: a subscriber is told of a
+    // miss, not of every kick (app-list tells the rest).
+    QJsonArray apps;
+    for (const AppRegistry::AppWatch &app : monitor.applications()->apps())
+        apps.append(QJsonObject{{QStringLiteral("name"), app.name},
+                                {QStringLiteral("state"), AppRegistry::stateName(app.state)},
+                                {QStringLiteral("action"), AppRegistry::actionName(app.action)}});
+    if (!apps.isEmpty())
+        status.extra.insert(QStringLiteral("apps"), apps);
     return status;
 }
 
@@ -240,6 +255,60 @@ void ControlOwner::pulse(int channel, ControlProtocol::PulseWidth width)
     if (refuseWithoutPort())
         return;
     monitor->pulseChannel(channel, ControlProtocol::pulseMs(width), origin());
+}
+
+void ControlOwner::setAppGroup(const QString &group)
+{
+    controlServer->setAppGroup(group);
+}
+
+void ControlOwner::application(const AppRequest &request)
+{
+    AppRegistry *apps = monitor->applications();
+    AppRegistry::Caller caller;
+    caller.user = request.user;
+    caller.userText = request.userText;
+    caller.userName = request.userName;
+    caller.administrator = request.administrator;
+    caller.connection = request.connection;
+    QString message;
+    AppRegistry::Outcome outcome = AppRegistry::Outcome::Done;
+    switch (request.kind) {
+    case AppRequest::Kind::Register: {
+        AppRegistry::Action action = AppRegistry::Action::Report;
+        AppRegistry::actionFromName(request.action, &action);
+        outcome = apps->registerApp(caller, request.name, request.timeoutS, action, &message);
+        break;
+    }
+    case AppRequest::Kind::Unregister:
+        outcome = apps->unregisterApp(caller, request.name, &message);
+        break;
+    case AppRequest::Kind::Kick:
+        outcome = apps->kick(caller, request.name, request.note, &message);
+        break;
+    case AppRequest::Kind::Extend:
+        outcome = apps->extend(caller, request.name, request.seconds, &message);
+        break;
+    case AppRequest::Kind::Fail:
+        outcome = apps->fail(caller, request.name, request.reason, &message);
+        break;
+    case AppRequest::Kind::List:
+        controlServer->answerWith({{QStringLiteral("apps"), apps->toJson()}});
+        return;
+    }
+    switch (outcome) {
+    case AppRegistry::Outcome::Done:
+        break;
+    case AppRegistry::Outcome::Invalid:
+        controlServer->refuseCommandAs(ControlProtocol::invalidArgumentError, message);
+        break;
+    case AppRegistry::Outcome::NotPermitted:
+        controlServer->refuseCommandAs(ControlProtocol::notPermittedError, message);
+        break;
+    case AppRegistry::Outcome::Refused:
+        controlServer->refuseCommandAs(ControlProtocol::refusedError, message);
+        break;
+    }
 }
 
 void ControlOwner::reload()

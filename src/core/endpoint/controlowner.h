@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/apprequest.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"
@@ -50,6 +51,9 @@ public:
     // is refused with it (the settings were not taken, or the board did not
     // answer), so that systemctl reload fails.
     void reloadFinished(const QString &failure = QString());
+    // A group whose members may register applications besides those who
+    // may command (App_group=); empty: none.
+    void setAppGroup(const QString &group);
 
 signals:
     // The owner's own business: it re-reads its settings and applies them,
@@ -67,6 +71,7 @@ private:
     // Who sent the command being carried out, for the journal.
     EventJournal::Origin origin() const;
     void pulse(int channel, ControlProtocol::PulseWidth width);
+    void application(const AppRequest &request);
     void reload();
 
     Monitor *monitor;

@@ -37,6 +37,18 @@ struct ExportSnapshot {
     int periodMinutes = 5;
     QVector<Target> targets; // the last check's, empty outside ping mode
     QVector<CheckFigure> checks;
+    struct App {
+        QString name;
+        bool up = false;    // its deadline ahead (or a declared one in its grace)
+        QDateTime lastKick; // invalid: none yet
+        quint64 misses = 0;
+        bool operator==(const App &other) const
+        {
+            return name == other.name && up == other.up && lastKick == other.lastKick &&
+                   misses == other.misses;
+        }
+    };
+    QVector<App> apps; // the applications that kick the watchdog
 
     quint64 heartbeats = 0;
     quint64 replies = 0;

@@ -178,6 +178,22 @@ void MetricsCollector::setPeriod(int minutes)
     meaningChanged();
 }
 
+void MetricsCollector::setApps(const QVector<ExportSnapshot::App> &apps)
+{
+    if (apps == current.apps)
+        return;
+    const auto meaning = [](const QVector<ExportSnapshot::App> &list) {
+        QStringList words;
+        for (const ExportSnapshot::App &app : list)
+            words << QStringLiteral("%1 %2 %3").arg(app.name).arg(app.up).arg(app.misses);
+        return words;
+    };
+    const bool changedMeaning = meaning(apps) != meaning(current.apps);
+    current.apps = apps;
+    if (changedMeaning)
+        meaningChanged();
+}
+
 void MetricsCollector::setResetFigures(quint64 resets, int budgetRemaining)
 {
     // A negative budget is none at all: no series rather than a made-up figure.

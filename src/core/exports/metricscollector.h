@@ -68,6 +68,8 @@ public slots:
     void setPeriod(int minutes);
     // budgetRemaining < 0: resets are not limited by a budget.
     void setResetFigures(quint64 resets, int budgetRemaining);
+    // The applications now; a kick alone waits for the next refresh.
+    void setApps(const QVector<ExportSnapshot::App> &apps);
     // Writes the file now (if a folder is set).
     void writeNow();
 

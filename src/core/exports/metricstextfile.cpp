@@ -190,6 +190,21 @@ QByteArray MetricsTextfile::render(const ExportSnapshot &s)
                         timestamp(c.lastRun));
     }
 
+    if (!s.apps.isEmpty()) {
+        Family up(&out, "tarvelle_app_up", "gauge",
+                  "Whether the application's deadline is ahead: it kicked in time.");
+        for (const ExportSnapshot::App &app : s.apps)
+            up.sample(QStringLiteral("app"), app.name, flag(app.up));
+        Family kick(&out, "tarvelle_app_last_kick_timestamp_seconds", "gauge",
+                    "When the application kicked last; 0: never.");
+        for (const ExportSnapshot::App &app : s.apps)
+            kick.sample(QStringLiteral("app"), app.name, timestamp(app.lastKick));
+        Family misses(&out, "tarvelle_app_misses_total", "counter",
+                      "Deadlines the application missed, and failures it told.");
+        for (const ExportSnapshot::App &app : s.apps)
+            misses.sample(QStringLiteral("app"), app.name, count(app.misses));
+    }
+
     if (s.boardResets)
         Family(&out, "tarvelle_board_resets_total", "counter",
                "Resets of the machine by the board that the monitor has seen.")

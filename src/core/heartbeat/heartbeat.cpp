@@ -93,11 +93,13 @@ void Heartbeat::tick()
         conclude(false, hostCheck->abandon());
 
     if (!ping.checks()) {
-        if (!othersWithhold()) {
+        const bool judged = alwaysJudged && alwaysJudged();
+        if (!othersWithhold() && !judged) {
             submitHeartbeat();
             return;
         }
-        const QStringList failing = otherChecks->withholdingFailures();
+        const QStringList failing =
+            othersWithhold() ? otherChecks->withholdingFailures() : QStringList();
         decide(failing.isEmpty(), failing.join(QStringLiteral("; ")));
         return;
     }
@@ -147,9 +149,9 @@ bool Heartbeat::othersWithhold() const
     return otherChecks && otherChecks->hasWithholding();
 }
 
-void Heartbeat::decide(bool passed, const QString &why)
+void Heartbeat::decide(bool passed, QString why)
 {
-    const bool feed = judge ? judge(passed, why) : passed;
+    const bool feed = judge ? judge(passed, &why) : passed;
     if (feed)
         submitHeartbeat();
     else

@@ -54,10 +54,14 @@ public:
     PingSetup pingSetup() const { return ping; }
 
     // Whether a tick's check outcome feeds the board: passed, or failed with
-    // why naming the targets. Without a hook a passing check feeds and a
-    // failing one withholds.
-    using Verdict = std::function<bool(bool passed, const QString &why)>;
+    // why naming the targets. The verdict may tell a why of its own (another
+    // check failing), which a withheld heartbeat carries. Without a hook a
+    // passing check feeds and a failing one withholds.
+    using Verdict = std::function<bool(bool passed, QString *why)>;
     void setVerdict(Verdict verdict) { judge = std::move(verdict); }
+    // Whether a tick without ping mode is judged too, as a passing check:
+    // while other checks (an application's deadline) may withhold it.
+    void setJudgedWithoutPing(std::function<bool()> judged) { alwaysJudged = std::move(judged); }
 
     // The checks besides ping mode's, asked at each tick; they outlive the
     // heartbeat. The ping check among them records each tick's host check.
@@ -96,7 +100,7 @@ private:
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
     void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
-    void decide(bool passed, const QString &why);
+    void decide(bool passed, QString why);
     bool othersWithhold() const;
 
     BoardLink *link;
@@ -114,4 +118,5 @@ private:
     quint64 heartbeatBehind = 0;
     Verdict judge;
     CheckSet *otherChecks = nullptr;
+    std::function<bool()> alwaysJudged;
 };

@@ -104,7 +104,14 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
                                           {QStringLiteral("duration_seconds"), c.durationSeconds},
                                           {QStringLiteral("last_run"), isoTime(c.lastRun)}});
     }
-    const QJsonObject document{
+    QJsonArray apps;
+    for (const ExportSnapshot::App &app : s.apps) {
+        apps.append(QJsonObject{{QStringLiteral("app"), app.name},
+                                {QStringLiteral("up"), app.up},
+                                {QStringLiteral("misses"), double(app.misses)},
+                                {QStringLiteral("last_kick"), isoTime(app.lastKick)}});
+    }
+    QJsonObject document{
         {QStringLiteral("state"), LinkState::keyOf(s.state)},
         {QStringLiteral("level"), levelKey(LinkState::levelOf(s.state))},
         {QStringLiteral("text"), s.text},
@@ -117,6 +124,10 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
         {QStringLiteral("checks"), checks},
         {QStringLiteral("version"), s.version},
     };
+    // Only where applications kick: a broker's readers of before see the
+    // same document.
+    if (!apps.isEmpty())
+        document.insert(QStringLiteral("apps"), apps);
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 

@@ -1,5 +1,7 @@
 #include "core/owner/localowner.h"
 
+#include "core/checks/appregistry.h"
+
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
 #include "core/checks/checkset.h"
@@ -75,6 +77,22 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
     if (control)
         connect(control->server(), &ControlServer::firmwareRequested, this,
                 [this] { clientAskedFirmware = true; });
+    // The board is known by what it is: the store keeps its identity beside
+    // the port, and the port it moved to.
+    connect(core, &Monitor::portIdentityLearned, this,
+            [this](const QString &port, const UsbIdentity &identity) {
+                store->setPortIdentity(port, identity);
+                store->sync();
+            });
+    connect(core, &Monitor::portMoved, this,
+            [this](const QString &, const QString &to, const QString &text) {
+                const UsbIdentity identity = store->portIdentity();
+                store->setPort(to);
+                store->setPortIdentity(to, identity);
+                store->sync();
+                emit announcement(tr("Tarvelle Monitor"), text, LinkState::Level::Warning);
+                emit statusChanged();
+            });
     connect(core, &Monitor::checkFinished, this,
             [this](const QVector<HostCheck::TargetResult> &results) {
                 QStringList lines;
@@ -111,6 +129,7 @@ void LocalOwner::loaded()
 void LocalOwner::applySettings()
 {
     core->setPort(store->port());
+    core->setPortIdentity(store->portIdentity());
     core->setPeriod(store->period());
     core->setPingSetup(
         {store->pingMode(), store->pingAddress(), store->pingTimeout(), store->pingRule()});
@@ -119,6 +138,9 @@ void LocalOwner::applySettings()
     core->setResetGuardSettings(store->resetGuardSettings());
     QStringList ignored; // among store->problems(), said with the others
     core->setChecks(store->checks(&core->platform(), &ignored));
+    core->applications()->setDeclarations(store->declaredApps());
+    if (control)
+        control->setAppGroup(store->appGroup());
 }
 
 bool LocalOwner::start(QString *endpointError)
@@ -328,8 +350,10 @@ void LocalOwner::changeSettings(const SettingsChange &change)
     }
     const QString port = core->port();
     const int period = core->period();
-    if (change.port)
+    if (change.port) {
         core->setPort(store->port());
+        core->setPortIdentity(store->portIdentity());
+    }
     if (change.periodMinutes)
         core->setPeriod(store->period());
     Monitor::PingSetup ping = core->pingSetup();

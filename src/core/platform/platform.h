@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/board/serialportentry.h"
+#include "core/board/usbidentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+class PortWatcher;
 class QObject;
 class SleepWatcher;
 
@@ -45,6 +47,16 @@ public:
     // What the user can do about a port that refused to open for this reason;
     // empty when there is no advice.
     virtual QString openFailureHint(const QString &reason) const = 0;
+    // What the device behind a port is; not usb when it is no USB device,
+    // is not there, or cannot be told.
+    virtual UsbIdentity portIdentity(const QString &port) const = 0;
+    // The port a device of this identity is at now; empty when there is
+    // none, or when the system keeps a device's name by itself (Linux's
+    // stable names).
+    virtual QString portWithIdentity(const UsbIdentity &identity) const = 0;
+    // A watcher of the chosen port's coming and going, on the caller's
+    // thread; nullptr: only the tick notices.
+    virtual PortWatcher *createPortWatcher(QObject *parent) const = 0;
 
     // --- Sleep, log-on, the service manager --------------------------------
 

@@ -117,6 +117,7 @@ private slots:
     void repeatedNameKeepsThePortOpen();
     void newNameClosesTheOldPortBeforeOpening();
     void failedOpenIsTriedAgainWithTheSameName();
+    void brokenPortIsClosedAtOnce();
     void rapidSubmissionsAreAllPerformedInOrder();
     void emptySubmissionClosesThePortSilently();
     void emptySubmissionOnIdleWorkerIsSilent();
@@ -535,6 +536,27 @@ void TestSerialThread::failedOpenIsTriedAgainWithTheSameName()
     QCOMPARE(board.received(), QByteArray("~P1"));
     QCOMPARE(board.programOpenCount(), 1);
     QCOMPARE(record.outcomes(), 2);
+}
+
+// A board unplugged while its port is open: the write fails, and the worker
+// closes the port itself, before anything queued behind, so that the kernel
+// can give the board its name back when it returns. Nothing but the worker
+// closes it here: a bare worker gets no link reset.
+void TestSerialThread::brokenPortIsClosedAtOnce()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    SerialThread worker(platform);
+    WorkerRecorder record(worker);
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(record.responses.size(), 1, 5000);
+    QCOMPARE(record.portDrops, 0);
+
+    board.hangUp();
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::fromBytes("~U"));
+    QTRY_COMPARE_WITH_TIMEOUT(record.timeouts.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(record.portDrops, 1, promptMs);
+    QCOMPARE(record.events.filter(QStringLiteral("portDropped")).size(), 1);
 }
 
 void TestSerialThread::rapidSubmissionsAreAllPerformedInOrder()

@@ -184,6 +184,23 @@ private slots:
                                       "kind=\"process\"}"),
                        0}}
             << QStringList();
+
+        // Applications: one kicking, one missed that never kicked.
+        QTest::newRow("applications")
+            << Feed([this](MetricsCollector &c) {
+                   feedAnswering(c);
+                   c.setApps({{QStringLiteral("signage-player"), true, answerTime, 0},
+                              {QStringLiteral("kiosk"), false, QDateTime(), 3}});
+               })
+            << Series{{QStringLiteral("tarvelle_app_up{app=\"signage-player\"}"), 1},
+                      {QStringLiteral("tarvelle_app_up{app=\"kiosk\"}"), 0},
+                      {QStringLiteral(
+                           "tarvelle_app_last_kick_timestamp_seconds{app=\"signage-player\"}"),
+                       answered},
+                      {QStringLiteral("tarvelle_app_last_kick_timestamp_seconds{app=\"kiosk\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_app_misses_total{app=\"kiosk\"}"), 3}}
+            << QStringList();
     }
 
     void nodeExporterShowsEachState()
@@ -247,6 +264,7 @@ private slots:
         s.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.3, answerTime}};
         s.boardResets = 4;
         s.resetBudgetRemaining = 0;
+        s.apps = {{QStringLiteral("signage-player"), true, answerTime, 1}};
         const QByteArray text = MetricsTextfile::render(s);
         QVERIFY(text.contains("target=\"host\\\"with\\\\odd\\nname\""));
 

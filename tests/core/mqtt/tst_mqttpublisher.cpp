@@ -83,6 +83,18 @@ private slots:
             state.value(QStringLiteral("targets")).toArray().at(0).toObject();
         QCOMPARE(target.value(QStringLiteral("target")).toString(), QStringLiteral("192.0.2.1"));
         QCOMPARE(target.value(QStringLiteral("up")).toBool(), true);
+        QVERIFY(!state.contains(QStringLiteral("apps")));
+        ExportSnapshot kicked = answering();
+        kicked.apps = {{QStringLiteral("signage-player"), false, QDateTime(), 2}};
+        const QJsonObject app = json(MqttPublisher::stateDocument(kicked))
+                                    .value(QStringLiteral("apps"))
+                                    .toArray()
+                                    .at(0)
+                                    .toObject();
+        QCOMPARE(app.value(QStringLiteral("app")).toString(), QStringLiteral("signage-player"));
+        QCOMPARE(app.value(QStringLiteral("up")).toBool(), false);
+        QCOMPARE(app.value(QStringLiteral("misses")).toInt(), 2);
+        QVERIFY(app.value(QStringLiteral("last_kick")).isNull());
 
         ExportSnapshot silent;
         silent.state = LinkState::Kind::PortUnavailable;

@@ -1,6 +1,7 @@
 #include "core/platform/linux/linuxplatform.h"
 
 #include "core/platform/linux/autostartentry.h"
+#include "core/platform/linux/inotifyportwatcher.h"
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
@@ -133,6 +134,34 @@ QString LinuxPlatform::openFailureHint(const QString &reason) const
             "LinkState",
             "Join the dialout group (sudo usermod -aG dialout $USER), then log in again");
     return QString();
+}
+
+UsbIdentity LinuxPlatform::portIdentity(const QString &port) const
+{
+    // The stored name, then each link on the way: /dev/serial/by-id/... and
+    // /dev/tarvelle-board lead to the tty that sysfs knows.
+    const SysfsSerialPorts sysfs;
+    QFileInfo at(InotifyPortWatcher::pathOf(port));
+    for (int step = 0; step < 8; ++step) {
+        if (sysfs.has(at.fileName()))
+            return sysfs.identity(at.fileName());
+        if (!at.isSymLink())
+            break;
+        at = QFileInfo(at.symLinkTarget());
+    }
+    return UsbIdentity();
+}
+
+QString LinuxPlatform::portWithIdentity(const UsbIdentity &) const
+{
+    // A board keeps its name through /dev/serial/by-id or the link that
+    // tarvelle-monitorctl pin makes: nothing is taken by identity here.
+    return QString();
+}
+
+PortWatcher *LinuxPlatform::createPortWatcher(QObject *parent) const
+{
+    return new InotifyPortWatcher(parent);
 }
 
 SleepWatcher *LinuxPlatform::createSleepWatcher(QObject *parent) const

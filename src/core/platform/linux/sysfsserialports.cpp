@@ -43,6 +43,19 @@ void readUsbIdentity(const QString &deviceFolder, SerialPortEntry &entry)
             return;
     }
 }
+
+// The USB device above deviceFolder: its folder, empty when there is none.
+QString usbDeviceFolder(const QString &deviceFolder)
+{
+    QDir folder(deviceFolder);
+    for (int level = 0; level <= maxUsbAncestorLevels; ++level) {
+        if (folder.exists(QStringLiteral("idVendor")))
+            return folder.absolutePath();
+        if (folder.isRoot() || !folder.cdUp())
+            break;
+    }
+    return QString();
+}
 } // namespace
 
 SysfsSerialPorts::SysfsSerialPorts(QString ttyClassFolder)
@@ -72,4 +85,45 @@ QVector<SerialPortEntry> SysfsSerialPorts::list() const
         entries.append(entry);
     }
     return entries;
+}
+
+bool SysfsSerialPorts::has(const QString &ttyName) const
+{
+    return !ttyName.isEmpty() && !ttyName.contains(QLatin1Char('/')) &&
+           QFileInfo::exists(ttyClassFolder + QLatin1Char('/') + ttyName + QStringLiteral("/dev"));
+}
+
+QString SysfsSerialPorts::deviceNumber(const QString &ttyName) const
+{
+    return has(ttyName)
+               ? readAttribute(ttyClassFolder + QLatin1Char('/') + ttyName + QStringLiteral("/dev"))
+               : QString();
+}
+
+UsbIdentity SysfsSerialPorts::identity(const QString &ttyName) const
+{
+    UsbIdentity identity;
+    if (!has(ttyName))
+        return identity;
+    const QString ttyFolder = ttyClassFolder + QLatin1Char('/') + ttyName;
+    const QString device = QFileInfo(ttyFolder + QStringLiteral("/device")).canonicalFilePath();
+    identity.driver =
+        QFileInfo(QFileInfo(device + QStringLiteral("/driver")).canonicalFilePath()).fileName();
+    const QString usb = usbDeviceFolder(device);
+    if (usb.isEmpty())
+        return identity;
+    bool vendorOk = false;
+    bool productOk = false;
+    const uint vendor = readAttribute(usb + QStringLiteral("/idVendor")).toUInt(&vendorOk, 16);
+    const uint product = readAttribute(usb + QStringLiteral("/idProduct")).toUInt(&productOk, 16);
+    if (!vendorOk || vendor > 0xffff)
+        return identity;
+    identity.usb = true;
+    identity.vendorId = quint16(vendor);
+    identity.productId = productOk && product <= 0xffff ? quint16(product) : 0;
+    identity.serial = readAttribute(usb + QStringLiteral("/serial"));
+    identity.manufacturer = readAttribute(usb + QStringLiteral("/manufacturer"));
+    identity.product = readAttribute(usb + QStringLiteral("/product"));
+    identity.location = QFileInfo(usb).fileName();
+    return identity;
 }

@@ -1,6 +1,8 @@
 #include "core/platform/windows/windowsplatform.h"
 
+#include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
+#include "core/platform/windows/windowsportidentity.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,6 +71,31 @@ QString WindowsPlatform::portHolder(const QString &) const
 QString WindowsPlatform::openFailureHint(const QString &) const
 {
     return QString();
+}
+
+UsbIdentity WindowsPlatform::portIdentity(const QString &port) const
+{
+    for (const WindowsPortIdentity::Port &known : WindowsPortIdentity::ports()) {
+        if (known.name.compare(port, Qt::CaseInsensitive) == 0)
+            return known.identity;
+    }
+    return UsbIdentity();
+}
+
+// The COM number follows the USB socket for a device without a serial
+// number, and may change for one with it: the device is found by what it is.
+QString WindowsPlatform::portWithIdentity(const UsbIdentity &identity) const
+{
+    for (const WindowsPortIdentity::Port &known : WindowsPortIdentity::ports()) {
+        if (known.identity.sameDevice(identity))
+            return known.name;
+    }
+    return QString();
+}
+
+PortWatcher *WindowsPlatform::createPortWatcher(QObject *parent) const
+{
+    return new DeviceNotificationPortWatcher(parent);
 }
 
 SleepWatcher *WindowsPlatform::createSleepWatcher(QObject *parent) const

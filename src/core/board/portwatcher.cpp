@@ -1,0 +1,3 @@
+#include "core/board/portwatcher.h"
+
+PortWatcher::PortWatcher(QObject *parent) : QObject(parent) {}

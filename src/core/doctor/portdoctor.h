@@ -1,0 +1,98 @@
+#pragma once
+
+#include "control/controlendpoint.h"
+#include "control/controlstatus.h"
+#include "core/board/replyscanner.h"
+#include "core/doctor/doctorfinding.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class BoardLink;
+class ControlClient;
+class Platform;
+class QTimer;
+
+// Walks the path from the program to the board and names what stands in the
+// way, each with its fix: the port and what it is, who holds it, the user's
+// group and the service's device policy, ModemManager, brltty, names shared
+// by two devices, the owner, and whether the board answers. Nothing is
+// written to any port but the chosen one, and to that one only the firmware
+// query, and only when no owner feeds it: an owner that feeds it is asked.
+class PortDoctor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where the system is read; tests hand in folders of their own.
+    struct Sources {
+        QString sysfs = QStringLiteral("/sys");
+        QString udevData = QStringLiteral("/run/udev/data");
+        QString kernelLog = QStringLiteral("/dev/kmsg");
+        QString stableNames = QStringLiteral("/dev/serial/by-id");
+        QString configFile = QStringLiteral("/etc/tarvelle-monitor.conf");
+        QStringList lockDirectories;
+        QStringList endpoints = ControlEndpoint::candidates();
+        // Who would open the port; -1: this process's user and groups.
+        qint64 uid = -1;
+        QVector<uint> groups;
+        int ownerWaitMs = 3000;
+        int answerWaitMs = 2000;
+    };
+
+    // port: the one to look at; empty: the owner's, else the configuration
+    // file's Port=. The platform outlives the doctor.
+    PortDoctor(const Platform &platform, const Sources &sources, const QString &port,
+               QObject *parent = nullptr);
+    ~PortDoctor() override;
+
+    void start();
+    QVector<DoctorFinding> findings() const { return found; }
+    // The worst level found: the exit code.
+    DoctorFinding::Level worst() const;
+    QString port() const { return chosen; }
+
+signals:
+    // Always from the event loop.
+    void finished();
+
+private:
+    void ownerKnown();
+    void examine();
+    void add(const QString &topic, DoctorFinding::Level level, const QString &text,
+             const QString &fix = QString());
+    QStringList chainOf(const QString &path) const;
+    void lookAtPort(const QString &path, const QString &ttyName);
+    void lookAtGroup(const QString &path, const QString &ttyName);
+    void lookAtModemManager(const QString &ttyName);
+    void lookAtKernelLog(bool portMissing);
+    void lookAtLinks(const QString &path, const QString &ttyName);
+    void lookAtOwner();
+    void askBoard(const QString &path);
+    void boardDone(bool viaOwner);
+    void finish();
+
+    const Platform &platform;
+    Sources sources;
+    QString chosen;
+    ControlClient *client;
+    QTimer *timer;
+    std::optional<ControlStatus> owner;
+    QString ownerName;
+    bool examined = false;
+    bool done = false;
+    // The owner feeds the chosen port and answers: it holds the port.
+    bool ownerFeedsIt = false;
+    qint64 holderPid = 0;
+    BoardLink *link = nullptr;
+    quint64 queryTicket = 0;
+    ReplyScanner scanner;
+    bool answered = false;
+    QString firmware;
+    QString openError;
+    QVector<DoctorFinding> found;
+};
