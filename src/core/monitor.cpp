@@ -1,9 +1,9 @@
 #include "core/monitor.h"
 
+#include "core/checks/appregistry.h"
 #include "core/checks/check.h"
 #include "core/checks/checkset.h"
 #include "core/checks/pingcheck.h"
-#include "core/checks/appregistry.h"
 
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
@@ -55,8 +55,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
       checkSet(new CheckSet(this)), collector(new MetricsCollector(this)),
-      appRegistry(new AppRegistry(this)),
-      sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
+      appRegistry(new AppRegistry(this)), sleepAlive(new QTimer(this)),
+      pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);

@@ -2,8 +2,8 @@
 
 #include "core/board/boardreset.h"
 #include "core/board/replyscanner.h"
-#include "core/checks/checkconfig.h"
 #include "core/board/usbidentity.h"
+#include "core/checks/checkconfig.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "control/controlprotocol.h"
-#include "core/checks/checkconfig.h"
 #include "core/board/usbidentity.h"
 #include "core/checks/appregistry.h"
+#include "core/checks/checkconfig.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 

@@ -25,7 +25,7 @@ struct CommandShape {
 const CommandShape commands[] = {
     {"status", 0},   {"check", 0},   {"events", 0}, {"period", 1}, {"pulse", 2},
     {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},  {"resume", 0},
-    {"firmware", 0}, {"reload", 0},  {"app", -1}, {"checks", 0},
+    {"firmware", 0}, {"reload", 0},  {"app", -1},   {"checks", 0},
 };
 
 // app's subcommands: the least and the most arguments after the name of the

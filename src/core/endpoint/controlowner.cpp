@@ -2,9 +2,9 @@
 
 #include "control/controlpeer.h"
 #include "control/controlserver.h"
+#include "core/checks/appregistry.h"
 #include "core/checks/check.h"
 #include "core/checks/checkset.h"
-#include "core/checks/appregistry.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
