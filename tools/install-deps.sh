@@ -23,6 +23,7 @@ packages=(
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
     nodejs # the package's polkit rule, run as polkitd runs it
+    openssl dnsmasq-base iproute2 # the checks' tests: a certificate, a resolver on loopback
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)

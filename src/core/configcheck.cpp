@@ -56,8 +56,9 @@ ConfigCheck::ConfigCheck(const QString &file, const QString &overlay)
     valueProblems = settings.problems();
 }
 
-// Qt's INI form: keys at the top or under [General] are the settings' own;
-// a key under any other section is read by no one.
+// Qt's INI form: keys at the top or under [General] are the settings' own,
+// a section [check.<name>] is a check's; a key under any other section is
+// read by no one.
 void ConfigCheck::readLines(const QByteArray &text)
 {
     const QStringList known = MonitorSettings::knownKeys();
@@ -88,7 +89,10 @@ void ConfigCheck::readLines(const QByteArray &text)
                 key = spelling;
         }
 #endif
-        if (!known.contains(key)) {
+        // A check's group holds its kind's keys, judged with its values
+        // (MonitorSettings::checks()).
+        const bool checkGroup = section.startsWith(QLatin1String(CheckConfig::groupPrefix));
+        if (!checkGroup && !known.contains(key)) {
             const QString nearest = nearestKey(bare);
             if (nearest.isEmpty())
                 keyProblems

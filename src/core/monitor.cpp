@@ -1,6 +1,9 @@
 #include "core/monitor.h"
 
 #include "core/checks/appregistry.h"
+#include "core/checks/check.h"
+#include "core/checks/checkset.h"
+#include "core/checks/pingcheck.h"
 
 #include "core/board/boardlink.h"
 #include "core/board/boardrequest.h"
@@ -52,12 +55,15 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
       channelPulses(new PulseScheduler(this)),
       guard(new ResetGuard(QFileInfo(eventJournal->filePath()).absolutePath(),
                            guardSources(platform, options), this)),
-      collector(new MetricsCollector(this)), appRegistry(new AppRegistry(this)),
-      sleepAlive(new QTimer(this)), pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
+      checkSet(new CheckSet(this)), collector(new MetricsCollector(this)),
+      appRegistry(new AppRegistry(this)), sleepAlive(new QTimer(this)),
+      pauseMark(QFileInfo(eventJournal->filePath()).absolutePath())
 {
     eventJournal->setParent(this);
     heartbeat->setInterval(options.tickMs);
+    heartbeat->setCheckSet(checkSet);
     if (options.clock) {
+        checkSet->setClock(options.clock);
         eventJournal->setClock(options.clock);
         linkState->setClock(options.clock);
         collector->setClock(options.clock);
@@ -104,6 +110,7 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
     connect(boardLink, &BoardLink::ended, this, &Monitor::leftSetReleaseEnded);
+    connect(checkSet, &CheckSet::verdictChanged, this, &Monitor::checkVerdictChanged);
     wireSleepPause();
     wireResetGuard();
     wireApplications();
@@ -386,6 +393,20 @@ void Monitor::wireMetrics()
     connect(heartbeat, &Heartbeat::heartbeatWithheld, collector,
             &MetricsCollector::heartbeatWithheld);
     connect(heartbeat, &Heartbeat::checkFinished, collector, &MetricsCollector::checkFinished);
+    const auto figures = [this] {
+        QVector<ExportSnapshot::CheckFigure> all;
+        const QVector<Check *> checks = checkSet->checks();
+        for (const Check *check : checks) {
+            if (check == checkSet->ping())
+                continue; // its targets are counted one by one
+            all << ExportSnapshot::CheckFigure{
+                check->name(), check->kind(), check->verdict() == Check::Verdict::Passing,
+                double(check->lastDurationMs()) / 1000.0, check->lastRun()};
+        }
+        collector->setCheckFigures(all);
+    };
+    connect(checkSet, &CheckSet::ran, collector, figures);
+    connect(checkSet, &CheckSet::listChanged, collector, figures);
     connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
     connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
     connect(boardLink, &BoardLink::openFailed, collector, &MetricsCollector::openFailed);
@@ -583,16 +604,47 @@ int Monitor::period() const
 
 void Monitor::setPingSetup(const PingSetup &setup)
 {
+    const bool checkedBefore = checksAnything();
     const PingSetup before = heartbeat->pingSetup();
     heartbeat->setPingSetup(setup);
+    checkSet->setPing(setup.checks() ? PingCheck::kindOf(setup.address) : QString());
     if (!setup.checks())
         collector->clearChecks();
     linkState->setUnchecked(setup.enabled && !setup.checks());
     if (started && setup.enabled != before.enabled)
         eventJournal->pingModeChanged(setup.enabled, setup.address);
+    checksMaybeStopped(checkedBefore);
+}
+
+void Monitor::setChecks(const QVector<CheckConfig::Spec> &specs)
+{
+    const bool checkedBefore = checksAnything();
+    checkSet->setSpecs(specs);
+    checksMaybeStopped(checkedBefore);
+}
+
+// What a tick asks before it feeds the board.
+bool Monitor::checksAnything() const
+{
+    return heartbeat->pingSetup().checks() || checkSet->hasWithholding();
+}
+
+void Monitor::checksMaybeStopped(bool checkedBefore)
+{
     // Nothing fails any more: no record, no hold-off to speak of.
-    if (before.checks() && !setup.checks())
+    if (checkedBefore && !checksAnything())
         guard->checksStopped();
+}
+
+// One journal line per change of a configured check's verdict, with what it
+// saw; ping mode's hosts have their lines of their own.
+void Monitor::checkVerdictChanged(Check *check)
+{
+    if (check == checkSet->ping())
+        return;
+    eventJournal->append(tr("Check %1 (%2, %3): %4: %5")
+                             .arg(check->name(), check->kind(), Check::actionName(check->action()),
+                                  Check::verdictName(check->verdict()), check->evidence()));
 }
 
 Monitor::PingSetup Monitor::pingSetup() const
@@ -616,6 +668,7 @@ void Monitor::start()
     guard->setNetworkReapply(system->createNetworkReapply(nullptr));
     guard->setSystemReboot(system->createSystemReboot(nullptr));
     guard->start();
+    checkSet->start();
     takeOverPause();
     collector->setLastBootCause(ResetGuard::bootCauseKey(guard->lastBootCause()),
                                 guard->lastBootCauseAt());
@@ -761,6 +814,7 @@ void Monitor::shutDown()
     stopping = true;
     channelPulses->releaseAllNow();
     heartbeat->stop();
+    checkSet->stop();
     sleepAlive->stop();
     SerialThread *worker = boardLink->worker();
     worker->finishQueued();

@@ -3,6 +3,7 @@
 #include "core/board/boardreset.h"
 #include "core/board/replyscanner.h"
 #include "core/board/usbidentity.h"
+#include "core/checks/checkconfig.h"
 #include "core/heartbeat/heartbeat.h"
 #include "core/journal/eventjournal.h"
 #include "core/resetguard/resetguard.h"
@@ -20,6 +21,8 @@
 
 class AppRegistry;
 class BoardRequest;
+class Check;
+class CheckSet;
 class QTimer;
 class Platform;
 class EventJournal;
@@ -114,6 +117,11 @@ public:
     // orderly reboot by this program, or anything else; and when.
     ResetGuard::BootCause lastBootCause() const { return guard->lastBootCause(); }
     QDateTime lastBootCauseAt() const { return guard->lastBootCauseAt(); }
+    // The checks besides ping mode's (MonitorSettings::checks()); those whose
+    // settings did not change keep their runs.
+    void setChecks(const QVector<CheckConfig::Spec> &specs);
+    // Every check, ping mode's among them, with its verdict and evidence.
+    CheckSet *checks() const { return checkSet; }
 
     // --- Life cycle --------------------------------------------------------
 
@@ -256,6 +264,9 @@ private:
     QString applicationsFailing() const;
     void wireApplications();
     void guardChanged();
+    void checkVerdictChanged(Check *check);
+    void checksMaybeStopped(bool checkedBefore);
+    bool checksAnything() const;
     void releaseLeftSetPulses();
     void pulseEnded(int channel);
     void movePort(const QString &port);
@@ -279,6 +290,7 @@ private:
     ProtectionNotifier *protectionNotifier;
     PulseScheduler *channelPulses;
     ResetGuard *guard;
+    CheckSet *checkSet;
     QString journaledState;
     ReplyScanner replyScanner;
     bool started = false;

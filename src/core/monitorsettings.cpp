@@ -1,5 +1,7 @@
 #include "core/monitorsettings.h"
 
+#include "core/platform/platform.h"
+
 #include "core/resetguard/repaircommand.h"
 
 #include "core/platform/verifiedfilewriter.h"
@@ -407,6 +409,7 @@ QStringList MonitorSettings::problems() const
     };
     checkNumber(timeKey, period());
     checkNumber(pingTimeOutKey, pingTimeout());
+    checks(&Platform::system(), &lines);
     const auto checkYesNo = [&](const QString &key, bool used, const QString &why) {
         bool value = false;
         if (!has(key) || parseYesNo(storedText(stored(key)), &value))
@@ -734,4 +737,37 @@ void MonitorSettings::setMetricsFolder(const QString &folder)
         settings->remove(metricsDirKey);
     else
         settings->setValue(metricsDirKey, folder);
+}
+
+QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
+                                                   QStringList *problems) const
+{
+    const QString prefix = QString::fromLatin1(CheckConfig::groupPrefix);
+    QMap<QString, QVariantMap> groups; // by name, so in the order of names
+    const QStringList stored = settings->childGroups();
+    for (const QString &group : stored) {
+        if (!group.startsWith(prefix))
+            continue;
+        QVariantMap &keys = groups[group.mid(prefix.size())];
+        settings->beginGroup(group);
+        const QStringList names = settings->childKeys();
+        for (const QString &key : names)
+            keys.insert(key, settings->value(key));
+        settings->endGroup();
+    }
+    if (over) {
+        for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
+            const QString group = it.key().section(QLatin1Char('/'), 0, 0);
+            if (group.startsWith(prefix) && it.key().count(QLatin1Char('/')) == 1)
+                groups[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
+                                                        it.value());
+        }
+    }
+    QVector<CheckConfig::Spec> usable;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        CheckConfig::Spec spec;
+        if (CheckConfig::parse(it.key(), it.value(), platform, &spec, problems))
+            usable << spec;
+    }
+    return usable;
 }

@@ -3,6 +3,7 @@
 #include "control/controlprotocol.h"
 #include "core/board/usbidentity.h"
 #include "core/checks/appregistry.h"
+#include "core/checks/checkconfig.h"
 #include "core/checks/hostcheck.h"
 #include "core/resetguard/resetguard.h"
 
@@ -12,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class Platform;
 class QSettings;
 
 // The stored settings: their keys, defaults and conversions. The tray program
@@ -166,6 +168,11 @@ public:
     // as its default, and resetGuardProblems() says so.
     RecoveryLadder::Settings recoverySettings() const;
     bool shutdownLongestPeriod() const;
+    // The checks of the groups "check.<name>" ("[check.web]" in an INI
+    // file), in the order of their names, the overlay's keys over the
+    // store's: those that are usable. A group with a bad value is left out
+    // and gives *problems its lines, each naming the check and the key.
+    QVector<CheckConfig::Spec> checks(const Platform *platform, QStringList *problems) const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;

@@ -25,7 +25,7 @@ struct CommandShape {
 const CommandShape commands[] = {
     {"status", 0},   {"check", 0},   {"events", 0}, {"period", 1}, {"pulse", 2},
     {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},  {"resume", 0},
-    {"firmware", 0}, {"reload", 0},  {"app", -1},
+    {"firmware", 0}, {"reload", 0},  {"app", -1},   {"checks", 0},
 };
 
 // app's subcommands: the least and the most arguments after the name of the
@@ -73,6 +73,13 @@ CheckState checkStateOf(const QString &state)
     if (state == QLatin1String("no-port") || state == QLatin1String("unavailable"))
         return CheckState::Critical;
     return CheckState::Unknown;
+}
+
+// The checks an owner lists in its status (none from an owner of an older
+// version).
+QJsonArray checksOf(const ControlStatus &status)
+{
+    return status.extra.value(QStringLiteral("checks")).toArray();
 }
 
 QString checkLine(CheckState state, const QString &text)
@@ -152,7 +159,10 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
         *error = QStringLiteral("app takes kick, register, extend, fail, unregister, list or exec");
         return false;
     }
-    if (invocation.arguments.size() != shape->arguments) {
+    // "checks" may name the one check to show.
+    const bool optionalName =
+        invocation.command == QLatin1String("checks") && invocation.arguments.size() == 1;
+    if (invocation.arguments.size() != shape->arguments && !optionalName) {
         *error = tr("%1 takes %2 argument(s)").arg(invocation.command).arg(shape->arguments);
         return false;
     }
@@ -223,6 +233,24 @@ int MonitorCtl::checkResult(const ControlStatus &status, const QDateTime &now, Q
                     : tr("; Tarvelle Monitor rebooted this computer in order at %1")
                           .arg(causeAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     }
+    // The failing checks by name: one that only reports is a warning of its
+    // own while the board is fed.
+    QStringList failing;
+    const QJsonArray checks = checksOf(status);
+    for (const QJsonValue &value : checks) {
+        const QJsonObject check = value.toObject();
+        if (check.value(QStringLiteral("verdict")).toString() != QLatin1String("fail"))
+            continue;
+        failing << QStringLiteral("%1 (%2) %3")
+                       .arg(check.value(QStringLiteral("name")).toString(),
+                            check.value(QStringLiteral("kind")).toString(),
+                            check.value(QStringLiteral("evidence")).toString());
+    }
+    if (!failing.isEmpty()) {
+        text += tr("; failing: ") + failing.join(QStringLiteral(", "));
+        if (state == CheckState::Ok)
+            state = CheckState::Warning;
+    }
     // Before a first answer there is no value: monitoring systems reject
     // "U" with a minimum, so the label is left out until there is one.
     QStringList perfdata;
@@ -274,7 +302,8 @@ void MonitorCtl::connected()
 {
     const QString command = invocation.command;
     const QStringList &args = invocation.arguments;
-    if (command == QLatin1String("status") || command == QLatin1String("check"))
+    if (command == QLatin1String("status") || command == QLatin1String("check") ||
+        command == QLatin1String("checks"))
         requestId = client->requestStatus();
     else if (command == QLatin1String("events") && invocation.follow)
         requestId = client->subscribe(invocation.count);
@@ -560,7 +589,55 @@ void MonitorCtl::statusReceived(const ControlStatus &status)
             }
         }
         end(Done);
+    } else if (invocation.command == QLatin1String("checks")) {
+        printChecks(status);
     }
+}
+
+// One line per check: its name, kind, action, verdict and since when, and
+// what it saw last.
+void MonitorCtl::printChecks(const ControlStatus &status)
+{
+    QJsonArray checks = checksOf(status);
+    const QString wanted = invocation.arguments.value(0);
+    if (!wanted.isEmpty()) {
+        QJsonArray named;
+        for (const QJsonValue &value : qAsConst(checks)) {
+            if (value.toObject().value(QStringLiteral("name")).toString() == wanted)
+                named.append(value);
+        }
+        if (named.isEmpty()) {
+            printError(tr("no check is called \"%1\"").arg(wanted));
+            end(Failed);
+            return;
+        }
+        checks = named;
+    }
+    if (checks.isEmpty()) {
+        printOut(status.extra.contains(QStringLiteral("checks"))
+                     ? tr("No checks configured")
+                     : tr("This owner lists no checks (an older version)"));
+        end(Done);
+        return;
+    }
+    for (const QJsonValue &value : checks) {
+        const QJsonObject check = value.toObject();
+        const QDateTime since = QDateTime::fromString(
+            check.value(QStringLiteral("since")).toString(), Qt::ISODateWithMs);
+        const QString sinceText =
+            since.isValid()
+                ? QStringLiteral(" since ") +
+                      since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : QString();
+        printOut(ControlCharacters::replaced(
+            QStringLiteral("%1 %2 %3: %4%5: %6")
+                .arg(check.value(QStringLiteral("name")).toString(),
+                     check.value(QStringLiteral("kind")).toString(),
+                     check.value(QStringLiteral("action")).toString(),
+                     check.value(QStringLiteral("verdict")).toString(), sinceText,
+                     check.value(QStringLiteral("evidence")).toString())));
+    }
+    end(Done);
 }
 
 void MonitorCtl::eventsReceived(int id, const QStringList &lines)

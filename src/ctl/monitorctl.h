@@ -58,6 +58,7 @@ private:
     void answered(int id, bool ok, const QString &code, const QString &message);
     void firmwareAnswered();
     void statusReceived(const ControlStatus &status);
+    void printChecks(const ControlStatus &status);
     void eventsReceived(int id, const QStringList &lines);
     void noOwner(const QString &reason);
     void lost(const QString &reason);

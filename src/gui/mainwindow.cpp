@@ -5,6 +5,7 @@
 #include "core/monitorsettings.h"
 #include "core/owner/localowner.h"
 #include "core/platform/platform.h"
+#include "gui/checksview.h"
 #include "gui/eventlogdialog.h"
 #include "gui/mainwindowform.h"
 #include "gui/messagebox.h"
@@ -126,6 +127,15 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
             &MainWindow::showFirmwareVersion);
     connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
+    connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
+        if (!boardOwner->runCheck(name))
+            form->statusBar->showMessage(
+                tr("%1 runs on its interval only: its owner runs it").arg(name), refusalMessageMs);
+    });
+    connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
+        form->checksView->showChecks(
+            boardOwner->status().extra.value(QStringLiteral("checks")).toArray());
+    });
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);

@@ -1,5 +1,7 @@
 #include "gui/mainwindowform.h"
 
+#include "gui/checksview.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +141,8 @@ void MainWindowForm::setupForm(QMainWindow *window)
     checkBoxReportOnly = create<QCheckBox>(tab_2, "checkBoxReportOnly");
     verticalLayout_2->addWidget(checkBoxReportOnly);
     tabWidget->addTab(tab_2, QString());
+    checksView = new ChecksView;
+    tabWidget->addTab(checksView, QString());
 
     gridLayout->addWidget(tabWidget, 0, 0, 1, 1);
 
@@ -257,6 +261,8 @@ void MainWindowForm::retranslateForm(QMainWindow *window)
         QCoreApplication::translate("MainWindow", "Report only: never withhold heartbeats"));
     tabWidget->setTabText(tabWidget->indexOf(tab_2),
                           QCoreApplication::translate("MainWindow", "Ping"));
+    tabWidget->setTabText(tabWidget->indexOf(checksView),
+                          QCoreApplication::translate("MainWindow", "Checks"));
     label->setText(QCoreApplication::translate("MainWindow", "."));
     label_2->setText(QCoreApplication::translate("MainWindow", "min."));
     // clear(), not setText(""): an equal text would leave the picture in place.

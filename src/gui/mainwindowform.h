@@ -8,6 +8,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class ChecksView;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -53,6 +54,8 @@ public:
     QComboBox *comboBox = nullptr;
     QPushButton *pushButton = nullptr;
     QWidget *tab_2 = nullptr;
+    // Every check with its verdict and evidence.
+    ChecksView *checksView = nullptr;
     QVBoxLayout *verticalLayout_2 = nullptr;
     QLabel *label_3 = nullptr;
     QLineEdit *lineEdit = nullptr;

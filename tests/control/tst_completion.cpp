@@ -97,10 +97,11 @@ void CompletionTest::bash_data()
     QTest::addColumn<QString>("choices");
     QTest::addColumn<QString>("language");
     const QString at = QStringLiteral("tarvelle-monitorctl --endpoint ") + endpoint + ' ';
-    QTest::newRow("verbs") << "tarvelle-monitorctl "
-                           << "app check doctor events firmware pause period pin pulse release "
-                              "reload resume set status test"
-                           << QString();
+    QTest::newRow("verbs")
+        << "tarvelle-monitorctl "
+        << "app check checks doctor events firmware pause period pin pulse release "
+           "reload resume set status test"
+        << QString();
     QTest::newRow("a verb begun") << "tarvelle-monitorctl re"
                                   << "release reload resume" << QString();
     QTest::newRow("after an option") << "tarvelle-monitorctl --timeout 3 st"

@@ -101,13 +101,21 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
         qWarning("No private mount namespace can be made here (unshare --mount)");
         return false;
     }
+    QString binds = QStringLiteral("mount --bind \"$1\" /proc/sys/kernel/random/boot_id && "
+                                   "mount --bind \"$2\" /proc/uptime && ");
+    QStringList bound{bootIdFile(), uptimeFile()};
+    for (const auto &bind : qAsConst(kernelBinds)) {
+        binds += QStringLiteral("mount --bind \"${%1}\" \"${%2}\" && ")
+                     .arg(bound.size() + 1)
+                     .arg(bound.size() + 2);
+        bound << bind.first << bind.second;
+    }
     service.setLauncher(
         unshare +
         QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
-                    QStringLiteral("mount --bind \"$1\" /proc/sys/kernel/random/boot_id && "
-                                   "mount --bind \"$2\" /proc/uptime && shift 2 && "
-                                   "exec \"$@\""),
-                    QStringLiteral("sh"), bootIdFile(), uptimeFile()});
+                    binds + QStringLiteral("shift %1 && exec \"$@\"").arg(bound.size()),
+                    QStringLiteral("sh")} +
+        bound);
     const QString settings = withConfig ? configFile() : rig.settingsFile();
     return service.start(settings, rig.path(QString()), all, environment);
 }

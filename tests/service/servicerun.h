@@ -63,6 +63,10 @@ public:
     // a short one.
     int heartbeatIntervalMs = 0;
 
+    // More of the rig's files or folders bound over the kernel's in the
+    // service's mount namespace, from the next start(): {rig's, kernel's}.
+    QList<QPair<QString, QString>> kernelBinds;
+
     // Top-level keys, as in the example configuration.
     bool writeConfig(const QByteArray &keys) { return writeFile(configFile(), keys); }
     QByteArray portKey() const { return "Port=" + rig.link().toUtf8() + '\n'; }

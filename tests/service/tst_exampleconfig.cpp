@@ -2,6 +2,7 @@
 
 #include "core/configcheck.h"
 #include "core/monitorsettings.h"
+#include "core/platform/platform.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -51,11 +52,22 @@ private slots:
         QByteArray uncommented;
         QStringList keys;
         const QRegularExpression setting(QStringLiteral("^;?([A-Za-z_]+)=(.*)$"));
+        const QRegularExpression section(QStringLiteral("^;?(\\[check\\.[a-z]+\\])$"));
+        bool inCheck = false;
         for (const QByteArray &line : example.readAll().split('\n')) {
+            const QRegularExpressionMatch header = section.match(QString::fromUtf8(line));
+            if (header.hasMatch()) {
+                // The example checks stand at the end: the keys after a
+                // section are its own.
+                inCheck = true;
+                uncommented += header.captured(1).toUtf8() + '\n';
+                continue;
+            }
             const QRegularExpressionMatch match = setting.match(QString::fromUtf8(line));
             if (!match.hasMatch())
                 continue;
-            keys << match.captured(1);
+            if (!inCheck)
+                keys << match.captured(1);
             uncommented +=
                 match.captured(0).mid(match.captured(0).startsWith(';') ? 1 : 0).toUtf8() + '\n';
         }
@@ -67,6 +79,12 @@ private slots:
         out.close();
         const QStringList keyProblems = ConfigCheck(path).keyWarnings();
         QVERIFY2(keyProblems.isEmpty(), qPrintable(keyProblems.join('\n')));
+        // Each example check is one the service runs.
+        QStringList checkProblems;
+        const QVector<CheckConfig::Spec> checks =
+            MonitorSettings(path).checks(&Platform::system(), &checkProblems);
+        QVERIFY2(checkProblems.isEmpty(), qPrintable(checkProblems.join('\n')));
+        QCOMPARE(checks.size(), 4);
         QStringList expected = MonitorSettings::knownKeys();
         // The tray program's own.
         expected.removeAll(QStringLiteral("Hidden"));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -123,6 +124,7 @@ class TestMonitordControl : public QObject
 
 private slots:
     void statusAndCheckInEachState();
+    void checksAreListedAndTheFailingNamed();
     void reloadReturnsOnceTheBoardHasThePeriod();
     void reloadThatWouldStopFeedingFails_data();
     void reloadThatWouldStopFeedingFails();
@@ -203,6 +205,73 @@ void TestMonitordControl::statusAndCheckInEachState()
 
 // What systemctl reload runs: it returns only after the new period reached
 // the board.
+// Each check with its kind, verdict, since when and evidence, through the
+// endpoint: "checks", "status --json"; "check" names the failing ones, and
+// one that only reports is a warning while the board is fed.
+void TestMonitordControl::checksAreListedAndTheFailingNamed()
+{
+    ControlledService run(QStringLiteral("ctl-checks"));
+    QVERIFY(run.isValid());
+    run.heartbeatIntervalMs = 300;
+    const QString alive = run.rig.path(QStringLiteral("alive"));
+    QVERIFY(writeFile(alive, "now\n"));
+    QVERIFY(run.writeConfig(run.portKey() +
+                            "Hold_off_min=0\n"
+                            "[check.app]\nKind=file\nMax_age_s=3600\nPath=" +
+                            alive.toUtf8() +
+                            "\n[check.root]\nKind=disk\nPath=/\nMin_free_pct=100\nFailures=1\n"
+                            "Runs=1\n"));
+    QVERIFY(run.rig.plugBoard());
+    QVERIFY(run.startControlled());
+    QVERIFY(run.waitForState(QStringLiteral("answering"), startupMs));
+    QJsonArray checks;
+    QVERIFY(waitUntil(
+        [&] {
+            checks = run.statusJson().value(QStringLiteral("checks")).toArray();
+            return checks.size() == 2 && checks.at(1).toObject().value(QStringLiteral("verdict")) ==
+                                             QLatin1String("fail");
+        },
+        startupMs));
+    const QJsonObject app = checks.at(0).toObject();
+    QCOMPARE(app.value(QStringLiteral("name")).toString(), QStringLiteral("app"));
+    QCOMPARE(app.value(QStringLiteral("kind")).toString(), QStringLiteral("file"));
+    QCOMPARE(app.value(QStringLiteral("action")).toString(), QStringLiteral("withhold"));
+    QCOMPARE(app.value(QStringLiteral("verdict")).toString(), QStringLiteral("pass"));
+    QVERIFY(QDateTime::fromString(app.value(QStringLiteral("since")).toString(), Qt::ISODateWithMs)
+                .isValid());
+    QVERIFY2(app.value(QStringLiteral("evidence"))
+                 .toString()
+                 .startsWith(alive + QStringLiteral(" modified")),
+             qPrintable(app.value(QStringLiteral("evidence")).toString()));
+    const QJsonObject root = checks.at(1).toObject();
+    QCOMPARE(root.value(QStringLiteral("action")).toString(), QStringLiteral("report"));
+
+    const CtlRun listed = run.ctl({QStringLiteral("checks")});
+    QCOMPARE(listed.code, 0);
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("app file withhold: pass since ")),
+             qPrintable(listed.out));
+    QVERIFY2(lines.at(1).startsWith(QLatin1String("root disk report: fail since ")) &&
+                 lines.at(1).contains(QLatin1String(": /: ")),
+             qPrintable(listed.out));
+
+    const CtlRun one = run.ctl({QStringLiteral("checks"), QStringLiteral("root")});
+    QVERIFY2(one.code == 0 && one.out.startsWith(QLatin1String("root disk report: fail")) &&
+                 one.out.count(QLatin1Char('\n')) == 1,
+             qPrintable(describe(one)));
+    const CtlRun none = run.ctl({QStringLiteral("checks"), QStringLiteral("nope")});
+    QVERIFY2(none.code == 1 && none.err.contains(QLatin1String("no check is called \"nope\"")),
+             qPrintable(describe(none)));
+
+    const CtlRun checked = run.ctl({QStringLiteral("check")});
+    QVERIFY2(checked.code == 1 &&
+                 checked.out.startsWith(QLatin1String("TARVELLE WARNING - Board answering")) &&
+                 checked.out.contains(QLatin1String("; failing: root (disk) /: ")) &&
+                 !checked.out.contains(QLatin1String("app (file)")),
+             qPrintable(describe(checked)));
+}
+
 void TestMonitordControl::reloadReturnsOnceTheBoardHasThePeriod()
 {
     ControlledService run(QStringLiteral("reload"));

@@ -30,7 +30,8 @@ QString linkState(const char *key)
     return QStringLiteral("tarvelle_link_state{state=\"%1\"}").arg(QLatin1String(key));
 }
 
-const QString checkUp = QStringLiteral("tarvelle_check_up{target=\"127.0.0.1\"}");
+const QString checkUp =
+    QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.1\"}");
 
 // Scrapes until the series say the link is in this state, or timeoutMs.
 NodeExporter::Series scrapeInState(NodeExporter &node, const char *key, int timeoutMs)

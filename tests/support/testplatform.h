@@ -106,6 +106,15 @@ public:
         if (sync)
             sync();
     }
+    QStringList unavailableCheckKinds() const override { return base().unavailableCheckKinds(); }
+    bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override
+    {
+        return base().diskSpace(path, space, error);
+    }
+    ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override
+    {
+        return base().serviceState(service, timeoutMs, words);
+    }
 
 private:
     static const Platform &base() { return Platform::system(); }

@@ -467,6 +467,78 @@ def measure_exports(args, workdir):
     return figures
 
 
+def checks_keys(workdir, tag, count):
+    """count checks that run every second and pass: files a program touches,
+    MemAvailable, free space."""
+    alive = os.path.join(workdir, tag + "-alive")
+    with open(alive, "w"):
+        pass
+    kinds = [
+        "Kind=file\nPath=%s\nMax_age_s=86400\n" % alive,
+        "Kind=memory\nMin_available_pct=0.1\n",
+        "Kind=disk\nPath=/\nMin_free_pct=0\n",
+    ]
+    keys = ""
+    for i in range(count):
+        keys += "[check.c%d]\n%sInterval_s=1\n" % (i, kinds[i % len(kinds)])
+    return keys
+
+
+def measure_checks(args, workdir):
+    """The service twice side by side, each on a board of its own: without
+    checks and with ten that run every second. The tick's cost is the main
+    thread's CPU ("gui"); the checks' runs are counted on their pool's
+    threads, apart from it."""
+    procs, boards = {}, {}
+    try:
+        for name, count in (("no checks", 0), ("10 checks", 10)):
+            tag = "checks-%d" % count
+            boards[name] = Board(args.board, workdir, tag)
+            procs[name] = Process(
+                [args.service],
+                workdir,
+                tag,
+                port=boards[name].link,
+                service=True,
+                keys=checks_keys(workdir, tag, count),
+            )
+        for name in procs:
+            first_heartbeat(boards[name], procs[name])
+        time.sleep(HEARTBEAT_MS / 2000)
+        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
+        time.sleep(args.service_seconds)
+        figures = {}
+        for name, proc in procs.items():
+            if not proc.alive():
+                raise RuntimeError("the service (%s) exited" % name)
+            figures[name] = windows[name].close()
+            figures[name]["threads"] = proc.threads()
+    finally:
+        for proc in procs.values():
+            proc.stop()
+        for board in boards.values():
+            board.stop()
+    return figures
+
+
+def checks_rows(v):
+    rows = []
+    for name, x in v.items():
+        by_thread = x["schedstat_ms_per_min_by_thread"]
+        main = by_thread.get("gui", 0.0)
+        pool = sum(ms for thread, ms in by_thread.items() if thread.startswith("Thread (pooled"))
+        rows.append(
+            (
+                "Service, %s (%.0f s)" % (name, x["wall_s"]),
+                "main thread %.1f ms/min, check runs %.1f ms/min, %d threads"
+                % (main, pool, x["threads"]),
+                "",
+                "",
+            )
+        )
+    return rows
+
+
 def exports_rows(v):
     rows = []
     for name, x in v.items():
@@ -1167,6 +1239,12 @@ def main():
         "(mosquitto on 127.0.0.1), side by side for --service-seconds",
     )
     parser.add_argument(
+        "--checks",
+        action="store_true",
+        help="only the service without checks and with ten run every second, side by "
+        "side for --service-seconds: the main thread's CPU beside the checks' own",
+    )
+    parser.add_argument(
         "--states-only",
         action="store_true",
         help="only the per-state figures: CPU time and instructions per tick of the "
@@ -1192,7 +1270,7 @@ def main():
     args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
     out = args.out or os.path.join(build, "benchmark.json")
     needed = [args.monitor, args.board, args.service]
-    if not (args.service_only or args.exports or args.states_only):
+    if not (args.service_only or args.exports or args.states_only or args.checks):
         needed += [args.bare, args.inprocess]
     for exe in needed:
         if not os.access(exe, os.X_OK):
@@ -1213,6 +1291,13 @@ def main():
         r["machine"]["load_after"] = load_average()
         r["duration_s"] = round(time.monotonic() - began, 1)
         finish(r, out, format_table(exports_rows(r["exports"])))
+        return
+    if args.checks:
+        with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:
+            r["checks"] = measure_checks(args, workdir)
+        r["machine"]["load_after"] = load_average()
+        r["duration_s"] = round(time.monotonic() - began, 1)
+        finish(r, out, format_table(checks_rows(r["checks"])))
         return
     if args.states_only:
         with tempfile.TemporaryDirectory(prefix="tarvelle-bench.") as workdir:

@@ -3,6 +3,8 @@
 #include "control/controlpeer.h"
 #include "control/controlserver.h"
 #include "core/checks/appregistry.h"
+#include "core/checks/check.h"
+#include "core/checks/checkset.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
@@ -36,6 +38,8 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
     connect(monitor, &Monitor::stateChanged, this, &ControlOwner::publishStatus);
     connect(monitor, &Monitor::lastAnswerChanged, this, &ControlOwner::publishStatus);
     connect(monitor, &Monitor::ticked, this, &ControlOwner::publishStatus);
+    connect(monitor->checks(), &CheckSet::ran, this, &ControlOwner::publishStatus);
+    connect(monitor->checks(), &CheckSet::listChanged, this, &ControlOwner::publishStatus);
     connect(monitor, &Monitor::journaled, this, &ControlOwner::journalEvent);
     connect(controlServer, &ControlServer::statusWanted, this, &ControlOwner::refreshStatus);
     connect(monitor, &Monitor::firmwareVersionReceived, controlServer,
@@ -188,6 +192,23 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
     if (monitor.lastBootCauseAt().isValid())
         status.extra.insert(QStringLiteral("lastBootCauseAt"),
                             ControlStatus::timeValue(monitor.lastBootCauseAt()));
+    QJsonArray checks;
+    const QVector<Check *> all = monitor.checks()->checks();
+    for (const Check *check : all) {
+        checks.append(QJsonObject{
+            {QStringLiteral("name"), check->name()},
+            {QStringLiteral("kind"), check->kind()},
+            {QStringLiteral("action"), Check::actionName(check->action())},
+            {QStringLiteral("verdict"), Check::verdictName(check->verdict())},
+            {QStringLiteral("since"), ControlStatus::timeValue(check->since())},
+            {QStringLiteral("evidence"), check->evidence()},
+            {QStringLiteral("failures"), check->failuresCounted()},
+            {QStringLiteral("runs"), check->runsCounted()},
+            {QStringLiteral("durationMs"), check->lastDurationMs()},
+            {QStringLiteral("lastRun"), ControlStatus::timeValue(check->lastRun())},
+        });
+    }
+    status.extra.insert(QStringLiteral("checks"), checks);
     // The applications by their meaning alone: a subscriber is told of a
     // miss, not of every kick (app-list tells the rest).
     QJsonArray apps;

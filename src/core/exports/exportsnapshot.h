@@ -20,6 +20,15 @@ struct ExportSnapshot {
         double durationSeconds = 0;
     };
 
+    // A check besides ping mode's (CheckSet), as of its last run.
+    struct CheckFigure {
+        QString name;
+        QString kind;
+        bool up = false; // its verdict passes
+        double durationSeconds = 0;
+        QDateTime lastRun; // invalid: not run yet
+    };
+
     LinkState::Kind state = LinkState::Kind::NoPort;
     QString text; // the status line's words
     bool boardAnswering = false;
@@ -28,6 +37,7 @@ struct ExportSnapshot {
     QDateTime lastHeartbeat; // invalid: none yet
     int periodMinutes = 5;
     QVector<Target> targets; // the last check's, empty outside ping mode
+    QVector<CheckFigure> checks;
     struct App {
         QString name;
         bool up = false;    // its deadline ahead (or a declared one in its grace)

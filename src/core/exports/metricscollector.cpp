@@ -159,6 +159,17 @@ void MetricsCollector::clearChecks()
     meaningChanged();
 }
 
+void MetricsCollector::setCheckFigures(const QVector<ExportSnapshot::CheckFigure> &checks)
+{
+    bool upChanged = checks.size() != current.checks.size();
+    for (int i = 0; !upChanged && i < checks.size(); ++i)
+        upChanged = checks.at(i).name != current.checks.at(i).name ||
+                    checks.at(i).up != current.checks.at(i).up;
+    current.checks = checks;
+    if (upChanged)
+        meaningChanged();
+}
+
 void MetricsCollector::setPeriod(int minutes)
 {
     if (minutes == current.periodMinutes)

@@ -63,6 +63,8 @@ public slots:
     void checkFinished(const QVector<HostCheck::TargetResult> &results);
     // Ping mode off: no targets any more.
     void clearChecks();
+    // The other checks, as of their last runs.
+    void setCheckFigures(const QVector<ExportSnapshot::CheckFigure> &checks);
     void setPeriod(int minutes);
     // budgetRemaining < 0: resets are not limited by a budget.
     void setResetFigures(quint64 resets, int budgetRemaining);

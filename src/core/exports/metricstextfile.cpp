@@ -27,13 +27,26 @@ public:
 
     void sample(const QString &label, const QString &labelValue, const QByteArray &value)
     {
+        if (label.isEmpty())
+            sample(QVector<QPair<QString, QString>>(), value);
+        else
+            sample({{label, labelValue}}, value);
+    }
+
+    void sample(const QVector<QPair<QString, QString>> &labels, const QByteArray &value)
+    {
         *out += name;
-        if (!label.isEmpty()) {
+        if (!labels.isEmpty()) {
             *out += '{';
-            *out += label.toUtf8();
-            *out += "=\"";
-            *out += MetricsTextfile::escapeLabelValue(labelValue).toUtf8();
-            *out += "\"}";
+            for (int i = 0; i < labels.size(); ++i) {
+                if (i > 0)
+                    *out += ',';
+                *out += labels.at(i).first.toUtf8();
+                *out += "=\"";
+                *out += MetricsTextfile::escapeLabelValue(labels.at(i).second).toUtf8();
+                *out += '"';
+            }
+            *out += '}';
         }
         *out += ' ';
         *out += value;
@@ -139,15 +152,42 @@ QByteArray MetricsTextfile::render(const ExportSnapshot &s)
            "The board's period: how long it waits for a heartbeat before it resets the machine.")
         .sample(QByteArray::number(qint64(s.periodMinutes) * 60));
 
-    if (!s.targets.isEmpty()) {
+    if (!s.targets.isEmpty() || !s.checks.isEmpty()) {
+        // One family for ping mode's targets and the other checks: the
+        // targets are the check "ping"'s, and a check of its own has no
+        // target.
+        const auto targetLabels = [](const ExportSnapshot::Target &t) {
+            const bool tcp = t.name.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive);
+            return QVector<QPair<QString, QString>>{
+                {QStringLiteral("check"), QStringLiteral("ping")},
+                {QStringLiteral("kind"), tcp ? QStringLiteral("tcp") : QStringLiteral("ping")},
+                {QStringLiteral("target"), t.name}};
+        };
+        const auto checkLabels = [](const ExportSnapshot::CheckFigure &c) {
+            return QVector<QPair<QString, QString>>{{QStringLiteral("check"), c.name},
+                                                    {QStringLiteral("kind"), c.kind},
+                                                    {QStringLiteral("target"), QString()}};
+        };
         Family up(&out, "tarvelle_check_up", "gauge",
-                  "Whether the target answered the last check before a heartbeat.");
+                  "Whether the check passes: a ping target answered the last check before a "
+                  "heartbeat, another check's verdict is a pass.");
         for (const ExportSnapshot::Target &t : s.targets)
-            up.sample(QStringLiteral("target"), t.name, flag(t.up));
+            up.sample(targetLabels(t), flag(t.up));
+        for (const ExportSnapshot::CheckFigure &c : s.checks)
+            up.sample(checkLabels(c), flag(c.up));
         Family duration(&out, "tarvelle_check_duration_seconds", "gauge",
-                        "How long the target took to answer or to fail in the last check.");
+                        "How long the check's last run took (a target: to answer or to fail).");
         for (const ExportSnapshot::Target &t : s.targets)
-            duration.sample(QStringLiteral("target"), t.name, seconds(t.durationSeconds));
+            duration.sample(targetLabels(t), seconds(t.durationSeconds));
+        for (const ExportSnapshot::CheckFigure &c : s.checks)
+            duration.sample(checkLabels(c), seconds(c.durationSeconds));
+    }
+    if (!s.checks.isEmpty()) {
+        Family last(&out, "tarvelle_check_last_run_timestamp_seconds", "gauge",
+                    "When the check last ran, in seconds since the epoch; 0 before its first run.");
+        for (const ExportSnapshot::CheckFigure &c : s.checks)
+            last.sample({{QStringLiteral("check"), c.name}, {QStringLiteral("kind"), c.kind}},
+                        timestamp(c.lastRun));
     }
 
     if (!s.apps.isEmpty()) {

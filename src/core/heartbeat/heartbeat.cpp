@@ -1,6 +1,8 @@
 #include "core/heartbeat/heartbeat.h"
 
 #include "core/board/boardlink.h"
+#include "core/checks/check.h"
+#include "core/checks/checkset.h"
 
 #include <QTimer>
 
@@ -91,12 +93,14 @@ void Heartbeat::tick()
         conclude(false, hostCheck->abandon());
 
     if (!ping.checks()) {
-        QString why;
-        if (judge && alwaysJudged && alwaysJudged() && !judge(true, &why)) {
-            emit heartbeatWithheld(why);
+        const bool judged = alwaysJudged && alwaysJudged();
+        if (!othersWithhold() && !judged) {
+            submitHeartbeat();
             return;
         }
-        submitHeartbeat();
+        const QStringList failing =
+            othersWithhold() ? otherChecks->withholdingFailures() : QStringList();
+        decide(failing.isEmpty(), failing.join(QStringLiteral("; ")));
         return;
     }
     HostCheck *const hosts = check();
@@ -115,6 +119,38 @@ void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &re
 {
     emit checkFinished(results);
     QString why = passed ? QString() : HostCheck::failureSummary(results);
+    if (Check *const pingCheck = otherChecks ? otherChecks->ping() : nullptr) {
+        QStringList seen;
+        qint64 longest = 0;
+        for (const HostCheck::TargetResult &result : results) {
+            seen << HostCheck::describe(result);
+            longest = qMax(longest, result.elapsedMs);
+        }
+        pingCheck->record({passed ? Check::Outcome::Pass : Check::Outcome::Fail,
+                           passed ? seen.join(QStringLiteral(", ")) : why},
+                          longest);
+    }
+    if (othersWithhold()) {
+        const QStringList failing = otherChecks->withholdingFailures();
+        if (!failing.isEmpty()) {
+            // The hosts' words first, as they always read.
+            QStringList parts;
+            if (!why.isEmpty())
+                parts << why;
+            why = (parts + failing).join(QStringLiteral("; "));
+            passed = false;
+        }
+    }
+    decide(passed, why);
+}
+
+bool Heartbeat::othersWithhold() const
+{
+    return otherChecks && otherChecks->hasWithholding();
+}
+
+void Heartbeat::decide(bool passed, QString why)
+{
     const bool feed = judge ? judge(passed, &why) : passed;
     if (feed)
         submitHeartbeat();

@@ -9,6 +9,7 @@
 class Platform;
 class QTimer;
 class BoardLink;
+class CheckSet;
 
 // Feeds the board: a heartbeat every interval (3 s) and the watchdog period on
 // demand. The period also goes ahead of the first heartbeat after a failed
@@ -18,7 +19,10 @@ class BoardLink;
 // In ping mode a tick starts a host check and returns at once; its heartbeat
 // goes out only when the check passes, so the board resets the machine once
 // the network has been gone for a period. A check still running when the
-// next tick comes counts as no answer.
+// next tick comes counts as no answer. The other checks (CheckSet) run on
+// their own intervals; a tick only asks which of those that withhold fail,
+// and a tick's heartbeat goes out only when neither they nor the hosts fail
+// (or the reset guard lets it through).
 class Heartbeat : public QObject
 {
     Q_OBJECT
@@ -59,6 +63,10 @@ public:
     // while other checks (an application's deadline) may withhold it.
     void setJudgedWithoutPing(std::function<bool()> judged) { alwaysJudged = std::move(judged); }
 
+    // The checks besides ping mode's, asked at each tick; they outlive the
+    // heartbeat. The ping check among them records each tick's host check.
+    void setCheckSet(CheckSet *checks) { otherChecks = checks; }
+
     bool isRunning() const;
     QTimer *timer() const { return tickTimer; }
     // Whether a tick's host check is still under way.
@@ -92,6 +100,8 @@ private:
     void checkDone(bool passed, const QVector<HostCheck::TargetResult> &results);
     void submitHeartbeat();
     void conclude(bool passed, const QVector<HostCheck::TargetResult> &results);
+    void decide(bool passed, QString why);
+    bool othersWithhold() const;
 
     BoardLink *link;
     const Platform &platform;
@@ -107,5 +117,6 @@ private:
     // An owed period's ticket, whose heartbeat goes out once it is written.
     quint64 heartbeatBehind = 0;
     Verdict judge;
+    CheckSet *otherChecks = nullptr;
     std::function<bool()> alwaysJudged;
 };

@@ -97,6 +97,13 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
                                    {QStringLiteral("up"), t.up},
                                    {QStringLiteral("duration_seconds"), t.durationSeconds}});
     }
+    QJsonObject checks;
+    for (const ExportSnapshot::CheckFigure &c : s.checks) {
+        checks.insert(c.name, QJsonObject{{QStringLiteral("kind"), c.kind},
+                                          {QStringLiteral("up"), c.up},
+                                          {QStringLiteral("duration_seconds"), c.durationSeconds},
+                                          {QStringLiteral("last_run"), isoTime(c.lastRun)}});
+    }
     QJsonArray apps;
     for (const ExportSnapshot::App &app : s.apps) {
         apps.append(QJsonObject{{QStringLiteral("app"), app.name},
@@ -114,6 +121,7 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
         {QStringLiteral("last_heartbeat"), isoTime(s.lastHeartbeat)},
         {QStringLiteral("period_minutes"), s.periodMinutes},
         {QStringLiteral("targets"), targets},
+        {QStringLiteral("checks"), checks},
         {QStringLiteral("version"), s.version},
         // How this boot came: "board_reset", "orderly_reboot", "other".
         {QStringLiteral("last_boot_cause"), s.lastBootCause},
@@ -126,9 +134,16 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 
+QString MqttPublisher::checkDiscoveryTopic(const QString &topic, const QString &check)
+{
+    return QStringLiteral("%1/binary_sensor/%2/check_%3/config")
+        .arg(QLatin1String(discoveryPrefix), nodeIdOf(topic), check);
+}
+
 QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QString &topic,
                                                                      const QString &hostName,
-                                                                     const QString &version)
+                                                                     const QString &version,
+                                                                     const QStringList &checks)
 {
     const QString node = nodeIdOf(topic);
     const QString stateTopic = topic + QStringLiteral("/state");
@@ -153,7 +168,7 @@ QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QStri
                              .arg(QLatin1String(discoveryPrefix), component, node, object),
                          QJsonDocument(extra).toJson(QJsonDocument::Compact));
     };
-    return {
+    QVector<QPair<QString, QByteArray>> messages{
         entity(QStringLiteral("binary_sensor"), QStringLiteral("protected"),
                QStringLiteral("Protected"),
                {{QStringLiteral("value_template"),
@@ -179,6 +194,18 @@ QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QStri
               QStringLiteral("{{ {'at': value_json.last_boot_cause_at} | tojson }}")},
              {QStringLiteral("icon"), QStringLiteral("mdi:restart-alert")}}),
     };
+    // A check's name is letters, digits, - and _ (CheckConfig::parse()).
+    for (const QString &check : checks) {
+        messages << entity(
+            QStringLiteral("binary_sensor"), QStringLiteral("check_") + check,
+            QStringLiteral("Check %1").arg(check),
+            {{QStringLiteral("device_class"), QStringLiteral("problem")},
+             {QStringLiteral("value_template"),
+              QStringLiteral("{{ 'OFF' if (value_json.checks['%1'] is not defined or "
+                             "value_json.checks['%1'].up) else 'ON' }}")
+                  .arg(check)}});
+    }
+    return messages;
 }
 
 bool MqttPublisher::start()
@@ -319,8 +346,16 @@ void MqttPublisher::stop()
 
 void MqttPublisher::setState(const ExportSnapshot &snapshot)
 {
+    QStringList before;
+    for (const ExportSnapshot::CheckFigure &c : qAsConst(latest.checks))
+        before << c.name;
     latest = snapshot;
-    if (connectedNow)
+    QStringList now;
+    for (const ExportSnapshot::CheckFigure &c : qAsConst(latest.checks))
+        now << c.name;
+    if (connectedNow && now != before && now != announcedChecks)
+        publishAll(); // the checks' sensors come and go with them
+    else if (connectedNow)
         publishState();
 }
 
@@ -396,8 +431,17 @@ void MqttPublisher::handleDisconnected(int rc)
 
 void MqttPublisher::publishAll()
 {
+    QStringList checks;
+    for (const ExportSnapshot::CheckFigure &c : qAsConst(latest.checks))
+        checks << c.name;
+    // A retained empty document removes a sensor of a check gone.
+    for (const QString &gone : qAsConst(announcedChecks)) {
+        if (!checks.contains(gone))
+            publish(checkDiscoveryTopic(config.topic, gone), QByteArray());
+    }
+    announcedChecks = checks;
     const auto discovery =
-        discoveryMessages(config.topic, QSysInfo::machineHostName(), latest.version);
+        discoveryMessages(config.topic, QSysInfo::machineHostName(), latest.version, checks);
     for (const auto &message : discovery)
         publish(message.first, message.second);
     publishState();

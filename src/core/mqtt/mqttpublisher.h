@@ -69,11 +69,17 @@ public:
     // {"state":"answering","level":"protected","text":"…","board_answering":
     // true,"withheld":false,"last_answer":"2026-01-01T12:00:03.000Z" or null,
     // "last_heartbeat":…,"period_minutes":5,"targets":[{"target":"…","up":
-    // true,"duration_seconds":0.012}],"version":"…"}
+    // true,"duration_seconds":0.012}],"checks":{"web":{"kind":"http","up":
+    // false,"duration_seconds":0.2,"last_run":…}},"version":"…"}
     static QByteArray stateDocument(const ExportSnapshot &snapshot);
-    // The discovery topics and their documents, for the given prefix topic.
+    // The discovery topics and their documents, for the given prefix topic:
+    // the monitor's own entities, and a binary sensor (a problem while it
+    // fails) for each of the checks named.
     static QVector<QPair<QString, QByteArray>>
-    discoveryMessages(const QString &topic, const QString &hostName, const QString &version);
+    discoveryMessages(const QString &topic, const QString &hostName, const QString &version,
+                      const QStringList &checks = QStringList());
+    // The discovery topic of a check's binary sensor.
+    static QString checkDiscoveryTopic(const QString &topic, const QString &check);
 
 public slots:
     // The newest state: published at once when connected, kept for the next
@@ -108,6 +114,7 @@ private:
     QThread *connector = nullptr;
     QTimer *refreshTimer;
     ExportSnapshot latest;
+    QStringList announcedChecks; // whose sensors the broker holds
     bool connectedNow = false;
     QString lastProblem;
     int firstDelaySeconds = 1;

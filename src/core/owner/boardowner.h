@@ -84,6 +84,14 @@ public:
     // board sent it: for this process's own heartbeat only.
     virtual void restartHeartbeat() {}
     virtual void tick() {}
+    // One run of the named check now, off its interval; its result shows in
+    // the status. False where this process runs no such check (an owner
+    // elsewhere runs its own).
+    virtual bool runCheck(const QString &name)
+    {
+        Q_UNUSED(name)
+        return false;
+    }
     virtual void readReply(const QString &reply);
     // The front end has shown the settings in effect and chosen the port:
     // what loading still owes is done now.

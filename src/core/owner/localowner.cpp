@@ -4,6 +4,7 @@
 
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
+#include "core/checks/checkset.h"
 #include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
@@ -54,6 +55,8 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
         emit statusChanged();
     });
     connect(core, &Monitor::lastAnswerChanged, this, &BoardOwner::statusChanged);
+    connect(core->checks(), &CheckSet::ran, this, &BoardOwner::statusChanged);
+    connect(core->checks(), &CheckSet::listChanged, this, &BoardOwner::statusChanged);
     connect(core, &Monitor::notify, this, &BoardOwner::notify);
     connect(core, &Monitor::acknowledged, this, &BoardOwner::boardAnswered);
     connect(core, &Monitor::requestFailed, this, &LocalOwner::requestFailedOnLink);
@@ -133,6 +136,8 @@ void LocalOwner::applySettings()
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
     core->setResetGuardSettings(store->resetGuardSettings());
+    QStringList ignored; // among store->problems(), said with the others
+    core->setChecks(store->checks(&core->platform(), &ignored));
     core->applications()->setDeclarations(store->declaredApps());
     if (control)
         control->setAppGroup(store->appGroup());
@@ -475,4 +480,9 @@ void LocalOwner::requestFailedOnLink(const QString &message)
         emit linkFailed(message);
     else
         emit lastErrorChanged();
+}
+
+bool LocalOwner::runCheck(const QString &name)
+{
+    return core->checks()->runNow(name);
 }

@@ -110,6 +110,7 @@ public:
     void reload() override;
     void restartHeartbeat() override;
     void tick() override;
+    bool runCheck(const QString &name) override;
     void readReply(const QString &reply) override;
     void loaded() override;
     // The program ends now: the orderly stop, and MQTT's goodbye at once.

@@ -97,4 +97,22 @@ public:
     // Writes what the file systems hold back to the disks, and returns once
     // it is done: a worker thread's call, never the monitor's.
     virtual void syncDisks() const = 0;
+    // --- What checks ask of the system -------------------------------------
+
+    // The kinds of check that mean nothing here or are not built for this
+    // system ("unit", "temperature"...): a check of one is refused plainly.
+    virtual QStringList unavailableCheckKinds() const = 0;
+    struct DiskSpace {
+        qint64 bytesFree = -1; // for an unprivileged user
+        qint64 bytesTotal = -1;
+        qint64 inodesFree = -1; // -1: the file system does not count them
+        qint64 inodesTotal = -1;
+    };
+    // The space of the file system holding path; false with the reason.
+    virtual bool diskSpace(const QString &path, DiskSpace *space, QString *error) const = 0;
+    enum class ServiceState { Active, Inactive, Unknown };
+    // Whether a service (a systemd unit, a Windows service) is running, asked
+    // of the service manager within timeoutMs; *words say what it said.
+    virtual ServiceState serviceState(const QString &service, int timeoutMs,
+                                      QString *words) const = 0;
 };

@@ -1,4 +1,6 @@
 #include "core/board/boardlink.h"
+#include "core/checks/check.h"
+#include "core/checks/checkset.h"
 #include "core/heartbeat/heartbeat.h"
 #include "coretestmain.h"
 #include "debugcapture.h"
@@ -41,6 +43,8 @@ private slots:
     void unfinishedCheckCountsAsNoAnswerAtNextTick_data();
     void unfinishedCheckCountsAsNoAnswerAtNextTick();
     void stopDropsCheckQuietly();
+    void hostsAndOtherChecksJudgedTogether_data();
+    void hostsAndOtherChecksJudgedTogether();
 
 private:
     // Each run notes its process id; 127.0.0.1 answers, 127.0.0.5 hangs,
@@ -232,6 +236,81 @@ void TestHeartbeatPing::stopDropsCheckQuietly()
     QTest::qWait(1300);
     QCOMPARE(withheld.count() + sent.count(), 0);
     QCOMPARE(flush(), QList<QByteArray>());
+}
+
+// A tick feeds only when the hosts answer and no withholding check fails;
+// the hosts' words come first, the checks' after them. The ping check
+// records the tick's outcome; a check that only reports never withholds.
+void TestHeartbeatPing::hostsAndOtherChecksJudgedTogether_data()
+{
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("action"); // of a file check that fails
+    QTest::addColumn<QString>("why");    // empty: fed
+
+    QTest::newRow("hosts answer, no other check") << "127.0.0.1"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("hosts answer, a check fails") << "127.0.0.1"
+                                                 << "withhold"
+                                                 << "app (file) ";
+    QTest::newRow("hosts answer, a report-only check fails") << "127.0.0.1"
+                                                             << "report"
+                                                             << "";
+    QTest::newRow("both fail") << "127.0.0.9"
+                               << "withhold"
+                               << "no answer from 127.0.0.9; app (file) ";
+    QTest::newRow("no ping mode, a check fails") << ""
+                                                 << "withhold"
+                                                 << "app (file) ";
+}
+
+void TestHeartbeatPing::hostsAndOtherChecksJudgedTogether()
+{
+    QFETCH(QString, hosts);
+    QFETCH(QString, action);
+    QFETCH(QString, why);
+    CheckSet checks;
+    heartbeat->setCheckSet(&checks);
+    if (!action.isEmpty()) {
+        CheckConfig::Spec spec;
+        QStringList problems;
+        QVERIFY(
+            CheckConfig::parse(QStringLiteral("app"),
+                               {{QStringLiteral("Kind"), QStringLiteral("file")},
+                                {QStringLiteral("Action"), action},
+                                {QStringLiteral("Path"), stubDir->filePath(QStringLiteral("gone"))},
+                                {QStringLiteral("Failures"), 1},
+                                {QStringLiteral("Runs"), 1}},
+                               &platform, &spec, &problems));
+        checks.setSpecs({spec});
+        checks.start();
+        QTRY_COMPARE_WITH_TIMEOUT(checks.find(QStringLiteral("app"))->verdict(),
+                                  Check::Verdict::Failing, 5000);
+    }
+    if (!hosts.isEmpty())
+        checks.setPing(QStringLiteral("ping"));
+    heartbeat->setPingSetup({!hosts.isEmpty(), hosts, 200});
+    QSignalSpy sent(heartbeat.get(), &Heartbeat::heartbeatSent);
+    QSignalSpy withheld(heartbeat.get(), &Heartbeat::heartbeatWithheld);
+    heartbeat->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(sent.count() + withheld.count(), 1, 5000);
+    if (why.isEmpty()) {
+        QCOMPARE(sent.count(), 1);
+    } else {
+        QCOMPARE(withheld.count(), 1);
+        const QString said = withheld.at(0).at(0).toString();
+        QVERIFY2(said.startsWith(why), qPrintable(said));
+    }
+    if (!hosts.isEmpty()) {
+        Check *const ping = checks.ping();
+        QCOMPARE(ping->verdict(), hosts == QLatin1String("127.0.0.1") ? Check::Verdict::Passing
+                                                                      : Check::Verdict::Failing);
+        QVERIFY2(ping->evidence().startsWith(hosts == QLatin1String("127.0.0.1")
+                                                 ? QStringLiteral("127.0.0.1: answered in")
+                                                 : QStringLiteral("no answer from 127.0.0.9")),
+                 qPrintable(ping->evidence()));
+    }
+    heartbeat->setCheckSet(nullptr);
 }
 
 TARVELLE_CORE_TEST_MAIN(TestHeartbeatPing)

@@ -139,13 +139,50 @@ private slots:
                       {state("answering"), 0},
                       {QStringLiteral("tarvelle_board_answering"), 1},
                       {QStringLiteral("tarvelle_heartbeats_withheld"), 1},
-                      {QStringLiteral("tarvelle_check_up{target=\"127.0.0.2\"}"), 0},
-                      {QStringLiteral("tarvelle_check_up{target=\"tcp:127.0.0.1:22\"}"), 1},
-                      {QStringLiteral("tarvelle_check_up{target=\"we\\\"ird\\\\name\"}"), 0},
-                      {QStringLiteral("tarvelle_check_duration_seconds{target=\"127.0.0.2\"}"),
+                      {QStringLiteral(
+                           "tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"tcp\",target=\"tcp:"
+                                      "127.0.0.1:22\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_up{check=\"ping\",kind=\"ping\",target="
+                                      "\"we\\\"ird\\\\name\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"ping\",kind="
+                                      "\"ping\",target=\"127.0.0.2\"}"),
                        1.2},
                       {QStringLiteral("tarvelle_board_resets_total"), 2},
                       {QStringLiteral("tarvelle_reset_budget_remaining"), 1}}
+            << QStringList();
+
+        // Checks of their own beside ping mode's targets, in one family.
+        QTest::newRow("checks")
+            << Feed([this](MetricsCollector &c) {
+                   feedAnswering(c);
+                   c.checkFinished(
+                       {result(QStringLiteral("127.0.0.2"), HostCheck::Outcome::Answered, 20)});
+                   c.setCheckFigures(
+                       {{QStringLiteral("web"), QStringLiteral("http"), false, 0.25, answerTime},
+                        {QStringLiteral("app"), QStringLiteral("process"), true, 0.002,
+                         QDateTime()}});
+               })
+            << Series{{QStringLiteral(
+                           "tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_up{check=\"web\",kind=\"http\",target=\"\"}"),
+                       0},
+                      {QStringLiteral(
+                           "tarvelle_check_up{check=\"app\",kind=\"process\",target=\"\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_duration_seconds{check=\"web\",kind=\"http\","
+                                      "target=\"\"}"),
+                       0.25},
+                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"web\","
+                                      "kind=\"http\"}"),
+                       answered},
+                      {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"app\","
+                                      "kind=\"process\"}"),
+                       0}}
             << QStringList();
 
         // Applications: one kicking, one missed that never kicked.
@@ -224,6 +261,7 @@ private slots:
         s.lastAnswer = answerTime;
         s.targets = {{QStringLiteral("host\"with\\odd\nname"), false, 0.2},
                      {QStringLiteral("tcp:[::1]:22"), true, 0.001}};
+        s.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.3, answerTime}};
         s.boardResets = 4;
         s.resetBudgetRemaining = 0;
         s.apps = {{QStringLiteral("signage-player"), true, answerTime, 1}};

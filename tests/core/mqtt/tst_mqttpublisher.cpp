@@ -170,6 +170,46 @@ private slots:
         QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("offline"));
     }
 
+    // A check's binary sensor comes with the check (a problem while it
+    // fails) and goes with it.
+    void checkSensorsComeAndGo()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttPublisher publisher(broker.settings(topic));
+        publisher.setState(answering());
+        QSignalSpy connected(&publisher, &MqttPublisher::connected);
+        QVERIFY(publisher.start());
+        QVERIFY(connected.wait(10000));
+        const QString sensor = MqttPublisher::checkDiscoveryTopic(topic, QStringLiteral("web"));
+        QCOMPARE(sensor,
+                 QStringLiteral("homeassistant/binary_sensor/tarvelle_test-host/check_web/config"));
+
+        ExportSnapshot failing = answering();
+        failing.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.2, QDateTime()}};
+        publisher.setState(failing);
+        QMap<QString, QByteArray> held;
+        QTRY_VERIFY_WITH_TIMEOUT((held = broker.retained(everything, retainedCount + 1)).size() ==
+                                     retainedCount + 1,
+                                 10000);
+        const QJsonObject config = json(held.value(sensor));
+        QCOMPARE(config.value(QStringLiteral("device_class")).toString(),
+                 QStringLiteral("problem"));
+        QCOMPARE(config.value(QStringLiteral("name")).toString(), QStringLiteral("Check web"));
+        const QJsonObject web = json(held.value(stateTopic))
+                                    .value(QStringLiteral("checks"))
+                                    .toObject()
+                                    .value(QStringLiteral("web"))
+                                    .toObject();
+        QCOMPARE(web.value(QStringLiteral("kind")).toString(), QStringLiteral("http"));
+        QCOMPARE(web.value(QStringLiteral("up")).toBool(true), false);
+
+        publisher.setState(answering());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !broker.retained(everything, retainedCount + 1, 1).contains(sensor), 10000);
+        publisher.stop();
+    }
+
     void wrongPasswordIsReported()
     {
         MosquittoBroker broker;

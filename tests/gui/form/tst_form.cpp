@@ -1,3 +1,4 @@
+#include "gui/checksview.h"
 #include "gui/mainwindowform.h"
 #include "testmain.h"
 
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -224,6 +226,7 @@ void TestForm::objects_data()
     OBJECT_ROW(labelResetBudget, "QLabel", "tab_2");
     OBJECT_ROW(spinBoxResetBudget, "QSpinBox", "tab_2");
     OBJECT_ROW(checkBoxReportOnly, "QCheckBox", "tab_2");
+    OBJECT_ROW(checksView, "ChecksView", "tabWidget");
     OBJECT_ROW(horizontalLayout, "QHBoxLayout", "gridLayout");
     OBJECT_ROW(horizontalSlider, "QSlider", "centralWidget");
     OBJECT_ROW(label, "QLabel", "centralWidget");
@@ -273,6 +276,7 @@ void TestForm::noUnexpectedNamedObjects()
         QSlider bareSlider(&bareWindow);
         QSpinBox bareSpin(&bareWindow);
         QCheckBox bareCheck(&bareWindow);
+        QTreeWidget bareTree(&bareWindow);
         auto *bareMenuBar = new QMenuBar(&bareWindow);
         bareMenuBar->addMenu(new QMenu(bareMenuBar));
         bareWindow.setMenuBar(bareMenuBar);
@@ -283,8 +287,9 @@ void TestForm::noUnexpectedNamedObjects()
             qtNames.insert(helper->objectName());
     }
 
-    // With each of the 55 members found once by name (objects()), this leaves
-    // no room for a stray named object.
+    // With each of the 56 members found once by name (objects()), and the
+    // Checks tab's list, button and note, this leaves no room for a stray
+    // named object.
     FurnishedWindow f;
     QStringList names;
     const QList<QObject *> all = f.window.findChildren<QObject *>();
@@ -293,7 +298,7 @@ void TestForm::noUnexpectedNamedObjects()
         if (!name.isEmpty() && !qtNames.contains(name))
             names.append(name);
     }
-    QCOMPARE(names.size(), 55);
+    QCOMPARE(names.size(), 59);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 
@@ -310,9 +315,10 @@ void TestForm::containers()
     QCOMPARE(f.window.toolBarArea(m.mainToolBar), Qt::TopToolBarArea);
     QCOMPARE(f.window.findChildren<QToolBar *>().size(), 1);
 
-    QCOMPARE(m.tabWidget->count(), 2);
+    QCOMPARE(m.tabWidget->count(), 3);
     QCOMPARE(m.tabWidget->widget(0), m.tab_1);
     QCOMPARE(m.tabWidget->widget(1), m.tab_2);
+    QCOMPARE(m.tabWidget->widget(2), static_cast<QWidget *>(m.checksView));
     QCOMPARE(m.tabWidget->currentWidget(), m.tab_1);
 }
 
@@ -646,11 +652,12 @@ void TestForm::tabTitlesFollowTheirPages()
     QTabWidget *tabs = f.form.tabWidget;
     tabs->removeTab(0);
     tabs->addTab(f.form.tab_1, QString());
-    QCOMPARE(tabs->indexOf(f.form.tab_1), 1);
+    QCOMPARE(tabs->indexOf(f.form.tab_1), 2);
 
     f.form.retranslateForm(&f.window);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Ping"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("Serial"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Checks"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Serial"));
 }
 
 void TestForm::quitClosesTheWindow()

@@ -10,6 +10,11 @@
 #include "core/resetguard/bootinfo.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #if defined(TARVELLE_HAVE_LIBSYSTEMD)
@@ -249,4 +255,75 @@ SystemReboot *LinuxPlatform::createSystemReboot(QObject *parent) const
 void LinuxPlatform::syncDisks() const
 {
     ::sync();
+}
+
+QStringList LinuxPlatform::unavailableCheckKinds() const
+{
+    return QStringList();
+}
+
+bool LinuxPlatform::diskSpace(const QString &path, DiskSpace *space, QString *error) const
+{
+    struct statvfs fs {
+    };
+    if (statvfs(QFile::encodeName(path).constData(), &fs) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const auto block = qint64(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    space->bytesFree = qint64(fs.f_bavail) * block;
+    space->bytesTotal = qint64(fs.f_blocks) * block;
+    // Some file systems (btrfs, vfat) count no inodes: they cannot run out.
+    space->inodesFree = fs.f_files > 0 ? qint64(fs.f_favail) : -1;
+    space->inodesTotal = fs.f_files > 0 ? qint64(fs.f_files) : -1;
+    return true;
+}
+
+// Blocking calls on the shared system bus connection, which Qt makes safe
+// from any thread; a check calls this from a pool thread.
+Platform::ServiceState LinuxPlatform::serviceState(const QString &service, int timeoutMs,
+                                                   QString *words) const
+{
+    const QString manager = QStringLiteral("org.freedesktop.systemd1");
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        *words = QCoreApplication::translate("LinuxPlatform", "no system bus: %1")
+                     .arg(bus.lastError().message());
+        return ServiceState::Unknown;
+    }
+    QDBusMessage load = QDBusMessage::createMethodCall(
+        manager, QStringLiteral("/org/freedesktop/systemd1"),
+        QStringLiteral("org.freedesktop.systemd1.Manager"), QStringLiteral("LoadUnit"));
+    load << service;
+    const QDBusMessage unit = bus.call(load, QDBus::Block, timeoutMs);
+    if (unit.type() != QDBusMessage::ReplyMessage || unit.arguments().isEmpty()) {
+        *words = unit.errorMessage().isEmpty() ? unit.errorName() : unit.errorMessage();
+        // Only a unit systemd does not have fails; no answer, no right to
+        // ask, no systemd on the bus: nobody can tell.
+        return unit.errorName() == QLatin1String("org.freedesktop.systemd1.NoSuchUnit")
+                   ? ServiceState::Inactive
+                   : ServiceState::Unknown;
+    }
+    const QString path = unit.arguments().constFirst().value<QDBusObjectPath>().path();
+    const QStringList states{QStringLiteral("ActiveState"), QStringLiteral("SubState"),
+                             QStringLiteral("LoadState")};
+    QStringList said;
+    for (const QString &property : states) {
+        // A message of its own for each: QDBusMessage's arguments are shared
+        // between copies.
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            manager, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        ask << QStringLiteral("org.freedesktop.systemd1.Unit") << property;
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, timeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            *words = reply.errorMessage();
+            return ServiceState::Unknown;
+        }
+        said << reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+    }
+    *words = QStringLiteral("%1 (%2), %3").arg(said.value(0), said.value(1), said.value(2));
+    return said.value(0) == QLatin1String("active") || said.value(0) == QLatin1String("reloading")
+               ? ServiceState::Active
+               : ServiceState::Inactive;
 }

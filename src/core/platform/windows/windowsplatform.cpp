@@ -10,6 +10,7 @@
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <windows.h>
 
@@ -175,4 +176,33 @@ void WindowsPlatform::syncDisks() const
 {
     // Flushing a volume needs an administrator's handle on it; what the
     // service itself wrote is flushed by VerifiedFileWriter already.
+}
+
+// Not built for this system yet: the service manager's services, /proc's
+// memory, load and processes, and sensors have no reader here.
+QStringList WindowsPlatform::unavailableCheckKinds() const
+{
+    return {QStringLiteral("unit"), QStringLiteral("memory"), QStringLiteral("load"),
+            QStringLiteral("process"), QStringLiteral("temperature")};
+}
+
+bool WindowsPlatform::diskSpace(const QString &path, DiskSpace *space, QString *error) const
+{
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || !volume.isReady()) {
+        *error = QStringLiteral("no volume holds %1").arg(path);
+        return false;
+    }
+    space->bytesFree = volume.bytesAvailable();
+    space->bytesTotal = volume.bytesTotal();
+    return true;
+}
+
+Platform::ServiceState WindowsPlatform::serviceState(const QString &service, int timeoutMs,
+                                                     QString *words) const
+{
+    Q_UNUSED(service)
+    Q_UNUSED(timeoutMs)
+    *words = QStringLiteral("not available on this system");
+    return ServiceState::Unknown;
 }

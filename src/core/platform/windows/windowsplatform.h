@@ -32,6 +32,9 @@ public:
     NetworkReapply *createNetworkReapply(QObject *parent) const override;
     SystemReboot *createSystemReboot(QObject *parent) const override;
     void syncDisks() const override;
+    QStringList unavailableCheckKinds() const override;
+    bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
+    ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override;
 
     // The Run value: the path in quotes, so that Windows does not guess where a
     // path with spaces ends and start C:\Program.exe in its place.
