@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 // Configuration files as an administrator leaves them, judged before the
 // service adopts one.
@@ -106,9 +108,12 @@ private slots:
                                  << "does not exist";
         QTest::newRow("a folder") << "folder"
                                   << "is a folder, not a settings file";
+#ifndef Q_OS_WIN
+        // Root reads any file; Windows keeps no such mode bits.
         if (::geteuid() != 0)
             QTest::newRow("no permission") << "unreadable"
                                            << "Cannot read";
+#endif
     }
 
     // Refused whether or not a port is fed: nothing in it can be trusted.

@@ -162,17 +162,28 @@ run_unit() {
 # the board and when, and claims nothing about replies.
 # Judges a board log of a program feeding the board: LOG EXPECTED_PERIOD.
 judge_feed() {
-    # Every period request comes before the first heartbeat, the last of them
-    # the stored one, and the first heartbeat no sooner than 3 s after it. The
-    # first heartbeat may reach the board late: under Wine, closing the port
-    # after the unanswered start-up requests can take seconds, and the
-    # heartbeat waits behind it. From the second on, one every 3 s (+-300 ms).
+    # The period requests of the start come before the first heartbeat, the
+    # last of them the stored one, and the first heartbeat no sooner than 3 s
+    # after the first of them. The first heartbeat may reach the board late:
+    # under Wine, closing the port after the unanswered start-up requests can
+    # take seconds, and the heartbeat waits behind it. From the second on, one
+    # every 3 s (+-300 ms). A heartbeat whose request went unanswered (under
+    # Wine, all of them) is followed by the period again, directly ahead of
+    # the next heartbeat and never anywhere else.
     awk -v want="$2" '
-        / RX req="~W[1-9]"/ { if (beats) { print "period request after a heartbeat: " $0; bad = 1 }
-                              match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
-                              periods++; period_at = $1 }
-        / RX req="~U"/ { if (!beats && $1 - period_at < 2700) {
-                             print "first heartbeat " $1 - period_at " ms after the period"; bad = 1 }
+        / RX req=/ && ahead && !/ RX req="~U"/ {
+            print "period request not ahead of a heartbeat: " ahead_line; bad = 1; ahead = 0 }
+        / RX req="~W[1-9]"/ { match($0, /~W[1-9]/); period = substr($0, RSTART, 3); periods++
+                              if (!first_at) first_at = $1
+                              if (beats) { ahead = 1; ahead_at = $1; ahead_line = $0
+                                           if (period != "~W" want) {
+                                               print "another period after a heartbeat: " $0; bad = 1 } }
+                              next }
+        / RX req="~U"/ { if (!beats && $1 - first_at < 2700) {
+                             print "first heartbeat " $1 - first_at " ms after the period"; bad = 1 }
+                         if (ahead && $1 - ahead_at > 300) {
+                             print "period " $1 - ahead_at " ms ahead of the heartbeat"; bad = 1 }
+                         ahead = 0
                          if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
                              print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
                          if (beats) intervals = intervals " " $1 - last
@@ -328,6 +339,25 @@ REG
     # Only once it runs is Wine's service manager its child.
     wait_for 120 grep -q waiting "$work/keeper.out" || fail "the waiting process did not start"
 
+    # A tray program that feeds the board before the service is there, from
+    # the user's own port and period: once the service answers it hands the
+    # board over, and the board hears one feeder.
+    local dist="$work/Tarvelle Monitor"
+    cp -r "$build/dist/tarvelle-monitor" "$dist"
+    cat >"$work/tray.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Brumholt\\Tarvelle Monitor]
+"Port"="COM5"
+"Time"=dword:00000007
+REG
+    wine regedit /S "$work/tray.reg"
+    wine "$dist/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    wait_for 60 requests_at_least "$log" "~W7" 1 || fail "the tray program did not feed the board"
+    local from_install
+    from_install=$(wc -l <"$log")
+
     echo "--- install"
     local install_rc=0
     timeout 300 wine msiexec /i "$msi" /qn || install_rc=$?
@@ -356,9 +386,25 @@ REG
 
     # The stored period, then a heartbeat every 3 s: judged on the log as it
     # stands before the power events.
-    wait_for 60 requests_at_least "$log" "~U" 5 || fail "fewer than 5 heartbeats within 60 s"
-    cp "$log" "$work/feed.log"
-    judge_feed "$work/feed.log" 6 || fail "the service's feed"
+    # From the service's period on: the tray program's last heartbeat may
+    # fall within its first tick, none after, and it never sends its period.
+    service_feed() {
+        tail -n +"$((from_install + 1))" "$log" | awk '
+            / RX req="~W6"/ && !t0 { t0 = $1 }
+            !t0 { next }
+            / RX req="~U"/ && $1 - t0 < 2700 { next }
+            { print }'
+    }
+    service_beats() { [ "$(service_feed | grep -c 'req="~U"')" -ge "$1" ]; }
+    wait_for 60 service_beats 5 || fail "fewer than 5 heartbeats within 60 s"
+    service_feed >"$work/feed.log"
+    judge_feed "$work/feed.log" 6 || fail "the service's feed, with the tray program handing over"
+    if grep -q 'req="~W7"' "$work/feed.log"; then
+        fail "the tray program fed the board beside the service"
+    fi
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program ended instead of handing over"
+    stop "$monitor_pid"
+    monitor_pid=""
 
     # The tray program beside the service. Its window, found through the
     # system pipe as the program finds it at start, shows the service's state,
@@ -391,14 +437,6 @@ REG
 
     # The installed tray program, given a port and a period of its own: as
     # the service's front end it never sends them to the board.
-    cat >"$work/tray.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Brumholt\\Tarvelle Monitor]
-"Port"="COM5"
-"Time"=dword:00000007
-REG
-    wine regedit /S "$work/tray.reg"
     from=$(wc -l <"$log")
     wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
     monitor_pid=$!
@@ -445,6 +483,29 @@ REG
     # Without replies the board counts as not answering: a warning.
     grep -q 'warn:eventlog:.*Board not answering on COM5' "$eventlog" ||
         fail "no loss of protection in the Event Log"
+
+    # The service installed but not answering (its restart, an upgrade's
+    # gap): the tray program started then waits for it and feeds nothing,
+    # and stays its front end once it is back.
+    echo "--- the tray program while the service is stopped"
+    service_stopped() { [[ "$(service_state)" == *STOPPED* ]]; }
+    wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+    wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    from=$(wc -l <"$log")
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 10
+    wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+    wait_for 30 service_running || fail "service not running again: $(service_state)"
+    sleep 8
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the waiting tray program ended by itself"
+    stop "$monitor_pid"
+    monitor_pid=""
+    if tail -n +"$((from + 1))" "$log" | grep -q 'req="~W7"'; then
+        fail "the tray program fed the board while the service was stopped"
+    else
+        echo "the tray program waited for the service and sent nothing to the board"
+    fi
 
     # The same program as a later version: what an update does.
     echo "--- upgrade"
