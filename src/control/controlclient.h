@@ -73,6 +73,7 @@ signals:
 
 private:
     void tryNext();
+    void checkOwner();
     void sendHello();
     void socketFailed();
     void socketClosed();

@@ -249,8 +249,10 @@ void MonitorService::start()
                       .arg(pingText(core->pingSetup()), interval));
     }
     QString error;
-    if (!local->start(&error) && local->controlOwner())
+    if (!local->start(&error) && local->controlOwner()) {
+        notServed = error;
         writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
+    }
 
     watchdog = notifier->watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);

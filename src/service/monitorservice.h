@@ -68,6 +68,9 @@ public:
 
     Monitor *monitor() const { return core; }
     LocalOwner *owner() const { return local; }
+    // Why the control endpoint is not served, after start(); empty: it is,
+    // or none was asked for.
+    QString endpointError() const { return notServed; }
 
     // One line on stderr, control characters replaced so that a port name or
     // an error text cannot start a line of its own.
@@ -104,6 +107,7 @@ private:
     int tickMs;
     SystemdNotifier *notifier;
     LocalOwner *local;
+    QString notServed;
     MonitorSettings *store;
     Monitor *core;
     StopAction *stopAction;

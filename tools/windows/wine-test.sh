@@ -507,6 +507,32 @@ REG
         echo "the tray program waited for the service and sent nothing to the board"
     fi
 
+    # A program holding the system pipe's name while the service is stopped
+    # (here the service's own program from a console, with a port that does
+    # not exist): the tray program refuses it, and the service, started then,
+    # says in the Event Log that it cannot serve its pipe.
+    echo "--- a program holding the system pipe"
+    local impostor_pid impostor_rc=0
+    wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+    wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    printf 'Port=COM9\nTime=3\n' >"$work/impostor.ini"
+    wine "$installed/tarvelle-monitord.exe" --control system --config "$(winepath -w "$work/impostor.ini")" \
+        >/dev/null 2>&1 &
+    impostor_pid=$!
+    sleep 5
+    rm -f "$tools/impostor.txt"
+    (cd "$tools" && TARVELLE_TEST_IMPOSTOR=1 timeout 120 \
+        wine tst_windowsfrontend.exe -o impostor.txt,txt >/dev/null 2>&1) || impostor_rc=$?
+    tr -d '\r' <"$tools/impostor.txt" 2>/dev/null || echo "no result file"
+    [ "$impostor_rc" -eq 0 ] && [ -f "$tools/impostor.txt" ] ||
+        fail "the program holding the system pipe was not refused (exit $impostor_rc)"
+    wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+    wait_for 30 service_running || fail "service not running again: $(service_state)"
+    wait_for 20 grep -q 'err:eventlog:.*Control endpoint not served' "$eventlog" ||
+        fail "the unserved pipe is not in the Event Log"
+    grep 'eventlog:.*Control endpoint not served' "$eventlog" | tr -d '\r' | head -n 1
+    stop "$impostor_pid"
+
     # The same program as a later version: what an update does.
     echo "--- upgrade"
     if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then

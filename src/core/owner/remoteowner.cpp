@@ -148,18 +148,22 @@ void RemoteOwner::failed(const QString &reason)
 {
     if (controlClient->isConnected())
         return;
-    // Already said: the text stays as it is while the tries go on.
-    if (current.state == goneState) {
+    // Already said: the text stays as it is while the tries go on. A new
+    // reason is shown: a program that holds the endpoint but is refused.
+    if (current.state == goneState && reason == lastReason) {
         retry->start();
         return;
     }
+    lastReason = reason;
     ControlStatus gone;
     gone.state = goneState;
     gone.level = ControlStatus::Level::Unprotected;
     gone.port = current.port;
     gone.periodMinutes = current.periodMinutes;
     gone.lastAnswer = current.lastAnswer;
-    gone.text = tr("No program that feeds the board can be reached: %1").arg(reason);
+    gone.text = waitingText.isEmpty()
+                    ? tr("No program that feeds the board can be reached: %1").arg(reason)
+                    : tr("%1 (%2)").arg(waitingText, reason);
     setStatus(gone);
     retry->start();
 }

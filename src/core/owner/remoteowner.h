@@ -87,6 +87,7 @@ private:
     QString feeder;
     // Said while no owner has answered yet; empty: nothing was awaited.
     QString waitingText;
+    QString lastReason;
     bool lossTold = false;
     QString lossToldState;
     bool suppressed = false;

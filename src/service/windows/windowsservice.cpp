@@ -136,6 +136,13 @@ void WindowsService::start()
                      tr("Tarvelle Monitor %1 started: journal %2")
                          .arg(QStringLiteral(TARVELLE_VERSION),
                               QDir::toNativeSeparators(service->monitor()->journal()->filePath())));
+    // Feeding unseen, with another program perhaps answering in its name: an
+    // administrator must learn it where he looks.
+    if (!service->endpointError().isEmpty())
+        eventLog->report(EventLogSource::Level::Error,
+                         tr("Control endpoint not served, the tray programs cannot reach the "
+                            "service: %1")
+                             .arg(service->endpointError()));
     linkStateChanged();
 }
 
