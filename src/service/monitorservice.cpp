@@ -129,11 +129,14 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     // Two heartbeats gone by without an answer.
     firstAnswerDue->setInterval(2 * tickMs + 1000);
     connect(firstAnswerDue, &QTimer::timeout, this, [this] {
-        if (core->state()->kind() == LinkState::Kind::AwaitingAnswer && !stopping)
-            writeLine(Warning, tr("No answer yet from the board on %1, %2 s after the first "
-                                  "request")
-                                   .arg(core->port())
-                                   .arg(firstAnswerDue->interval() / 1000));
+        if (core->state()->kind() != LinkState::Kind::AwaitingAnswer || stopping)
+            return;
+        const QString text = tr("No answer yet from the board on %1, %2 s after the first "
+                                "request")
+                                 .arg(core->port())
+                                 .arg(firstAnswerDue->interval() / 1000);
+        writeLine(Warning, text);
+        emit firstAnswerLate(text);
     });
     connect(stopAction, &StopAction::decided, this, &MonitorService::stopDecided);
     connect(local, &LocalOwner::reloadRefused, this, [this](const QStringList &reasons) {

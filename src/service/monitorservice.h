@@ -89,6 +89,8 @@ public slots:
 signals:
     // The orderly stop is complete; the process may exit with this code.
     void finished(int exitCode);
+    // The board has not answered two heartbeats after the first request.
+    void firstAnswerLate(const QString &text);
 
 private:
     void reportSettingsProblems();

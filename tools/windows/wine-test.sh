@@ -480,6 +480,10 @@ REG
     grep eventlog "$eventlog" | tr -d '\r' | sed 's/^[0-9a-f]*://' | head -n 20 || true
     grep -q 'trace:eventlog:.*Tarvelle Monitor [0-9.]* started' "$eventlog" ||
         fail "no start in the Event Log"
+    # The wait for the first answer is no fault until it is late (under Wine
+    # the board is counted as not answering before that).
+    ! grep -q 'warn:eventlog:.*Waiting for the board' "$eventlog" ||
+        fail "the wait for the first answer is a warning in the Event Log"
     # Without replies the board counts as not answering: a warning.
     grep -q 'warn:eventlog:.*Board not answering on COM5' "$eventlog" ||
         fail "no loss of protection in the Event Log"

@@ -126,6 +126,9 @@ WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::O
     connect(host, &WindowsServiceHost::stopRequested, this, &WindowsService::stopFor);
     connect(service, &MonitorService::finished, this, &WindowsService::finished);
     connect(monitor, &Monitor::stateChanged, this, &WindowsService::linkStateChanged);
+    connect(service, &MonitorService::firstAnswerLate, this, [this](const QString &text) {
+        eventLog->report(EventLogSource::Level::Warning, text);
+    });
 }
 
 void WindowsService::start()
@@ -168,5 +171,10 @@ void WindowsService::linkStateChanged()
     if (text == reportedState)
         return;
     reportedState = text;
-    eventLog->report(eventLevelOf(state->level()), text);
+    // No port yet on a fresh install, and the wait for a first answer, are
+    // no fault: the first answer is warned about only when it is late.
+    const bool expected = state->kind() == LinkState::Kind::NoPort ||
+                          state->kind() == LinkState::Kind::AwaitingAnswer;
+    eventLog->report(expected ? EventLogSource::Level::Information : eventLevelOf(state->level()),
+                     text);
 }
