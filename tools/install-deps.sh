@@ -20,7 +20,7 @@ packages=(
     valgrind # tools/benchmark.sh: instructions per tick
 )
 if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl msitools)
 fi
 if [ "${1:-}" = "--sanitize" ]; then
     packages+=(dpkg-dev debian-archive-keyring libglib2.0-dev libicu-dev libpcre2-dev

@@ -410,6 +410,12 @@ void MonitorService::stopFor(const QString &cause)
     stopAction->decide(store->stopAction());
 }
 
+void MonitorService::stopForKnown(const QString &cause, bool systemShutdown)
+{
+    stopAction->setShutdownKnown(systemShutdown);
+    stopFor(cause);
+}
+
 void MonitorService::stopDecided(bool pauseBoard, const QString &why)
 {
     if (!core->port().isEmpty()) {
@@ -425,6 +431,7 @@ void MonitorService::stopDecided(bool pauseBoard, const QString &why)
         }
         writeLine(Warning, text);
         core->journal()->append(text);
+        emit stopTold(text, pauseBoard);
     }
     // MQTT says goodbye once the monitor is done.
     local->stopInOrder();

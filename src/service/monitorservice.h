@@ -85,12 +85,17 @@ public slots:
     // The orderly stop for any cause ("the service manager's stop"), as the
     // journal and the log name it.
     void stopFor(const QString &cause);
+    // The same, from a service manager that says whether the system is
+    // shutting down (Windows).
+    void stopForKnown(const QString &cause, bool systemShutdown);
 
 signals:
     // The orderly stop is complete; the process may exit with this code.
     void finished(int exitCode);
     // The board has not answered two heartbeats after the first request.
     void firstAnswerLate(const QString &text);
+    // What the orderly stop leaves the board doing, in one sentence.
+    void stopTold(const QString &text, bool boardPaused);
 
 private:
     void reportSettingsProblems();

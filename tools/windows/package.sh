@@ -31,7 +31,9 @@ command -v wixl >/dev/null || {
 version=${TARVELLE_MSI_VERSION:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")}
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version '$version'" >&2; exit 1; }
 
-# Never to change: Windows Installer knows the product's versions by it.
+# Never to change: Windows Installer knows the product's versions by it. The
+# product code is one per version (below): a package rebuilt for the same
+# version is the same product, never a second entry beside the first.
 upgrade_code=4E0F1C7A-2B6D-4C8E-9A51-7D3B2F60C914
 
 # A component's GUID from its file's path: the same file keeps its GUID
@@ -45,6 +47,25 @@ ident() {
     echo "f_$id"
 }
 
+# A PE file's version from its VS_FIXEDFILEINFO, "a.b.c.d"; nothing for a
+# file without one (the compiler's runtime has none).
+pe_version() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+if at >= 0:
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    print(f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}")
+PY
+}
+# The versions the File table gets, a line "FILE_ID VERSION" each.
+versions_of() {
+    local id=$1 file=$2 version
+    version=$(pe_version "$file")
+    [ -z "$version" ] || echo "$id $version" >>"$work/versions"
+}
+
 # Files of one folder of the program as components; the two programs are
 # written by hand below.
 components() {
@@ -54,6 +75,7 @@ components() {
         name=$(basename "$file")
         case "$name" in tarvelle-monitor.exe | tarvelle-monitord.exe) continue ;; esac
         rel=${file#"$dist"/}
+        versions_of "$(ident "$rel")" "$file"
         cat <<XML
 $indent<Component Id="$(ident "c_$rel")" Guid="$(guid "$rel")" Win64="yes">
 $indent  <File Id="$(ident "$rel")" Source="$rel" KeyPath="yes"/>
@@ -64,11 +86,13 @@ XML
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+versions_of TrayExe "$dist/tarvelle-monitor.exe"
+versions_of ServiceExe "$dist/tarvelle-monitord.exe"
 wxs=$work/tarvelle-monitor.wxs
 cat >"$wxs" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Tarvelle Monitor" Language="1033" Version="$version"
+  <Product Id="$(guid "product-$version")" Name="Tarvelle Monitor" Language="1033" Version="$version"
            Manufacturer="Brumholt" UpgradeCode="$upgrade_code">
     <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"
              Description="Tarvelle Monitor $version"
@@ -120,8 +144,13 @@ $(components "$dist/styles" "            ")
          the service is registered. -->
     <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
                   Execute="deferred" Impersonate="no" Return="check"/>
+    <!-- The uninstalling user's start at log-on, when it starts the tray
+         program being removed: run as that user, while the files are there. -->
+    <CustomAction Id="ForgetAutostart" FileKey="ServiceExe" ExeCommand="--forget-autostart"
+                  Execute="deferred" Impersonate="yes" Return="ignore"/>
     <InstallExecuteSequence>
       <Custom Action="SetRecoveryActions" After="InstallServices">NOT REMOVE</Custom>
+      <Custom Action="ForgetAutostart" Before="RemoveFiles">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>
 
     <Feature Id="Complete" Level="1">
@@ -142,4 +171,13 @@ msi=$out/tarvelle-monitor-$version-x64.msi
 rm -f "$msi"
 # wixl finds the files only by paths relative to the folder it runs in.
 (cd "$dist" && wixl --arch x64 -o "$msi" "$wxs")
+# wixl leaves the File table's versions empty: without them Windows
+# Installer compares versioned files by date and may keep an old one.
+if command -v msibuild >/dev/null; then
+    while read -r id version; do
+        msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$version' WHERE \`File\` = '$id'"
+    done <"$work/versions"
+else
+    echo "MSI without file versions: msibuild (msitools) is missing" >&2
+fi
 echo "MSI: $msi"

@@ -495,6 +495,9 @@ REG
     service_stopped() { [[ "$(service_state)" == *STOPPED* ]]; }
     wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
     wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    # Stop_action=count, the default: the stop says when the board resets.
+    grep -q 'warn:eventlog:.*The board will reset this computer at' "$eventlog" ||
+        fail "the stop does not say in the Event Log when the board resets the computer"
     from=$(wc -l <"$log")
     wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
     monitor_pid=$!
@@ -517,8 +520,17 @@ REG
     # says in the Event Log that it cannot serve its pipe.
     echo "--- a program holding the system pipe"
     local impostor_pid impostor_rc=0
+    # Stop_action=pause, and a stop that is no shutdown (sc stop): the
+    # board's timer is paused, and the Event Log says so.
+    wine reg add 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Stop_action /d pause /f >/dev/null 2>&1
+    from=$(wc -l <"$log")
     wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
     wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    tail -n +"$((from + 1))" "$log" | grep -q 'req="~P1"' ||
+        fail "Stop_action=pause, but sc stop left the board counting"
+    grep -q 'trace:eventlog:.*timer is paused' "$eventlog" ||
+        fail "the paused timer is not in the Event Log"
+    wine reg delete 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Stop_action /f >/dev/null 2>&1
     printf 'Port=COM9\nTime=3\n' >"$work/impostor.ini"
     wine "$installed/tarvelle-monitord.exe" --control system --config "$(winepath -w "$work/impostor.ini")" \
         >/dev/null 2>&1 &
@@ -551,12 +563,41 @@ REG
         reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port && grep -q COM5 "$work/reg.out" ||
             fail "the settings did not survive the upgrade"
         msi=$work/upgrade/tarvelle-monitor-9.9.9-x64.msi
+        # The File table gives each program its version, as the .exe's own
+        # version information does.
+        command -v msiinfo >/dev/null || fail "msiinfo (msitools) is missing"
+        msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '
+            $1 == "TrayExe" || $1 == "ServiceExe" { print $1 " " $5; if ($5 == "1.0.0.0" || $5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) ok++ }
+            $3 ~ /Qt5Core.dll/ { print $3 " " $5; if ($5 ~ /^5\.15\./) ok++ }
+            END { exit ok != 3 }' || fail "the MSI's File table lacks the programs' versions"
+        # The same version packed again: the same product, one entry.
+        TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/again" >/dev/null ||
+            fail "no second 9.9.9 MSI"
+        local again_rc=0
+        timeout 300 wine msiexec /i "$work/again/tarvelle-monitor-9.9.9-x64.msi" /qn || again_rc=$?
+        echo "the same version again: msiexec exited $again_rc"
+        entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
+        [ "$entries" -eq 1 ] || fail "$entries uninstall entries after the same version again"
+        wait_for 30 service_running || fail "service not running after the same version again"
     else
         fail "no upgrade MSI"
     fi
 
     echo "--- uninstall"
+    # The tray program's start at log-on, as its menu writes it: it would
+    # start a program that is gone.
+    cat >"$work/run.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run]
+"Tarvelle Monitor"="\"C:\\Program Files\\Tarvelle Monitor\\tarvelle-monitor.exe\""
+REG
+    wine regedit /S "$work/run.reg"
+    reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' "Tarvelle Monitor" ||
+        fail "the test's Run value was not written"
     timeout 300 wine msiexec /x "$msi" /qn || fail "msiexec /x exited $?"
+    ! reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' "Tarvelle Monitor" ||
+        fail "the Run value into the removed folder stays: $(tr -d '\r' <"$work/reg.out")"
     [ -z "$(service_state)" ] || fail "service still there: $(service_state)"
     [ ! -e "$installed" ] || fail "left in Program Files: $(ls "$installed")"
     [ ! -e "$shortcut" ] || fail "Start-menu shortcut left"

@@ -24,6 +24,7 @@ namespace
 const QString installOption = QStringLiteral("install");
 const QString uninstallOption = QStringLiteral("uninstall");
 const QString recoveryOption = QStringLiteral("set-recovery");
+const QString forgetAutostartOption = QStringLiteral("forget-autostart");
 // The service program's own option (src/service/main.cpp).
 const QString controlOption = QStringLiteral("control");
 
@@ -62,6 +63,9 @@ void WindowsService::addOptions(QCommandLineParser &parser)
                             "settings and journal stay.")));
     parser.addOption(QCommandLineOption(
         recoveryOption, tr("Set the service's recovery actions: restart on failure.")));
+    parser.addOption(QCommandLineOption(
+        forgetAutostartOption, tr("Remove this user's start of the tray program at log-on when it "
+                                  "starts the one in this program's folder (uninstalling).")));
 }
 
 QString WindowsService::machineFolder()
@@ -87,6 +91,10 @@ int WindowsService::exec(QCoreApplication &app, const QCommandLineParser &parser
                                ServiceInstaller::uninstall());
     if (parser.isSet(recoveryOption))
         return setupStepResult(tr("Recovery actions set"), ServiceInstaller::setRecoveryActions());
+    if (parser.isSet(forgetAutostartOption))
+        return setupStepResult(
+            tr("Start at log-on checked"),
+            ServiceInstaller::forgetAutostart(QCoreApplication::applicationDirPath()));
 
     WindowsServiceHost host;
     if (!host.connectToServiceManager()) {
@@ -126,6 +134,12 @@ WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::O
     connect(host, &WindowsServiceHost::stopRequested, this, &WindowsService::stopFor);
     connect(service, &MonitorService::finished, this, &WindowsService::finished);
     connect(monitor, &Monitor::stateChanged, this, &WindowsService::linkStateChanged);
+    // A stop by sc, net or msiexec says what the board is left doing where
+    // administrators look, as the tray program's Quit asks first.
+    connect(service, &MonitorService::stopTold, this, [this](const QString &text, bool paused) {
+        eventLog->report(
+            paused ? EventLogSource::Level::Information : EventLogSource::Level::Warning, text);
+    });
     connect(service, &MonitorService::firstAnswerLate, this, [this](const QString &text) {
         eventLog->report(EventLogSource::Level::Warning, text);
     });
@@ -149,10 +163,10 @@ void WindowsService::start()
     linkStateChanged();
 }
 
-void WindowsService::stopFor(const QString &cause)
+void WindowsService::stopFor(const QString &cause, bool systemShutdown)
 {
     host->reportStopPending(stopWaitHintMs);
-    service->stopFor(cause);
+    service->stopForKnown(cause, systemShutdown);
 }
 
 void WindowsService::finished(int exitCode)

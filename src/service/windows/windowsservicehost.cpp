@@ -81,10 +81,11 @@ unsigned long __stdcall WindowsServiceHost::handleControl(unsigned long control,
     auto *host = static_cast<WindowsServiceHost *>(context);
     switch (control) {
     case SERVICE_CONTROL_STOP:
-        emit host->stopRequested(tr("the service manager's stop"));
+        emit host->stopRequested(tr("the service manager's stop"), false);
         return NO_ERROR;
+    case SERVICE_CONTROL_PRESHUTDOWN:
     case SERVICE_CONTROL_SHUTDOWN:
-        emit host->stopRequested(tr("the system's shutdown"));
+        emit host->stopRequested(tr("the system's shutdown"), true);
         return NO_ERROR;
     case SERVICE_CONTROL_POWEREVENT:
         if (eventType == PBT_APMSUSPEND)
@@ -136,8 +137,8 @@ void WindowsServiceHost::setStatus(unsigned long state, unsigned long exitCode,
     // Controls only while running: a stop during the start or a second stop
     // would find nothing to do.
     if (state == SERVICE_RUNNING)
-        status.dwControlsAccepted =
-            SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_POWEREVENT;
+        status.dwControlsAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN |
+                                    SERVICE_ACCEPT_PRESHUTDOWN | SERVICE_ACCEPT_POWEREVENT;
     status.dwWin32ExitCode = exitCode == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
     status.dwServiceSpecificExitCode = exitCode;
     // The check point counts up through each pending state and is 0 otherwise.
