@@ -59,6 +59,8 @@ int main(int argc, char *argv[])
         ServiceHandover::leavesBoardToService(platform, MonitorSettings().port()))
         owner = ServiceHandover::waitForService();
 
+    // Ends as at a log-off: the window's aboutToQuit stops the feeding in order.
+    QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ServiceHandover> handover;
     const auto makeWindow = [&](BoardOwner *takes, bool show) {

@@ -8,12 +8,14 @@
 #include "control/controlclient.h"
 #include "core/owner/remoteowner.h"
 #include "core/owner/servicehandover.h"
+#include "gui/eventlogdialog.h"
 #include "mainwindowaccess.h"
 #include "testmain.h"
 #include "testwindow.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 #include <memory>
@@ -80,6 +82,16 @@ void TestWindowsFrontEnd::windowFrontsTheService()
     QTest::qWait(7000);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.value(0).value(0).toString()));
     QVERIFY(!w.monitor());
+
+    // The service's journal as people read it: the command, without the
+    // records kept for programs.
+    MainWindowAccess::form(w).actionEvent_log->trigger();
+    EventLogDialog *log = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((log = w.findChild<EventLogDialog *>()) != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log->view()->toPlainText().contains(QStringLiteral("pulse 4 power")),
+                             5000);
+    QVERIFY2(!log->view()->toPlainText().contains(QStringLiteral("{\"kind\":")),
+             qPrintable(log->view()->toPlainText().right(400)));
 }
 
 // The service stopped, and another program serving the system pipe's name

@@ -28,6 +28,10 @@ command -v wixl >/dev/null || {
     echo "MSI skipped: no Windows build in $dist (tools/windows/build.sh)" >&2
     exit 77
 }
+[ -f "$build/cmake/src/installer/tarvelle-closetray.exe" ] || {
+    echo "no tarvelle-closetray.exe in $build/cmake/src/installer: build it first" >&2
+    exit 1
+}
 version=${TARVELLE_MSI_VERSION:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")}
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version '$version'" >&2; exit 1; }
 
@@ -142,6 +146,11 @@ $(components "$dist/styles" "            ")
 
     <!-- Restart on failure: the service's own step, run as the system once
          the service is registered. -->
+    <!-- The installing user's tray program ends before any file is
+         replaced: no file in use, no reboot, no mixed versions. -->
+    <Binary Id="CloseTray" SourceFile="$(realpath --relative-to="$dist" "$build/cmake/src/installer/tarvelle-closetray.exe")"/>
+    <CustomAction Id="CloseTrayProgram" BinaryKey="CloseTray" ExeCommand=""
+                  Execute="immediate" Return="ignore"/>
     <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
                   Execute="deferred" Impersonate="no" Return="check"/>
     <!-- The uninstalling user's start at log-on, when it starts the tray
@@ -149,6 +158,7 @@ $(components "$dist/styles" "            ")
     <CustomAction Id="ForgetAutostart" FileKey="ServiceExe" ExeCommand="--forget-autostart"
                   Execute="deferred" Impersonate="yes" Return="ignore"/>
     <InstallExecuteSequence>
+      <Custom Action="CloseTrayProgram" Before="InstallValidate"/>
       <Custom Action="SetRecoveryActions" After="InstallServices">NOT REMOVE</Custom>
       <Custom Action="ForgetAutostart" Before="RemoveFiles">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>

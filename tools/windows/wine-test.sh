@@ -552,8 +552,21 @@ REG
     # The same program as a later version: what an update does.
     echo "--- upgrade"
     if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then
+        # A user's tray program open during the upgrade: asked to end before
+        # its files are replaced (Wine replaces files in use, Windows queues
+        # them for the reboot; the test sees the program end).
+        wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+        monitor_pid=$!
+        sleep 8
+        kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program did not start before the upgrade"
+        local upgrade_rc=0
         timeout 300 wine msiexec /i "$work/upgrade/tarvelle-monitor-9.9.9-x64.msi" /qn ||
-            fail "upgrade exited $?"
+            upgrade_rc=$?
+        echo "upgrade: msiexec exited $upgrade_rc"
+        [ "$upgrade_rc" -eq 0 ] || fail "upgrade exited $upgrade_rc"
+        ! kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program still runs after the upgrade"
+        stop "$monitor_pid"
+        monitor_pid=""
         wait_for 30 service_running || fail "service not running after the upgrade"
         local entries
         entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
