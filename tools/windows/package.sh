@@ -20,8 +20,8 @@ build=$(realpath -m "${1:-$repo/build-windows}")
 out=$(realpath -m "${2:-$build}")
 dist=$build/dist/tarvelle-monitor
 
-command -v wixl >/dev/null || {
-    echo "MSI skipped: wixl is missing (tools/install-deps.sh --windows)" >&2
+command -v wixl >/dev/null && command -v msibuild >/dev/null || {
+    echo "MSI skipped: wixl or msibuild is missing (tools/install-deps.sh --windows)" >&2
     exit 77
 }
 [ -f "$dist/tarvelle-monitord.exe" ] || {
@@ -147,20 +147,22 @@ $(components "$dist/styles" "            ")
     <!-- Restart on failure: the service's own step, run as the system once
          the service is registered. -->
     <!-- The installing user's tray program ends before any file is
-         replaced: no file in use, no reboot, no mixed versions. -->
+         replaced: no file in use, no reboot, no mixed versions. Its action
+         (CloseTrayProgram, the .exe in the Binary table) is added after
+         wixl, which knows no such action. -->
     <Binary Id="CloseTray" SourceFile="$(realpath --relative-to="$dist" "$build/cmake/src/installer/tarvelle-closetray.exe")"/>
-    <CustomAction Id="CloseTrayProgram" BinaryKey="CloseTray" ExeCommand=""
-                  Execute="immediate" Return="ignore"/>
     <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
                   Execute="deferred" Impersonate="no" Return="check"/>
     <!-- The uninstalling user's start at log-on, when it starts the tray
          program being removed: run as that user, while the files are there. -->
     <CustomAction Id="ForgetAutostart" FileKey="ServiceExe" ExeCommand="--forget-autostart"
                   Execute="deferred" Impersonate="yes" Return="ignore"/>
+    <!-- Sequence numbers, not Before/After: wixl places those wrongly (a
+         step meant before RemoveFiles landed ahead of InstallInitialize). -->
     <InstallExecuteSequence>
-      <Custom Action="CloseTrayProgram" Before="InstallValidate"/>
-      <Custom Action="SetRecoveryActions" After="InstallServices">NOT REMOVE</Custom>
-      <Custom Action="ForgetAutostart" Before="RemoveFiles">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
+      <Custom Action="CloseTrayProgram" Sequence="1399"/>
+      <Custom Action="SetRecoveryActions" Sequence="5850">NOT REMOVE</Custom>
+      <Custom Action="ForgetAutostart" Sequence="3400">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>
 
     <Feature Id="Complete" Level="1">
@@ -181,13 +183,13 @@ msi=$out/tarvelle-monitor-$version-x64.msi
 rm -f "$msi"
 # wixl finds the files only by paths relative to the folder it runs in.
 (cd "$dist" && wixl --arch x64 -o "$msi" "$wxs")
+# The .exe from the Binary table, run at once as the installing user, its
+# exit code ignored (msidbCustomActionTypeExe + TypeBinaryData,
+# + TypeContinue).
+msibuild "$msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('CloseTrayProgram', 66, 'CloseTray', '')"
 # wixl leaves the File table's versions empty: without them Windows
 # Installer compares versioned files by date and may keep an old one.
-if command -v msibuild >/dev/null; then
-    while read -r id version; do
-        msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$version' WHERE \`File\` = '$id'"
-    done <"$work/versions"
-else
-    echo "MSI without file versions: msibuild (msitools) is missing" >&2
-fi
+while read -r id version; do
+    msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$version' WHERE \`File\` = '$id'"
+done <"$work/versions"
 echo "MSI: $msi"
