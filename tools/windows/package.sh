@@ -147,7 +147,9 @@ $(components "$dist/styles" "            ")
     <!-- Restart on failure: the service's own step, run as the system once
          the service is registered. -->
     <!-- The installing user's tray program ends before any file is
-         replaced: no file in use, no reboot, no mixed versions. Its action
+         replaced (an upgrade, a repair, the uninstall; a first install leaves a
+         tray program from the zip running): no file in use, no reboot, no
+         mixed versions. Its action
          (CloseTrayProgram, the .exe in the Binary table) is added after
          wixl, which knows no such action. -->
     <Binary Id="CloseTray" SourceFile="$(realpath --relative-to="$dist" "$build/cmake/src/installer/tarvelle-closetray.exe")"/>
@@ -160,7 +162,7 @@ $(components "$dist/styles" "            ")
     <!-- Sequence numbers, not Before/After: wixl places those wrongly (a
          step meant before RemoveFiles landed ahead of InstallInitialize). -->
     <InstallExecuteSequence>
-      <Custom Action="CloseTrayProgram" Sequence="1399"/>
+      <Custom Action="CloseTrayProgram" Sequence="1399">Installed OR WIX_UPGRADE_DETECTED</Custom>
       <Custom Action="SetRecoveryActions" Sequence="5850">NOT REMOVE</Custom>
       <Custom Action="ForgetAutostart" Sequence="3400">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>
