@@ -70,8 +70,7 @@ int main(int argc, char *argv[])
         window->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint);
         QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), [&window] {
-            // Shown on request is shown for good: the next
-            // start is not hidden.
+            // Shown on request is shown for good: the next start is not hidden.
             window->settings()->setHidden(false);
             window->showNormal();
             window->raise();
@@ -91,8 +90,9 @@ int main(int argc, char *argv[])
                              const bool shown = window->isVisible();
                              window->owner()->stop();
                              window->hide();
-                             // The old window goes once its worker has ended,
-                             // not in the middle of this signal.
+                             // The old window goes after this signal, not in
+                             // its middle; its monitor's end waits for the
+                             // worker's last requests.
                              window.release()->deleteLater();
                              makeWindow(service, shown);
                              handover.release()->deleteLater();
