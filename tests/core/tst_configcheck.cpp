@@ -64,8 +64,11 @@ private slots:
                                 << "";
         QTest::newRow("typo Prot") << QByteArray("Prot=/dev/ttyUSB0\n") << ""
                                    << "sets no Port= (Prot= is not a setting; did you mean Port=?";
+#ifndef Q_OS_WIN
+        // Windows reads INI keys case-blind: there port= is Port=.
         QTest::newRow("lower-case port") << QByteArray("port=/dev/ttyUSB0\n") << ""
                                          << "did you mean Port=?";
+#endif
         QTest::newRow("second, empty Port=") << QByteArray("Port=/dev/ttyUSB0\nPort=\n") << ""
                                              << "Port= is empty in";
         QTest::newRow("under another section") << QByteArray("[Board]\nPort=/dev/ttyUSB0\n") << ""

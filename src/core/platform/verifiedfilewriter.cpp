@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -90,35 +91,40 @@ bool VerifiedFileWriter::write(const QByteArray &contents)
     const QFileInfo target(path);
     // Beside the file, so that the rename stays on its file system; the name
     // keeps no ending of the file's own (a collector reads only *.prom).
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return fail(file.errorString());
+    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    if (!file->open())
+        return fail(file->errorString());
     QFileDevice::Permissions wanted = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (permissionsGiven)
         wanted = permissions;
     else if (target.exists())
         wanted = target.permissions();
     errno = 0;
-    if (!file.setPermissions(wanted))
-        return fail(file.errorString());
+    if (!file->setPermissions(wanted))
+        return fail(file->errorString());
     errno = 0;
-    if (file.write(contents) != contents.size() || !file.flush())
-        return fail(reasonOf(file));
-    if (!syncToDisk(file.handle()))
-        return fail(reasonOf(file));
+    if (file->write(contents) != contents.size() || !file->flush())
+        return fail(reasonOf(*file));
+    if (!syncToDisk(file->handle()))
+        return fail(reasonOf(*file));
     // What the file system holds now, not what the buffers held.
     errno = 0;
-    if (file.size() != contents.size() || !file.seek(0) || file.readAll() != contents)
+    if (file->size() != contents.size() || !file->seek(0) || file->readAll() != contents)
         return fail(QStringLiteral("what was written does not read back the same"));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (!renameOver(file.fileName(), path)) {
+    file->close();
+    if (file->error() != QFileDevice::NoError)
+        return fail(file->errorString());
+    // QTemporaryFile's close() keeps the file open, which Windows refuses to
+    // rename: only its end lets go of the handle.
+    const QString written = file->fileName();
+    file->setAutoRemove(false);
+    file.reset();
+    if (!renameOver(written, path)) {
         const int code = errno;
+        QFile::remove(written);
         return fail(code != 0 ? qt_error_string(code)
                               : QStringLiteral("cannot replace the old file"));
     }
-    file.setAutoRemove(false);
     syncFolder(target.absolutePath());
     return true;
 }
