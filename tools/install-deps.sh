@@ -26,7 +26,7 @@ packages=(
     openssl dnsmasq-base iproute2 # the checks' tests: a certificate, a resolver on loopback
 )
 if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl)
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip xvfb wixl msitools)
 fi
 if [ "${1:-}" = "--sanitize" ]; then
     packages+=(dpkg-dev debian-archive-keyring libglib2.0-dev libicu-dev libpcre2-dev

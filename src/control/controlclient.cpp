@@ -1,5 +1,7 @@
 #include "control/controlclient.h"
 
+#include "control/controlowneridentity.h"
+
 #include <QJsonArray>
 #include <QLocalSocket>
 
@@ -72,7 +74,20 @@ void ControlClient::tryNext()
     connect(socket, &QLocalSocket::errorOccurred, this, &ControlClient::socketFailed);
     connect(socket, &QLocalSocket::disconnected, this, &ControlClient::socketClosed);
     connect(socket, &QLocalSocket::readyRead, this, &ControlClient::readAvailable);
+    connect(socket, &QLocalSocket::connected, this, &ControlClient::checkOwner);
     socket->connectToServer(at);
+}
+
+// Before a word is read from it: a program holding the endpoint's name is
+// not yet the owner of the board.
+void ControlClient::checkOwner()
+{
+    const QString why = ControlOwnerIdentity::distrust(socket->socketDescriptor(),
+                                                       at == ControlEndpoint::systemPath());
+    if (why.isEmpty())
+        return;
+    failures << QStringLiteral("%1: %2").arg(at, why);
+    tryNext();
 }
 
 // The hello waits for the owner's greeting: an owner that refuses (too many

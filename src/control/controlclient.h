@@ -78,6 +78,7 @@ signals:
 
 private:
     void tryNext();
+    void checkOwner();
     void sendHello();
     void socketFailed();
     void socketClosed();

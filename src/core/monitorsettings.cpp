@@ -125,6 +125,10 @@ MonitorSettings::MonitorSettings(QObject *parent)
     : QObject(parent),
       settings(new QSettings(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"), this))
 {
+    // A user without settings of his own must never take the machine's port
+    // and period (on Windows, HKEY_LOCAL_MACHINE's): that board is the
+    // service's.
+    settings->setFallbacksEnabled(false);
 }
 
 MonitorSettings::MonitorSettings(const QString &iniFile, QObject *parent)

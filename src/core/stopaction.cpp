@@ -21,6 +21,10 @@ void StopAction::decide(MonitorSettings::StopAction setting)
         answer(false, QString());
         return;
     }
+    if (knownShutdown >= 0) {
+        answer(knownShutdown == 0, knownShutdown ? tr("the system is shutting down") : QString());
+        return;
+    }
 #ifdef Q_OS_LINUX
     // Not under systemd: no shutdown of the system's stops this program.
     if (qEnvironmentVariableIsEmpty("INVOCATION_ID")) {

@@ -25,6 +25,9 @@ public:
     // shutdown is known. Elsewhere a shutdown cannot be told apart yet, and
     // the board is left counting.
     void decide(MonitorSettings::StopAction setting);
+    // Where the one who asks for the stop tells a shutdown from a plain stop
+    // (the Windows service manager's controls), decide() believes it.
+    void setShutdownKnown(bool shuttingDown) { knownShutdown = shuttingDown ? 1 : 0; }
 
     // The sentence for a board left counting: it resets the computer one
     // period after the last heartbeat written (invalid: after now).
@@ -37,4 +40,7 @@ signals:
     // did not apply as set (a shutdown, or one that could not be told
     // apart), empty otherwise.
     void decided(bool pauseBoard, const QString &why);
+
+private:
+    int knownShutdown = -1; // -1: not told
 };

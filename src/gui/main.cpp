@@ -1,11 +1,16 @@
+#include "control/controlendpoint.h"
 #include "core/locale/translations.h"
 #include "core/monitorsettings.h"
 #include "core/owner/remoteowner.h"
+#include "core/owner/servicehandover.h"
+#include "core/platform/platform.h"
 #include "gui/commandline.h"
 #include "gui/mainwindow.h"
 #include "gui/singleinstance.h"
 
 #include <QApplication>
+
+#include <memory>
 
 #ifndef Q_OS_WIN
 #include "core/platform/linux/unixsignalwatcher.h"
@@ -46,22 +51,56 @@ int main(int argc, char *argv[])
 
     // With an owner, the window is its front end and never opens the port;
     // without one, this program feeds the board and serves the endpoint.
-    // Asked once, before the window exists: the system service first, then
-    // this user's service or tray program.
-    MainWindow::Options options;
-    options.owner = RemoteOwner::find();
-    MainWindow window(options);
-    window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
-        // Shown on request is shown for good: the next start is not hidden.
-        window.settings()->setHidden(false);
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    if (commandLine.showWindowAtStart(QSystemTrayIcon::isSystemTrayAvailable()))
-        window.show();
+    // Asked before the window exists: the system service first, then this
+    // user's service or tray program. Where the system service is installed
+    // but does not answer yet, the window waits for it rather than feed its
+    // board. A run with settings of its own looks only where it serves.
+    const Platform &platform = Platform::system();
+    const bool ownInstance = ControlEndpoint::frontEndCandidates() != ControlEndpoint::candidates();
+    BoardOwner *owner = RemoteOwner::find();
+    if (!owner && !ownInstance &&
+        ServiceHandover::leavesBoardToService(platform, MonitorSettings().port()))
+        owner = ServiceHandover::waitForService();
+
+    // Ends as at a log-off: the window's aboutToQuit stops the feeding in order.
+    QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ServiceHandover> handover;
+    const auto makeWindow = [&](BoardOwner *takes, bool show) {
+        MainWindow::Options options;
+        options.owner = takes;
+        window = std::make_unique<MainWindow>(options);
+        window->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint);
+        QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), [&window] {
+            // Shown on request is shown for good: the next start is not hidden.
+            window->settings()->setHidden(false);
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
+        if (show)
+            window->show();
+    };
+    makeWindow(owner, commandLine.showWindowAtStart(QSystemTrayIcon::isSystemTrayAvailable()));
+    if (!owner && !ownInstance) {
+        // Feeding: once the system service answers for this board, this
+        // program stops its heartbeats and becomes the service's front end.
+        handover = std::make_unique<ServiceHandover>(
+            platform, [&window] { return window->settings()->port(); });
+        QObject::connect(handover.get(), &ServiceHandover::serviceAnswered, &app,
+                         [&](RemoteOwner *service) {
+                             const bool shown = window->isVisible();
+                             window->owner()->stop();
+                             window->hide();
+                             // The old window goes after this signal, not in
+                             // its middle; its monitor's end waits for the
+                             // worker's last requests.
+                             window.release()->deleteLater();
+                             makeWindow(service, shown);
+                             handover.release()->deleteLater();
+                         });
+    }
 #ifndef Q_OS_WIN
     // SIGTERM and SIGINT end the program in order, like a session's end:
     // pending releases are sent and the worker performs what is queued.

@@ -17,6 +17,8 @@
 namespace
 {
 const QByteArray activateMessage = QByteArrayLiteral("activate\n");
+// From the installer, before it replaces the program's files.
+const QByteArray quitMessage = QByteArrayLiteral("quit\n");
 constexpr int connectTimeoutMs = 2000;
 constexpr int lockTimeoutMs = 5000;
 
@@ -137,8 +139,11 @@ void SingleInstance::acceptConnections()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // Requests are short lines; anything else is dropped.
             while (socket->canReadLine()) {
-                if (socket->readLine(64) == activateMessage)
+                const QByteArray line = socket->readLine(64);
+                if (line == activateMessage)
                     emit activationRequested();
+                else if (line == quitMessage)
+                    emit quitRequested();
             }
             if (socket->bytesAvailable() > 64)
                 socket->abort();

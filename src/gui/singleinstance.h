@@ -43,6 +43,9 @@ public:
 signals:
     // In the first instance: a later start asked for the window.
     void activationRequested();
+    // In the first instance: the installer asks it to end, in order, before
+    // it replaces the program's files.
+    void quitRequested();
 
 private:
     void acceptConnections();

@@ -129,11 +129,14 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     // Two heartbeats gone by without an answer.
     firstAnswerDue->setInterval(2 * tickMs + 1000);
     connect(firstAnswerDue, &QTimer::timeout, this, [this] {
-        if (core->state()->kind() == LinkState::Kind::AwaitingAnswer && !stopping)
-            writeLine(Warning, tr("No answer yet from the board on %1, %2 s after the first "
-                                  "request")
-                                   .arg(core->port())
-                                   .arg(firstAnswerDue->interval() / 1000));
+        if (core->state()->kind() != LinkState::Kind::AwaitingAnswer || stopping)
+            return;
+        const QString text = tr("No answer yet from the board on %1, %2 s after the first "
+                                "request")
+                                 .arg(core->port())
+                                 .arg(firstAnswerDue->interval() / 1000);
+        writeLine(Warning, text);
+        emit firstAnswerLate(text);
     });
     connect(stopAction, &StopAction::decided, this, &MonitorService::stopDecided);
     connect(local, &LocalOwner::reloadRefused, this, [this](const QStringList &reasons) {
@@ -249,8 +252,10 @@ void MonitorService::start()
                       .arg(pingText(core->pingSetup()), interval));
     }
     QString error;
-    if (!local->start(&error) && local->controlOwner())
+    if (!local->start(&error) && local->controlOwner()) {
+        notServed = error;
         writeLine(Warning, tr("Control endpoint not served: %1").arg(error));
+    }
 
     watchdog = notifier->watchdogEnabled();
     reportState(idle ? Quietly : OnStderr);
@@ -405,6 +410,12 @@ void MonitorService::stopFor(const QString &cause)
     stopAction->decide(store->stopAction());
 }
 
+void MonitorService::stopForKnown(const QString &cause, bool systemShutdown)
+{
+    stopAction->setShutdownKnown(systemShutdown);
+    stopFor(cause);
+}
+
 void MonitorService::stopDecided(bool pauseBoard, const QString &why)
 {
     if (!core->port().isEmpty()) {
@@ -420,6 +431,7 @@ void MonitorService::stopDecided(bool pauseBoard, const QString &why)
         }
         writeLine(Warning, text);
         core->journal()->append(text);
+        emit stopTold(text, pauseBoard);
     }
     // MQTT says goodbye once the monitor is done.
     local->stopInOrder();

@@ -68,6 +68,9 @@ public:
 
     Monitor *monitor() const { return core; }
     LocalOwner *owner() const { return local; }
+    // Why the control endpoint is not served, after start(); empty: it is,
+    // or none was asked for.
+    QString endpointError() const { return notServed; }
 
     // One line on stderr, control characters replaced so that a port name or
     // an error text cannot start a line of its own.
@@ -82,10 +85,17 @@ public slots:
     // The orderly stop for any cause ("the service manager's stop"), as the
     // journal and the log name it.
     void stopFor(const QString &cause);
+    // The same, from a service manager that says whether the system is
+    // shutting down (Windows).
+    void stopForKnown(const QString &cause, bool systemShutdown);
 
 signals:
     // The orderly stop is complete; the process may exit with this code.
     void finished(int exitCode);
+    // The board has not answered two heartbeats after the first request.
+    void firstAnswerLate(const QString &text);
+    // What the orderly stop leaves the board doing, in one sentence.
+    void stopTold(const QString &text, bool boardPaused);
 
 private:
     void reportSettingsProblems();
@@ -104,6 +114,7 @@ private:
     int tickMs;
     SystemdNotifier *notifier;
     LocalOwner *local;
+    QString notServed;
     MonitorSettings *store;
     Monitor *core;
     StopAction *stopAction;

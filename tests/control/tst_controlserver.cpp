@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <grp.h>
 #include <memory>
 #include <sys/socket.h>
@@ -107,6 +108,7 @@ private slots:
     void eachUserHasAShareAndTheLastSlotsAreKept();
     void idleClientsAreClosed();
     void refusalsAreFoldedAndCut();
+    void ownerOfAnotherUserIsRefused();
     void ownerGoneIsSeenAtOnce();
     void listenKeepsALiveOwnerAndReplacesALeftover();
     void endpointFolders();
@@ -769,6 +771,67 @@ void ControlServerTest::idleClientsAreClosed()
     QCOMPARE(waiting.next().value("type").toString(), QStringLiteral("ok"));
     QCOMPARE(server->clientCount(), 3);
     QVERIFY(dropped.isEmpty());
+}
+
+// A program of another user (nobody) that holds an endpoint and speaks the
+// protocol well: the client never takes it for the owner of the board.
+void ControlServerTest::ownerOfAnotherUserIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("an owner of another user needs root");
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    const QString at = shared.filePath(QStringLiteral("control"));
+    const QByteArray path = QFile::encodeName(at);
+    const QByteArray greeting =
+        "{\"type\":\"hello\",\"protocol\":" + QByteArray::number(ControlProtocol::version) +
+        ",\"program\":\"tarvelle-monitord\",\"feeder\":\"system "
+        "service\"}\n{\"type\":\"ok\",\"id\":1,\"mayCommand\":true}\n";
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof(address.sun_path));
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+            ::listen(fd, 1) != 0)
+            ::_exit(3);
+        ::write(ready[1], "r", 1);
+        const int client = ::accept(fd, nullptr, nullptr);
+        if (client < 0)
+            ::_exit(4);
+        // Greets, and takes whatever hello comes as answered.
+        ::write(client, greeting.constData(), size_t(greeting.size()));
+        char buffer[256];
+        while (::read(client, buffer, sizeof(buffer)) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+
+    ControlClient client;
+    QSignalSpy connected(&client, &ControlClient::connected);
+    QSignalSpy none(&client, &ControlClient::noOwner);
+    client.connectToOwner({at});
+    QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty() || !none.isEmpty(), 10000);
+    client.disconnectFromOwner();
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY2(connected.isEmpty(), "an owner of another user was trusted");
+    const QString reason = none.value(0).value(0).toString();
+    QVERIFY2(reason.contains(QStringLiteral("uid 65534")) &&
+                 reason.contains(QStringLiteral("not trusted")),
+             qPrintable(reason));
 }
 
 void ControlServerTest::refusalsAreFoldedAndCut()

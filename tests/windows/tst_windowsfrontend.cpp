@@ -7,13 +7,18 @@
 
 #include "control/controlclient.h"
 #include "core/owner/remoteowner.h"
+#include "core/owner/servicehandover.h"
+#include "gui/eventlogdialog.h"
 #include "mainwindowaccess.h"
 #include "testmain.h"
 #include "testwindow.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+
+#include <memory>
 
 namespace
 {
@@ -30,16 +35,20 @@ class TestWindowsFrontEnd : public QObject
 private slots:
     void initTestCase();
     void windowFrontsTheService();
+    void impostorRefused();
 };
 
 void TestWindowsFrontEnd::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_SERVICE_FRONTEND"))
+    if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_SERVICE_FRONTEND") &&
+        qEnvironmentVariableIsEmpty("TARVELLE_TEST_IMPOSTOR"))
         QSKIP("needs the installed service feeding a board (tools/windows/wine-test.sh service)");
 }
 
 void TestWindowsFrontEnd::windowFrontsTheService()
 {
+    if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_SERVICE_FRONTEND"))
+        QSKIP("run with the service feeding the board");
     // The endpoints the tray program tries at start: the system pipe first.
     auto *client = new ControlClient();
     QSignalSpy connected(client, &ControlClient::connected);
@@ -73,6 +82,39 @@ void TestWindowsFrontEnd::windowFrontsTheService()
     QTest::qWait(7000);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.value(0).value(0).toString()));
     QVERIFY(!w.monitor());
+
+    // The service's journal as people read it: the command, without the
+    // records kept for programs.
+    MainWindowAccess::form(w).actionEvent_log->trigger();
+    EventLogDialog *log = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((log = w.findChild<EventLogDialog *>()) != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log->view()->toPlainText().contains(QStringLiteral("pulse 4 power")),
+                             5000);
+    QVERIFY2(!log->view()->toPlainText().contains(QStringLiteral("{\"kind\":")),
+             qPrintable(log->view()->toPlainText().right(400)));
+}
+
+// The service stopped, and another program serving the system pipe's name
+// (the service's own program, started from a console): refused before a word
+// of it is believed, and the window that waits for the service says so.
+void TestWindowsFrontEnd::impostorRefused()
+{
+    if (qEnvironmentVariableIsEmpty("TARVELLE_TEST_IMPOSTOR"))
+        QSKIP("run with another program holding the system pipe");
+    ControlClient client;
+    QSignalSpy connected(&client, &ControlClient::connected);
+    QSignalSpy none(&client, &ControlClient::noOwner);
+    client.connectToOwner({ControlEndpoint::systemPath()});
+    QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty() || !none.isEmpty(), 10000);
+    QVERIFY2(connected.isEmpty(), "the program holding the pipe was taken for the service");
+    const QString reason = none.value(0).value(0).toString();
+    QVERIFY2(reason.contains(QStringLiteral("not by the system service: not trusted")),
+             qPrintable(reason));
+
+    std::unique_ptr<RemoteOwner> owner(ServiceHandover::waitForService());
+    QTRY_VERIFY_WITH_TIMEOUT(owner->status().text.contains(QStringLiteral("not trusted")), 10000);
+    QVERIFY(!owner->isConnected());
+    QCOMPARE(owner->level(), LinkState::Level::Unprotected);
 }
 
 TARVELLE_TEST_MAIN(TestWindowsFrontEnd)

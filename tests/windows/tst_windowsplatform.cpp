@@ -1,3 +1,4 @@
+#include "core/monitorsettings.h"
 #include "core/platform/platform.h"
 #include "mainwindowaccess.h"
 #include "testmain.h"
@@ -122,6 +123,7 @@ private slots:
     void savedKeysAndKinds();
     void loadEachKind_data();
     void loadEachKind();
+    void machineSettingsNotTaken();
     void autostartRunValue_data();
     void autostartRunValue();
     void pingArguments_data();
@@ -227,6 +229,35 @@ void TestWindowsPlatform::loadEachKind()
     QCOMPARE(form.horizontalSlider_2->value(), 350);
     QCOMPARE(form.label_6->text(), QStringLiteral("350"));
     QVERIFY(MainWindowAccess::heartbeatTimer(w)->isActive());
+}
+
+// A user with no settings of his own: the machine's key is the service's,
+// and its port and period stay there, whatever Qt would fall back to.
+void TestWindowsPlatform::machineSettingsNotTaken()
+{
+    HKEY machine = nullptr;
+    QCOMPARE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, settingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                             &machine, nullptr),
+             LONG(ERROR_SUCCESS));
+    const std::wstring port = wide(noPort);
+    const DWORD minutes = 6;
+    RegSetValueExW(machine, L"Port", 0, REG_SZ, reinterpret_cast<const BYTE *>(port.c_str()),
+                   DWORD((port.size() + 1) * sizeof(wchar_t)));
+    RegSetValueExW(machine, L"Time", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&minutes),
+                   sizeof(minutes));
+    RegCloseKey(machine);
+
+    {
+        const MonitorSettings user;
+        QVERIFY(!user.hasPort());
+        QVERIFY(user.port().isEmpty());
+        MainWindow w(TestWindow::options(platform));
+        MainWindowForm &form = MainWindowAccess::form(w);
+        QVERIFY(form.comboBox->currentText() != noPort);
+        QVERIFY(form.horizontalSlider->value() != 6);
+    }
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, settingsKey);
+    QVERIFY(!readValue(settingsKey, QStringLiteral("Port")));
 }
 
 void TestWindowsPlatform::autostartRunValue_data()

@@ -51,7 +51,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$repo" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DTARVELLE_WINDOWS_QT="$qt" "${launcher[@]}" >/dev/null
-cmake --build "$build/cmake" -j"$(nproc)"
+cmake --build "$build/cmake" -j"${TARVELLE_BUILD_JOBS:-6}"
 
 # The compiler's runtime DLLs live in two places.
 runtime_dirs=(/usr/lib/gcc/$triplet/*-posix /usr/$triplet/lib)

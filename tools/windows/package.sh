@@ -20,18 +20,24 @@ build=$(realpath -m "${1:-$repo/build-windows}")
 out=$(realpath -m "${2:-$build}")
 dist=$build/dist/tarvelle-monitor
 
-command -v wixl >/dev/null || {
-    echo "MSI skipped: wixl is missing (tools/install-deps.sh --windows)" >&2
+command -v wixl >/dev/null && command -v msibuild >/dev/null || {
+    echo "MSI skipped: wixl or msibuild is missing (tools/install-deps.sh --windows)" >&2
     exit 77
 }
 [ -f "$dist/tarvelle-monitord.exe" ] || {
     echo "MSI skipped: no Windows build in $dist (tools/windows/build.sh)" >&2
     exit 77
 }
+[ -f "$build/cmake/src/installer/tarvelle-closetray.exe" ] || {
+    echo "no tarvelle-closetray.exe in $build/cmake/src/installer: build it first" >&2
+    exit 1
+}
 version=${TARVELLE_MSI_VERSION:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cmake/CMakeCache.txt")}
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version '$version'" >&2; exit 1; }
 
-# Never to change: Windows Installer knows the product's versions by it.
+# Never to change: Windows Installer knows the product's versions by it. The
+# product code is one per version (below): a package rebuilt for the same
+# version is the same product, never a second entry beside the first.
 upgrade_code=4E0F1C7A-2B6D-4C8E-9A51-7D3B2F60C914
 
 # A component's GUID from its file's path: the same file keeps its GUID
@@ -45,6 +51,25 @@ ident() {
     echo "f_$id"
 }
 
+# A PE file's version from its VS_FIXEDFILEINFO, "a.b.c.d"; nothing for a
+# file without one (the compiler's runtime has none).
+pe_version() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+if at >= 0:
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    print(f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}")
+PY
+}
+# The versions the File table gets, a line "FILE_ID VERSION" each.
+versions_of() {
+    local id=$1 file=$2 version
+    version=$(pe_version "$file")
+    [ -z "$version" ] || echo "$id $version" >>"$work/versions"
+}
+
 # Files of one folder of the program as components; the two programs are
 # written by hand below.
 components() {
@@ -54,6 +79,7 @@ components() {
         name=$(basename "$file")
         case "$name" in tarvelle-monitor.exe | tarvelle-monitord.exe) continue ;; esac
         rel=${file#"$dist"/}
+        versions_of "$(ident "$rel")" "$file"
         cat <<XML
 $indent<Component Id="$(ident "c_$rel")" Guid="$(guid "$rel")" Win64="yes">
 $indent  <File Id="$(ident "$rel")" Source="$rel" KeyPath="yes"/>
@@ -64,11 +90,13 @@ XML
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+versions_of TrayExe "$dist/tarvelle-monitor.exe"
+versions_of ServiceExe "$dist/tarvelle-monitord.exe"
 wxs=$work/tarvelle-monitor.wxs
 cat >"$wxs" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Tarvelle Monitor" Language="1033" Version="$version"
+  <Product Id="$(guid "product-$version")" Name="Tarvelle Monitor" Language="1033" Version="$version"
            Manufacturer="Brumholt" UpgradeCode="$upgrade_code">
     <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"
              Description="Tarvelle Monitor $version"
@@ -118,10 +146,25 @@ $(components "$dist/styles" "            ")
 
     <!-- Restart on failure: the service's own step, run as the system once
          the service is registered. -->
+    <!-- The installing user's tray program ends before any file is
+         replaced (an upgrade, a repair, the uninstall; a first install leaves a
+         tray program from the zip running): no file in use, no reboot, no
+         mixed versions. Its action
+         (CloseTrayProgram, the .exe in the Binary table) is added after
+         wixl, which knows no such action. -->
+    <Binary Id="CloseTray" SourceFile="$(realpath --relative-to="$dist" "$build/cmake/src/installer/tarvelle-closetray.exe")"/>
     <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
                   Execute="deferred" Impersonate="no" Return="check"/>
+    <!-- The uninstalling user's start at log-on, when it starts the tray
+         program being removed: run as that user, while the files are there. -->
+    <CustomAction Id="ForgetAutostart" FileKey="ServiceExe" ExeCommand="--forget-autostart"
+                  Execute="deferred" Impersonate="yes" Return="ignore"/>
+    <!-- Sequence numbers, not Before/After: wixl places those wrongly (a
+         step meant before RemoveFiles landed ahead of InstallInitialize). -->
     <InstallExecuteSequence>
-      <Custom Action="SetRecoveryActions" After="InstallServices">NOT REMOVE</Custom>
+      <Custom Action="CloseTrayProgram" Sequence="1399">Installed OR WIX_UPGRADE_DETECTED</Custom>
+      <Custom Action="SetRecoveryActions" Sequence="5850">NOT REMOVE</Custom>
+      <Custom Action="ForgetAutostart" Sequence="3400">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>
 
     <Feature Id="Complete" Level="1">
@@ -142,4 +185,13 @@ msi=$out/tarvelle-monitor-$version-x64.msi
 rm -f "$msi"
 # wixl finds the files only by paths relative to the folder it runs in.
 (cd "$dist" && wixl --arch x64 -o "$msi" "$wxs")
+# The .exe from the Binary table, run at once as the installing user, its
+# exit code ignored (msidbCustomActionTypeExe + TypeBinaryData,
+# + TypeContinue).
+msibuild "$msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('CloseTrayProgram', 66, 'CloseTray', '')"
+# wixl leaves the File table's versions empty: without them Windows
+# Installer compares versioned files by date and may keep an old one.
+while read -r id version; do
+    msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$version' WHERE \`File\` = '$id'"
+done <"$work/versions"
 echo "MSI: $msi"

@@ -164,22 +164,26 @@ run_unit() {
 judge_feed() {
     # The period requests of the start come before the first heartbeat, the
     # last of them the stored one, and the first heartbeat no sooner than 3 s
-    # after it. The first heartbeat may reach the board late: under Wine,
-    # closing the port after the unanswered start-up requests can take
-    # seconds, and the heartbeat waits behind it. From the second on, one
-    # every 3 s (+-300 ms). Since every request looks unanswered here, the
-    # port reopens after each, and a reopened port gets the stored period
-    # again just ahead of its heartbeat: that period must be the stored one.
+    # after the first of them. The first heartbeat may reach the board late:
+    # under Wine, closing the port after the unanswered start-up requests can
+    # take seconds, and the heartbeat waits behind it. From the second on, one
+    # every 3 s (+-300 ms). A heartbeat whose request went unanswered (under
+    # Wine, all of them) is followed by the period again, directly ahead of
+    # the next heartbeat and never anywhere else.
     awk -v want="$2" '
-        / RX req="~W[1-9]"/ { match($0, /~W[1-9]/); period = substr($0, RSTART, 3)
-                              if (beats) {
-                                  if (period != "~W" want) { print "another period after a heartbeat: " $0; bad = 1 }
-                                  next
-                              }
-                              if (!periods) first_period_at = $1
-                              periods++ }
-        / RX req="~U"/ { if (!beats && $1 - first_period_at < 2700) {
-                             print "first heartbeat " $1 - first_period_at " ms after the first period"; bad = 1 }
+        / RX req=/ && ahead && !/ RX req="~U"/ {
+            print "period request not ahead of a heartbeat: " ahead_line; bad = 1; ahead = 0 }
+        / RX req="~W[1-9]"/ { match($0, /~W[1-9]/); period = substr($0, RSTART, 3); periods++
+                              if (!first_at) first_at = $1
+                              if (beats) { ahead = 1; ahead_at = $1; ahead_line = $0
+                                           if (period != "~W" want) {
+                                               print "another period after a heartbeat: " $0; bad = 1 } }
+                              next }
+        / RX req="~U"/ { if (!beats && $1 - first_at < 2700) {
+                             print "first heartbeat " $1 - first_at " ms after the period"; bad = 1 }
+                         if (ahead && $1 - ahead_at > 300) {
+                             print "period " $1 - ahead_at " ms ahead of the heartbeat"; bad = 1 }
+                         ahead = 0
                          if (beats > 1 && ($1 - last < 2700 || $1 - last > 3300)) {
                              print "heartbeat " $1 - last " ms after the previous one"; bad = 1 }
                          if (beats) intervals = intervals " " $1 - last
@@ -335,6 +339,25 @@ REG
     # Only once it runs is Wine's service manager its child.
     wait_for 120 grep -q waiting "$work/keeper.out" || fail "the waiting process did not start"
 
+    # A tray program that feeds the board before the service is there, from
+    # the user's own port and period: once the service answers it hands the
+    # board over, and the board hears one feeder.
+    local dist="$work/Tarvelle Monitor"
+    cp -r "$build/dist/tarvelle-monitor" "$dist"
+    cat >"$work/tray.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Brumholt\\Tarvelle Monitor]
+"Port"="COM5"
+"Time"=dword:00000007
+REG
+    wine regedit /S "$work/tray.reg"
+    wine "$dist/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    wait_for 60 requests_at_least "$log" "~W7" 1 || fail "the tray program did not feed the board"
+    local from_install
+    from_install=$(wc -l <"$log")
+
     echo "--- install"
     local install_rc=0
     timeout 300 wine msiexec /i "$msi" /qn || install_rc=$?
@@ -363,9 +386,25 @@ REG
 
     # The stored period, then a heartbeat every 3 s: judged on the log as it
     # stands before the power events.
-    wait_for 60 requests_at_least "$log" "~U" 5 || fail "fewer than 5 heartbeats within 60 s"
-    cp "$log" "$work/feed.log"
-    judge_feed "$work/feed.log" 6 || fail "the service's feed"
+    # From the service's period on: the tray program's last heartbeat may
+    # fall within its first tick, none after, and it never sends its period.
+    service_feed() {
+        tail -n +"$((from_install + 1))" "$log" | awk '
+            / RX req="~W6"/ && !t0 { t0 = $1 }
+            !t0 { next }
+            / RX req="~U"/ && $1 - t0 < 2700 { next }
+            { print }'
+    }
+    service_beats() { [ "$(service_feed | grep -c 'req="~U"')" -ge "$1" ]; }
+    wait_for 60 service_beats 5 || fail "fewer than 5 heartbeats within 60 s"
+    service_feed >"$work/feed.log"
+    judge_feed "$work/feed.log" 6 || fail "the service's feed, with the tray program handing over"
+    if grep -q 'req="~W7"' "$work/feed.log"; then
+        fail "the tray program fed the board beside the service"
+    fi
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program ended instead of handing over"
+    stop "$monitor_pid"
+    monitor_pid=""
 
     # The tray program beside the service. Its window, found through the
     # system pipe as the program finds it at start, shows the service's state,
@@ -398,14 +437,6 @@ REG
 
     # The installed tray program, given a port and a period of its own: as
     # the service's front end it never sends them to the board.
-    cat >"$work/tray.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Brumholt\\Tarvelle Monitor]
-"Port"="COM5"
-"Time"=dword:00000007
-REG
-    wine regedit /S "$work/tray.reg"
     from=$(wc -l <"$log")
     wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
     monitor_pid=$!
@@ -449,15 +480,93 @@ REG
     grep eventlog "$eventlog" | tr -d '\r' | sed 's/^[0-9a-f]*://' | head -n 20 || true
     grep -q 'trace:eventlog:.*Tarvelle Monitor [0-9.]* started' "$eventlog" ||
         fail "no start in the Event Log"
+    # The wait for the first answer is no fault until it is late (under Wine
+    # the board is counted as not answering before that).
+    ! grep -q 'warn:eventlog:.*Waiting for the board' "$eventlog" ||
+        fail "the wait for the first answer is a warning in the Event Log"
     # Without replies the board counts as not answering: a warning.
     grep -q 'warn:eventlog:.*Board not answering on COM5' "$eventlog" ||
         fail "no loss of protection in the Event Log"
 
+    # The service installed but not answering (its restart, an upgrade's
+    # gap): the tray program started then waits for it and feeds nothing,
+    # and stays its front end once it is back.
+    echo "--- the tray program while the service is stopped"
+    service_stopped() { [[ "$(service_state)" == *STOPPED* ]]; }
+    wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+    wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    # Stop_action=count, the default: the stop says when the board resets.
+    grep -q 'warn:eventlog:.*The board will reset this computer at' "$eventlog" ||
+        fail "the stop does not say in the Event Log when the board resets the computer"
+    from=$(wc -l <"$log")
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 10
+    wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+    wait_for 30 service_running || fail "service not running again: $(service_state)"
+    sleep 8
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the waiting tray program ended by itself"
+    stop "$monitor_pid"
+    monitor_pid=""
+    if tail -n +"$((from + 1))" "$log" | grep -q 'req="~W7"'; then
+        fail "the tray program fed the board while the service was stopped"
+    else
+        echo "the tray program waited for the service and sent nothing to the board"
+    fi
+
+    # A program holding the system pipe's name while the service is stopped
+    # (here the service's own program from a console, with a port that does
+    # not exist): the tray program refuses it, and the service, started then,
+    # says in the Event Log that it cannot serve its pipe.
+    echo "--- a program holding the system pipe"
+    local impostor_pid impostor_rc=0
+    # Stop_action=pause, and a stop that is no shutdown (sc stop): the
+    # board's timer is paused, and the Event Log says so.
+    wine reg add 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Stop_action /d pause /f >/dev/null 2>&1
+    from=$(wc -l <"$log")
+    wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+    wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    tail -n +"$((from + 1))" "$log" | grep -q 'req="~P1"' ||
+        fail "Stop_action=pause, but sc stop left the board counting"
+    grep -q 'trace:eventlog:.*timer is paused' "$eventlog" ||
+        fail "the paused timer is not in the Event Log"
+    wine reg delete 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Stop_action /f >/dev/null 2>&1
+    printf 'Port=COM9\nTime=3\n' >"$work/impostor.ini"
+    wine "$installed/tarvelle-monitord.exe" --control system --config "$(winepath -w "$work/impostor.ini")" \
+        >/dev/null 2>&1 &
+    impostor_pid=$!
+    sleep 5
+    rm -f "$tools/impostor.txt"
+    (cd "$tools" && TARVELLE_TEST_IMPOSTOR=1 timeout 120 \
+        wine tst_windowsfrontend.exe -o impostor.txt,txt >/dev/null 2>&1) || impostor_rc=$?
+    tr -d '\r' <"$tools/impostor.txt" 2>/dev/null || echo "no result file"
+    [ "$impostor_rc" -eq 0 ] && [ -f "$tools/impostor.txt" ] ||
+        fail "the program holding the system pipe was not refused (exit $impostor_rc)"
+    wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+    wait_for 30 service_running || fail "service not running again: $(service_state)"
+    wait_for 20 grep -q 'err:eventlog:.*Control endpoint not served' "$eventlog" ||
+        fail "the unserved pipe is not in the Event Log"
+    grep 'eventlog:.*Control endpoint not served' "$eventlog" | tr -d '\r' | head -n 1
+    stop "$impostor_pid"
+
     # The same program as a later version: what an update does.
     echo "--- upgrade"
     if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then
+        # A user's tray program open during the upgrade: asked to end before
+        # its files are replaced (Wine replaces files in use, Windows queues
+        # them for the reboot; the test sees the program end).
+        wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+        monitor_pid=$!
+        sleep 8
+        kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program did not start before the upgrade"
+        local upgrade_rc=0
         timeout 300 wine msiexec /i "$work/upgrade/tarvelle-monitor-9.9.9-x64.msi" /qn ||
-            fail "upgrade exited $?"
+            upgrade_rc=$?
+        echo "upgrade: msiexec exited $upgrade_rc"
+        [ "$upgrade_rc" -eq 0 ] || fail "upgrade exited $upgrade_rc"
+        ! kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program still runs after the upgrade"
+        stop "$monitor_pid"
+        monitor_pid=""
         wait_for 30 service_running || fail "service not running after the upgrade"
         local entries
         entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
@@ -467,12 +576,41 @@ REG
         reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port && grep -q COM5 "$work/reg.out" ||
             fail "the settings did not survive the upgrade"
         msi=$work/upgrade/tarvelle-monitor-9.9.9-x64.msi
+        # The File table gives each program its version, as the .exe's own
+        # version information does.
+        command -v msiinfo >/dev/null || fail "msiinfo (msitools) is missing"
+        msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '
+            $1 == "TrayExe" || $1 == "ServiceExe" { print $1 " " $5; if ($5 == "1.0.0.0" || $5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) ok++ }
+            $3 ~ /Qt5Core.dll/ { print $3 " " $5; if ($5 ~ /^5\.15\./) ok++ }
+            END { exit ok != 3 }' || fail "the MSI's File table lacks the programs' versions"
+        # The same version packed again: the same product, one entry.
+        TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/again" >/dev/null ||
+            fail "no second 9.9.9 MSI"
+        local again_rc=0
+        timeout 300 wine msiexec /i "$work/again/tarvelle-monitor-9.9.9-x64.msi" /qn || again_rc=$?
+        echo "the same version again: msiexec exited $again_rc"
+        entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
+        [ "$entries" -eq 1 ] || fail "$entries uninstall entries after the same version again"
+        wait_for 30 service_running || fail "service not running after the same version again"
     else
         fail "no upgrade MSI"
     fi
 
     echo "--- uninstall"
+    # The tray program's start at log-on, as its menu writes it: it would
+    # start a program that is gone.
+    cat >"$work/run.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run]
+"Tarvelle Monitor"="\"C:\\Program Files\\Tarvelle Monitor\\tarvelle-monitor.exe\""
+REG
+    wine regedit /S "$work/run.reg"
+    reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' "Tarvelle Monitor" ||
+        fail "the test's Run value was not written"
     timeout 300 wine msiexec /x "$msi" /qn || fail "msiexec /x exited $?"
+    ! reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' "Tarvelle Monitor" ||
+        fail "the Run value into the removed folder stays: $(tr -d '\r' <"$work/reg.out")"
     [ -z "$(service_state)" ] || fail "service still there: $(service_state)"
     [ ! -e "$installed" ] || fail "left in Program Files: $(ls "$installed")"
     [ ! -e "$shortcut" ] || fail "Start-menu shortcut left"

@@ -95,6 +95,21 @@ RemoteOwner *RemoteOwner::find(const QStringList &endpoints, QObject *parent)
     return owner;
 }
 
+RemoteOwner *RemoteOwner::waitFor(const QStringList &endpoints, const QString &waiting,
+                                  QObject *parent)
+{
+    auto *owner = new RemoteOwner(new ControlClient(), parent);
+    owner->endpoints = endpoints;
+    owner->waitingText = waiting;
+    ControlStatus gone;
+    gone.state = goneState;
+    gone.level = ControlStatus::Level::Unprotected;
+    gone.text = waiting;
+    owner->current = gone;
+    owner->tryAgain();
+    return owner;
+}
+
 bool RemoteOwner::isConnected() const
 {
     return controlClient->isConnected();
@@ -103,7 +118,8 @@ bool RemoteOwner::isConnected() const
 QString RemoteOwner::feederText() const
 {
     if (!isConnected())
-        return tr("Not fed: no program answers for the board");
+        return waitingText.isEmpty() ? tr("Not fed: no program answers for the board")
+                                     : waitingText;
     return tr("Fed by the %1").arg(feeder);
 }
 
@@ -120,6 +136,7 @@ void RemoteOwner::setNotificationsSuppressed(bool suppressed)
 void RemoteOwner::connected()
 {
     retry->stop();
+    waitingText.clear();
     feeder = controlClient->feeder();
     lines.clear();
     controlClient->subscribe(keptLines);
@@ -131,18 +148,22 @@ void RemoteOwner::failed(const QString &reason)
 {
     if (controlClient->isConnected())
         return;
-    // Already said: the text stays as it is while the tries go on.
-    if (current.state == goneState) {
+    // Already said: the text stays as it is while the tries go on. A new
+    // reason is shown: a program that holds the endpoint but is refused.
+    if (current.state == goneState && reason == lastReason) {
         retry->start();
         return;
     }
+    lastReason = reason;
     ControlStatus gone;
     gone.state = goneState;
     gone.level = ControlStatus::Level::Unprotected;
     gone.port = current.port;
     gone.periodMinutes = current.periodMinutes;
     gone.lastAnswer = current.lastAnswer;
-    gone.text = tr("No program that feeds the board can be reached: %1").arg(reason);
+    gone.text = waitingText.isEmpty()
+                    ? tr("No program that feeds the board can be reached: %1").arg(reason)
+                    : tr("%1 (%2)").arg(waitingText, reason);
     setStatus(gone);
     retry->start();
 }

@@ -41,6 +41,10 @@ public:
     // so and tries again. nullptr when nothing answers.
     static RemoteOwner *find(const QStringList &endpoints, QObject *parent = nullptr);
     static RemoteOwner *find(QObject *parent = nullptr);
+    // The front end of an owner that may not answer yet: it says waiting
+    // until the owner answers at these endpoints, and tries them until then.
+    static RemoteOwner *waitFor(const QStringList &endpoints, const QString &waiting,
+                                QObject *parent = nullptr);
 
     ControlClient *client() const { return controlClient; }
     bool isConnected() const;
@@ -81,6 +85,9 @@ private:
     QTimer *retry;
     ControlStatus current;
     QString feeder;
+    // Said while no owner has answered yet; empty: nothing was awaited.
+    QString waitingText;
+    QString lastReason;
     bool lossTold = false;
     QString lossToldState;
     bool suppressed = false;

@@ -74,6 +74,10 @@ public:
     virtual bool notifyServiceManager(const QByteArray &assignments) const = 0;
     // The service manager's watchdog interval in microseconds; 0: none.
     virtual qint64 serviceWatchdogUsec() const = 0;
+    // Whether this machine has the system service registered, running or
+    // not: a tray program then leaves the service's port to it. Only where
+    // the tray program cannot tell from the endpoint alone.
+    virtual bool systemServiceInstalled() const { return false; }
 
     // --- Files, programs, the clock ----------------------------------------
 

@@ -4,6 +4,7 @@
 #include "service/windows/windowsservicehost.h"
 
 #include <QDir>
+#include <QSettings>
 
 #include <windows.h>
 
@@ -116,4 +117,26 @@ QString ServiceInstaller::uninstall()
     if (!DeleteService(service.handle))
         return errorText("Removing the service");
     return EventLogSource::unregisterSource();
+}
+
+QString ServiceInstaller::forgetAutostart(const QString &folder)
+{
+    QSettings run(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+        QSettings::NativeFormat);
+    const QString name = QStringLiteral("Tarvelle Monitor");
+    if (!run.contains(name))
+        return QString();
+    // The value is the path in quotes (WindowsPlatform::runValue()).
+    QString path = run.value(name).toString().trimmed();
+    if (path.startsWith(QLatin1Char('"')))
+        path = path.mid(1, path.indexOf(QLatin1Char('"'), 1) - 1);
+    const QString inside = QDir::toNativeSeparators(QDir::cleanPath(folder)) + QLatin1Char('\\');
+    if (!QDir::toNativeSeparators(QDir::cleanPath(path)).startsWith(inside, Qt::CaseInsensitive))
+        return QString();
+    run.remove(name);
+    run.sync();
+    return run.status() == QSettings::NoError
+               ? QString()
+               : QStringLiteral("The Run value could not be removed");
 }

@@ -18,4 +18,8 @@ public:
     // Stops the service, waiting for the orderly stop, and removes it and its
     // event source. The machine's settings and the journal stay.
     static QString uninstall();
+    // Removes this user's log-on start of the tray program when it starts a
+    // program in folder, the one being removed; another one's stays. Run as
+    // the user who uninstalls (an MSI's impersonated step).
+    static QString forgetAutostart(const QString &folder);
 };

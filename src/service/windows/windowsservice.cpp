@@ -24,6 +24,7 @@ namespace
 const QString installOption = QStringLiteral("install");
 const QString uninstallOption = QStringLiteral("uninstall");
 const QString recoveryOption = QStringLiteral("set-recovery");
+const QString forgetAutostartOption = QStringLiteral("forget-autostart");
 // The service program's own option (src/service/main.cpp).
 const QString controlOption = QStringLiteral("control");
 
@@ -62,6 +63,9 @@ void WindowsService::addOptions(QCommandLineParser &parser)
                             "settings and journal stay.")));
     parser.addOption(QCommandLineOption(
         recoveryOption, tr("Set the service's recovery actions: restart on failure.")));
+    parser.addOption(QCommandLineOption(
+        forgetAutostartOption, tr("Remove this user's start of the tray program at log-on when it "
+                                  "starts the one in this program's folder (uninstalling).")));
 }
 
 QString WindowsService::machineFolder()
@@ -87,6 +91,10 @@ int WindowsService::exec(QCoreApplication &app, const QCommandLineParser &parser
                                ServiceInstaller::uninstall());
     if (parser.isSet(recoveryOption))
         return setupStepResult(tr("Recovery actions set"), ServiceInstaller::setRecoveryActions());
+    if (parser.isSet(forgetAutostartOption))
+        return setupStepResult(
+            tr("Start at log-on checked"),
+            ServiceInstaller::forgetAutostart(QCoreApplication::applicationDirPath()));
 
     WindowsServiceHost host;
     if (!host.connectToServiceManager()) {
@@ -127,6 +135,15 @@ WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::O
     connect(host, &WindowsServiceHost::stopRequested, this, &WindowsService::stopFor);
     connect(service, &MonitorService::finished, this, &WindowsService::finished);
     connect(monitor, &Monitor::stateChanged, this, &WindowsService::linkStateChanged);
+    // A stop by sc, net or msiexec says what the board is left doing where
+    // administrators look, as the tray program's Quit asks first.
+    connect(service, &MonitorService::stopTold, this, [this](const QString &text, bool paused) {
+        eventLog->report(
+            paused ? EventLogSource::Level::Information : EventLogSource::Level::Warning, text);
+    });
+    connect(service, &MonitorService::firstAnswerLate, this, [this](const QString &text) {
+        eventLog->report(EventLogSource::Level::Warning, text);
+    });
 }
 
 void WindowsService::start()
@@ -137,13 +154,20 @@ void WindowsService::start()
                      tr("Tarvelle Monitor %1 started: journal %2")
                          .arg(QStringLiteral(TARVELLE_VERSION),
                               QDir::toNativeSeparators(service->monitor()->journal()->filePath())));
+    // Feeding unseen, with another program perhaps answering in its name: an
+    // administrator must learn it where he looks.
+    if (!service->endpointError().isEmpty())
+        eventLog->report(EventLogSource::Level::Error,
+                         tr("Control endpoint not served, the tray programs cannot reach the "
+                            "service: %1")
+                             .arg(service->endpointError()));
     linkStateChanged();
 }
 
-void WindowsService::stopFor(const QString &cause)
+void WindowsService::stopFor(const QString &cause, bool systemShutdown)
 {
     host->reportStopPending(stopWaitHintMs);
-    service->stopFor(cause);
+    service->stopForKnown(cause, systemShutdown);
 }
 
 void WindowsService::finished(int exitCode)
@@ -162,5 +186,10 @@ void WindowsService::linkStateChanged()
     if (text == reportedState)
         return;
     reportedState = text;
-    eventLog->report(eventLevelOf(state->level()), text);
+    // No port yet on a fresh install, and the wait for a first answer, are
+    // no fault: the first answer is warned about only when it is late.
+    const bool expected = state->kind() == LinkState::Kind::NoPort ||
+                          state->kind() == LinkState::Kind::AwaitingAnswer;
+    eventLog->report(expected ? EventLogSource::Level::Information : eventLevelOf(state->level()),
+                     text);
 }

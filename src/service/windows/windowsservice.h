@@ -36,7 +36,7 @@ private:
                    QObject *parent = nullptr);
 
     void start();
-    void stopFor(const QString &cause);
+    void stopFor(const QString &cause, bool systemShutdown);
     void finished(int exitCode);
     void linkStateChanged();
 

@@ -81,13 +81,14 @@ unsigned long __stdcall WindowsServiceHost::handleControl(unsigned long control,
     auto *host = static_cast<WindowsServiceHost *>(context);
     switch (control) {
     case SERVICE_CONTROL_STOP:
-        emit host->stopRequested(tr("the service manager's stop"));
+        emit host->stopRequested(tr("the service manager's stop"), false);
         return NO_ERROR;
+    case SERVICE_CONTROL_PRESHUTDOWN:
     case SERVICE_CONTROL_SHUTDOWN:
         // Queued in this order: the board's longest period goes out before
         // the stop drains what is queued.
         emit host->shuttingDown();
-        emit host->stopRequested(tr("the system's shutdown"));
+        emit host->stopRequested(tr("the system's shutdown"), true);
         return NO_ERROR;
     case SERVICE_CONTROL_POWEREVENT:
         if (eventType == PBT_APMSUSPEND)
@@ -139,8 +140,8 @@ void WindowsServiceHost::setStatus(unsigned long state, unsigned long exitCode,
     // Controls only while running: a stop during the start or a second stop
     // would find nothing to do.
     if (state == SERVICE_RUNNING)
-        status.dwControlsAccepted =
-            SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_POWEREVENT;
+        status.dwControlsAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN |
+                                    SERVICE_ACCEPT_PRESHUTDOWN | SERVICE_ACCEPT_POWEREVENT;
     status.dwWin32ExitCode = exitCode == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
     status.dwServiceSpecificExitCode = exitCode;
     // The check point counts up through each pending state and is 0 otherwise.

@@ -44,7 +44,8 @@ public:
     void reportStopped(unsigned long exitCode);
 
 signals:
-    void stopRequested(const QString &cause);
+    // systemShutdown: the system's shutdown, not a stop of the service alone.
+    void stopRequested(const QString &cause, bool systemShutdown);
     // The system shuts down: stopRequested() follows.
     void shuttingDown();
     void suspending();

@@ -136,6 +136,21 @@ qint64 WindowsPlatform::serviceWatchdogUsec() const
     return 0;
 }
 
+// Asked of the service manager with the least right there is: any user may
+// learn that the service is registered, stopped or not.
+bool WindowsPlatform::systemServiceInstalled() const
+{
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager)
+        return false;
+    SC_HANDLE service = OpenServiceW(manager, L"TarvelleMonitor", SERVICE_QUERY_STATUS);
+    const bool installed = service != nullptr;
+    if (service)
+        CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    return installed;
+}
+
 QString WindowsPlatform::stateFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

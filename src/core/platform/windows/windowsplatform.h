@@ -23,6 +23,7 @@ public:
     bool setStartAtLogOn(bool on, const QString &executablePath) const override;
     bool notifyServiceManager(const QByteArray &assignments) const override;
     qint64 serviceWatchdogUsec() const override;
+    bool systemServiceInstalled() const override;
 
     QString stateFolder() const override;
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
