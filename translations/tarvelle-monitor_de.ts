@@ -1101,7 +1101,7 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>Apps: %1</source>
-        <translation>Anwendungen: %1</translation>
+        <translation>Apps: %1</translation>
     </message>
 </context>
 <context>

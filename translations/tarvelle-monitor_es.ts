@@ -1101,7 +1101,7 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>Apps: %1</source>
-        <translation>Aplicaciones: %1</translation>
+        <translation>Apps: %1</translation>
     </message>
 </context>
 <context>

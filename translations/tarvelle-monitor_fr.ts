@@ -1101,7 +1101,7 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>Apps: %1</source>
-        <translation>Applications : %1</translation>
+        <translation>Apps : %1</translation>
     </message>
 </context>
 <context>
