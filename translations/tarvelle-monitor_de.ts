@@ -307,7 +307,7 @@
     </message>
     <message>
         <source>Recovery: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellung: %1</translation>
     </message>
 </context>
 <context>
@@ -710,52 +710,19 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     </message>
     <message>
         <source>The system is shutting down: the board&apos;s period is %1 min until it is up again</source>
-        <translation type="unfinished"></translation>
+        <translation>Das System fährt herunter: die Periode des Boards beträgt %1 min, bis es wieder läuft</translation>
     </message>
     <message>
         <source>The shutdown was called off: the board&apos;s period is %1 min again</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Herunterfahren wurde abgebrochen: die Periode des Boards beträgt wieder %1 min</translation>
+    </message>
+    <message>
+        <source>The board moved from %1 to %2</source>
+        <translation>Das Board wechselte von %1 zu %2</translation>
     </message>
 </context>
 <context>
     <name>MonitorCtl</name>
-    <message>
-        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
-
-Commands:
-  status [--json]          the link state, as the status line shows it
-  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
-  period N                 the watchdog period, 1 to 9 minutes
-  pulse 3|4 reset|power    sets a channel and releases it after the width
-  set 3|4, release 3|4     sets or releases a channel
-  test 1|2                 the board&apos;s self test: 1 reset, 2 power
-  pause, resume            pauses or resumes the board&apos;s timer
-  firmware                 the board&apos;s firmware version
-  reload                   the owner reads its settings again
-
-Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
-check: the codes above, and 3 for a usage error.</source>
-        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
-
-Befehle:
-  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
-  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
-  period N                 die Watchdog-Periode, 1 bis 9 Minuten
-  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
-  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
-  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
-  pause, resume            hält den Timer des Boards an oder setzt ihn fort
-  firmware                 die Firmware-Version des Boards
-  reload                   der Besitzer liest seine Einstellungen neu
-
-Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
-check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
-    </message>
     <message>
         <source>status: every field, as JSON.</source>
         <translation>status: alle Felder, als JSON.</translation>
@@ -866,11 +833,78 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>; the board reset this computer at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>; das Board hat diesen Computer um %1 zurückgesetzt</translation>
     </message>
     <message>
         <source>; Tarvelle Monitor rebooted this computer in order at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>; Tarvelle Monitor hat diesen Computer um %1 geordnet neu gestartet</translation>
+    </message>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+  app kick NAME [--note TEXT]           an application says it is alive
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 the applications and their deadlines
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           runs COMMAND, kicking while it runs; passes its
+                           exit status on and fails NAME on a non-zero one
+  doctor [PORT] [--json]   what stands between the program and the board, with
+                           the fixes: 0 nothing, 1 a warning, 2 critical
+  pin [PORT] [--yes]       (root) a udev rule for the board: ModemManager leaves
+                           it alone, /dev/tarvelle-board names it; --remove
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
+
+Befehle:
+  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
+  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
+  period N                 die Watchdog-Periode, 1 bis 9 Minuten
+  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
+  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
+  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
+  pause, resume            hält den Timer des Boards an oder setzt ihn fort
+  firmware                 die Firmware-Version des Boards
+  reload                   der Besitzer liest seine Einstellungen neu
+  app kick NAME [--note TEXT]           eine Anwendung meldet, dass sie lebt
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 die Anwendungen und ihre Fristen
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           führt COMMAND aus und kickt, solange es läuft; gibt seinen
+                           Exit-Status weiter und lässt NAME bei einem anderen als 0 fehlschlagen
+  doctor [PORT] [--json]   was zwischen dem Programm und dem Board steht, mit
+                           den Abhilfen: 0 nichts, 1 eine Warnung, 2 kritisch
+  pin [PORT] [--yes]       (root) eine udev-Regel für das Board: ModemManager lässt
+                           es in Ruhe, /dev/tarvelle-board benennt es; --remove
+
+Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
+check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
+    </message>
+    <message>
+        <source>app kick: a short note, e.g. what was done.</source>
+        <translation>app kick: eine kurze Notiz, z. B. was getan wurde.</translation>
+    </message>
+    <message>
+        <source>app exec: what a miss does, report (default) or withhold.</source>
+        <translation>app exec: was ein Versäumnis bewirkt, report (Standard) oder withhold.</translation>
     </message>
 </context>
 <context>
@@ -1055,38 +1089,42 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>%1=%2 is not a whole number from %3 to %4; using %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 ist keine ganze Zahl von %3 bis %4; %5 gilt</translation>
     </message>
     <message>
         <source>%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no power-cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 ist nicht 0, 3 oder 4 (die Kanäle, an die ein Peripheriegerät angeschlossen sein kann); kein Aus- und Einschalten</translation>
     </message>
     <message>
         <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3</source>
-        <translation type="unfinished">%1=%2 ist kein Ja/Nein-Wert (yes/no, on/off, true/false, 1/0); %3 gilt%4 {1=?} {2 ?} {1/0)?} {3?}</translation>
+        <translation>%1=%2 ist kein Ja/Nein-Wert (yes/no, on/off, true/false, 1/0); %3 gilt</translation>
+    </message>
+    <message>
+        <source>Apps: %1</source>
+        <translation>Apps: %1</translation>
     </message>
 </context>
 <context>
     <name>OrderlyReboot</name>
     <message>
         <source>the intent record could not be written (%1): nothing was asked, since the next start could not count the reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>der Absichtseintrag konnte nicht geschrieben werden (%1): nichts wurde angefordert, da der nächste Start den Neustart nicht zählen könnte</translation>
     </message>
     <message>
         <source>Orderly reboot: intent recorded; the board&apos;s period goes to %1 min first</source>
-        <translation type="unfinished"></translation>
+        <translation>Geordneter Neustart: Absicht eingetragen; die Periode des Boards geht zuerst auf %1 min</translation>
     </message>
     <message>
         <source>Orderly reboot: the board did not take the %1 min period; the reboot is asked all the same</source>
-        <translation type="unfinished"></translation>
+        <translation>Geordneter Neustart: das Board hat die Periode von %1 min nicht übernommen; der Neustart wird trotzdem angefordert</translation>
     </message>
     <message>
         <source>the system accepted the reboot; if it hangs, the board resets the computer %1 min after the last heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>das System hat den Neustart angenommen; hängt es, setzt das Board den Computer %1 min nach dem letzten Herzschlag zurück</translation>
     </message>
     <message>
         <source>the system refused the reboot (%1); the board has its period again</source>
-        <translation type="unfinished"></translation>
+        <translation>das System hat den Neustart abgelehnt (%1); das Board hat wieder seine Periode</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1140,213 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>the service stopped</source>
         <translation>der Dienst wurde beendet</translation>
+    </message>
+</context>
+<context>
+    <name>PortDoctor</name>
+    <message>
+        <source>No port is chosen</source>
+        <translation>Kein Port ist gewählt</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor PORT, then sudo tarvelle-monitorctl pin PORT (or Port= in %1)</source>
+        <translation>Nennen Sie den Port des Boards: tarvelle-monitorctl doctor PORT, dann sudo tarvelle-monitorctl pin PORT (oder Port= in %1)</translation>
+    </message>
+    <message>
+        <source>%1 is not there</source>
+        <translation>%1 ist nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>Plug the board in; no serial device has a name in %1</source>
+        <translation>Schließen Sie das Board an; kein serielles Gerät hat einen Namen in %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in, or choose one of: %1</source>
+        <translation>Schließen Sie das Board an, oder wählen Sie eines von: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is no USB device%3</source>
+        <translation>%1 (%2) ist kein USB-Gerät%3</translation>
+    </message>
+    <message>
+        <source>, driver %1</source>
+        <translation>, Treiber %1</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (ls -l %1)</source>
+        <translation>Das Board ist ein USB-Gerät: wählen Sie seinen Port (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>USB %1</source>
+        <translation>USB %1</translation>
+    </message>
+    <message>
+        <source>no serial number</source>
+        <translation>keine Seriennummer</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>Seriennummer %1</translation>
+    </message>
+    <message>
+        <source>at %1</source>
+        <translation>an %1</translation>
+    </message>
+    <message>
+        <source>driver %1</source>
+        <translation>Treiber %1</translation>
+    </message>
+    <message>
+        <source>%1 is %2: %3</source>
+        <translation>%1 ist %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 may open it (group %2, mode %3)</source>
+        <translation>%1 darf ihn öffnen (Gruppe %2, Modus %3)</translation>
+    </message>
+    <message>
+        <source>%1 is not in the group %2, which the port belongs to (mode %3)</source>
+        <translation>%1 ist nicht in der Gruppe %2, zu der der Port gehört (Modus %3)</translation>
+    </message>
+    <message>
+        <source>sudo usermod -aG %1 %2, then log in again</source>
+        <translation>sudo usermod -aG %1 %2, dann neu anmelden</translation>
+    </message>
+    <message>
+        <source>The service&apos;s device policy admits ttyS, ttyACM and ttyUSB only, not %1</source>
+        <translation>Die Geräterichtlinie des Dienstes lässt nur ttyS, ttyACM und ttyUSB zu, nicht %1</translation>
+    </message>
+    <message>
+        <source>systemctl edit tarvelle-monitord: a DeviceAllow= line for its driver</source>
+        <translation>systemctl edit tarvelle-monitord: eine DeviceAllow=-Zeile für seinen Treiber</translation>
+    </message>
+    <message>
+        <source>The service joins the group %1 only; the port belongs to %2</source>
+        <translation>Der Dienst tritt nur der Gruppe %1 bei; der Port gehört zu %2</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin, whose rule gives the port the group %1</source>
+        <translation>sudo tarvelle-monitorctl pin, dessen Regel dem Port die Gruppe %1 gibt</translation>
+    </message>
+    <message>
+        <source>No system bus here: ModemManager was not asked</source>
+        <translation>Hier gibt es keinen Systembus: ModemManager wurde nicht gefragt</translation>
+    </message>
+    <message>
+        <source>ModemManager is not running</source>
+        <translation>ModemManager läuft nicht</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and ignores this device</source>
+        <translation>ModemManager läuft und übergeht dieses Gerät</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and does not ignore this device: it probes a new serial port with AT commands and holds it for about 10 s</source>
+        <translation>ModemManager läuft und übergeht dieses Gerät nicht: er prüft einen neuen seriellen Port mit AT-Befehlen und hält ihn etwa 10 s lang</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin (a udev rule with ID_MM_DEVICE_IGNORE=1)</source>
+        <translation>sudo tarvelle-monitorctl pin (eine udev-Regel mit ID_MM_DEVICE_IGNORE=1)</translation>
+    </message>
+    <message>
+        <source>The kernel log is not readable here (%1): brltty&apos;s claims not looked for</source>
+        <translation>Das Kernel-Protokoll ist hier nicht lesbar (%1): nach Ansprüchen von brltty wurde nicht gesucht</translation>
+    </message>
+    <message>
+        <source>brltty claimed a USB serial adapter (kernel log: %1)</source>
+        <translation>brltty hat einen USB-Seriell-Adapter beansprucht (Kernel-Protokoll: %1)</translation>
+    </message>
+    <message>
+        <source>sudo apt purge brltty, or sudo systemctl mask brltty-udev.service, then plug the board in again</source>
+        <translation>sudo apt purge brltty, oder sudo systemctl mask brltty-udev.service, dann das Board neu anschließen</translation>
+    </message>
+    <message>
+        <source>%1 stable names lead to %2: %3</source>
+        <translation>%1 stabile Namen führen zu %2: %3</translation>
+    </message>
+    <message>
+        <source>Keep one name in Port=, or sudo tarvelle-monitorctl pin for a name of its own</source>
+        <translation>Behalten Sie einen Namen in Port=, oder sudo tarvelle-monitorctl pin für einen eigenen Namen</translation>
+    </message>
+    <message>
+        <source>%1 is an adapter like %2 (USB %3) without a serial number: both go by one by-id name, which leads to whichever came last</source>
+        <translation>%1 ist ein Adapter wie %2 (USB %3) ohne Seriennummer: beide laufen unter einem by-id-Namen, der zum zuletzt angeschlossenen führt</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin %1, whose rule names the board by its place on the bus (%2)</source>
+        <translation>sudo tarvelle-monitorctl pin %1, dessen Regel das Board nach seinem Platz am Bus benennt (%2)</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor feeds the board</source>
+        <translation>Kein Tarvelle Monitor versorgt das Board</translation>
+    </message>
+    <message>
+        <source>sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor</source>
+        <translation>sudo systemctl enable --now tarvelle-monitord, oder tarvelle-monitor starten</translation>
+    </message>
+    <message>
+        <source>The %1 feeds it: %2</source>
+        <translation>Der Besitzer (%1) versorgt es: %2</translation>
+    </message>
+    <message>
+        <source>The %1 feeds %2, not %3</source>
+        <translation>Der Besitzer (%1) versorgt %2, nicht %3</translation>
+    </message>
+    <message>
+        <source>Point its Port= at %1 (tarvelle-monitorctl pin %1)</source>
+        <translation>Richten Sie sein Port= auf %1 (tarvelle-monitorctl pin %1)</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2)</source>
+        <translation>%1 (PID %2)</translation>
+    </message>
+    <message>
+        <source>Held by its owner, %1</source>
+        <translation>Von seinem Besitzer gehalten, %1</translation>
+    </message>
+    <message>
+        <source>Held by %1: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Von %1 gehalten: solange es den Port hält, kann kein Tarvelle Monitor das Board versorgen</translation>
+    </message>
+    <message>
+        <source>Stop %1, or choose the board&apos;s own port</source>
+        <translation>Beenden Sie %1, oder wählen Sie den eigenen Port des Boards</translation>
+    </message>
+    <message>
+        <source>Not asked: the owner refused the firmware query (%1)</source>
+        <translation>Nicht gefragt: der Besitzer hat die Firmware-Abfrage abgelehnt (%1)</translation>
+    </message>
+    <message>
+        <source>Not asked: another program holds the port</source>
+        <translation>Nicht gefragt: ein anderes Programm hält den Port</translation>
+    </message>
+    <message>
+        <source>The port would not open: %1</source>
+        <translation>Der Port ließ sich nicht öffnen: %1</translation>
+    </message>
+    <message>
+        <source>The board answers its owner: firmware %1</source>
+        <translation>Das Board antwortet seinem Besitzer: Firmware %1</translation>
+    </message>
+    <message>
+        <source>The board answers: firmware %1</source>
+        <translation>Das Board antwortet: Firmware %1</translation>
+    </message>
+    <message>
+        <source>Something answers, but told no firmware version</source>
+        <translation>Etwas antwortet, nannte aber keine Firmware-Version</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (ls -l %1)</source>
+        <translation>Ist es das Board? Prüfen Sie, welches Gerät das ist (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>The board is silent: no answer to the firmware query</source>
+        <translation>Das Board schweigt: keine Antwort auf die Firmware-Abfrage</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
+        <translation>Prüfen Sie das Kabel und ob dieser Port der des Boards ist (ls -l %1)</translation>
     </message>
 </context>
 <context>
@@ -1130,7 +1375,7 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus- und Einschalten: Kanal %1 nach %2 freigegeben</translation>
     </message>
     <message>
         <source>Repair command %1 %2</source>
@@ -1138,19 +1383,19 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>Orderly reboot: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Geordneter Neustart: %1</translation>
     </message>
     <message>
         <source>Report only: would reapply %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: würde %1 neu anwenden: %2</translation>
     </message>
     <message>
         <source>Report only: would reapply the network, but %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: würde das Netzwerk neu anwenden, aber %1</translation>
     </message>
     <message>
         <source>Network reapply: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Netzwerk neu anwenden: %1</translation>
     </message>
     <message>
         <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
@@ -1158,71 +1403,71 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>Checks fail (%1): reapplying the connection of the default route</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfungen schlagen fehl (%1): die Verbindung der Standardroute wird neu angewendet</translation>
     </message>
     <message>
         <source>Checks fail (%1): power-cycling channel %2: set, held %3, released, then %4 to come back</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfungen schlagen fehl (%1): Kanal %2 wird aus- und eingeschaltet: gesetzt, %3 gehalten, freigegeben, dann %4 zum Wiederkommen</translation>
     </message>
     <message>
         <source>Checks fail (%1): rebooting in order%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfungen schlagen fehl (%1): geordneter Neustart%2</translation>
     </message>
     <message>
         <source>Report only: would run the repair command %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: würde den Reparaturbefehl %1 ausführen: %2</translation>
     </message>
     <message>
         <source>Report only: would power-cycle channel %1 (held %2): %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: würde Kanal %1 aus- und einschalten (%2 gehalten): %3</translation>
     </message>
     <message>
         <source>Report only: would reboot in order, the board&apos;s period at %1 min first: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: würde geordnet neu starten, die Periode des Boards zuerst auf %1 min: %2</translation>
     </message>
     <message>
         <source>%1 did not help</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: hat nicht geholfen</translation>
     </message>
     <message>
         <source>%1 failed</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: fehlgeschlagen</translation>
     </message>
     <message>
         <source>%1; checks have until %2 to pass</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; Prüfungen haben bis %2 Zeit zu bestehen</translation>
     </message>
     <message>
         <source>Recovered by %1 at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederhergestellt durch „%1“ um %2</translation>
     </message>
     <message>
         <source>the repair command</source>
-        <translation type="unfinished"></translation>
+        <translation>Reparaturbefehl</translation>
     </message>
     <message>
         <source>network reapply</source>
-        <translation type="unfinished"></translation>
+        <translation>Netzwerk neu anwenden</translation>
     </message>
     <message>
         <source>network reapply of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Netzwerk neu anwenden für %1</translation>
     </message>
     <message>
         <source>power-cycling channel %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus- und Einschalten von Kanal %1</translation>
     </message>
     <message>
         <source>the orderly reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>geordneter Neustart</translation>
     </message>
     <message>
         <source>withholding heartbeats</source>
-        <translation type="unfinished"></translation>
+        <translation>Herzschläge zurückhalten</translation>
     </message>
     <message>
         <source>Report only: finding what %1 would do: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: es wird ermittelt, was „%1“ tun würde: %2</translation>
     </message>
     <message>
         <source>Running the repair command; heartbeats continue until it ends: %1</source>
@@ -1230,27 +1475,27 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>Reapplying the network connection; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Netzwerkverbindung wird neu angewendet; die Herzschläge gehen weiter: %1</translation>
     </message>
     <message>
         <source>Power-cycling channel %1; heartbeats continue: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanal %1 wird aus- und eingeschaltet; die Herzschläge gehen weiter: %2</translation>
     </message>
     <message>
         <source>Rebooting in order; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Geordneter Neustart läuft; die Herzschläge gehen weiter: %1</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), checks have until %2 to pass: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: nach „%1“ (nicht ausgeführt) haben Prüfungen bis %2 Zeit zu bestehen: %3</translation>
     </message>
     <message>
         <source>After %1, checks have until %2 to pass; heartbeats continue: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach „%1“ haben Prüfungen bis %2 Zeit zu bestehen; die Herzschläge gehen weiter: %3</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), the next failing check would take the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur melden: nach „%1“ (nicht ausgeführt) würde die nächste fehlschlagende Prüfung den nächsten Schritt auslösen: %2</translation>
     </message>
     <message>
         <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
@@ -1258,7 +1503,7 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>After %1, the next failing check takes the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach „%1“ löst die nächste fehlschlagende Prüfung den nächsten Schritt aus: %2</translation>
     </message>
 </context>
 <context>
@@ -1435,19 +1680,19 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>Disks synced in %1 s before the board&apos;s reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenträger vor dem Reset des Boards in %1 s synchronisiert</translation>
     </message>
     <message>
         <source>Disks still syncing after %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenträger werden nach %1 s noch synchronisiert</translation>
     </message>
     <message>
         <source>The reboot&apos;s intent record could not be removed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Absichtseintrag des Neustarts konnte nicht entfernt werden: %1</translation>
     </message>
     <message>
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvelle Monitor hat diesen Computer um %1 geordnet neu gestartet: %2</translation>
     </message>
 </context>
 <context>

@@ -307,7 +307,7 @@
     </message>
     <message>
         <source>Recovery: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperación: %1</translation>
     </message>
 </context>
 <context>
@@ -710,52 +710,19 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     </message>
     <message>
         <source>The system is shutting down: the board&apos;s period is %1 min until it is up again</source>
-        <translation type="unfinished"></translation>
+        <translation>El sistema se está apagando: el periodo de la placa es de %1 min hasta que vuelva a estar en marcha</translation>
     </message>
     <message>
         <source>The shutdown was called off: the board&apos;s period is %1 min again</source>
-        <translation type="unfinished"></translation>
+        <translation>Se canceló el apagado: el periodo de la placa vuelve a ser de %1 min</translation>
+    </message>
+    <message>
+        <source>The board moved from %1 to %2</source>
+        <translation>La placa pasó de %1 a %2</translation>
     </message>
 </context>
 <context>
     <name>MonitorCtl</name>
-    <message>
-        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
-
-Commands:
-  status [--json]          the link state, as the status line shows it
-  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
-  period N                 the watchdog period, 1 to 9 minutes
-  pulse 3|4 reset|power    sets a channel and releases it after the width
-  set 3|4, release 3|4     sets or releases a channel
-  test 1|2                 the board&apos;s self test: 1 reset, 2 power
-  pause, resume            pauses or resumes the board&apos;s timer
-  firmware                 the board&apos;s firmware version
-  reload                   the owner reads its settings again
-
-Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
-check: the codes above, and 3 for a usage error.</source>
-        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation>Muestra el estado del programa que alimenta la placa de vigilancia Tarvelle, o le envía una orden.
-
-Órdenes:
-  status [--json]          el estado del enlace, como lo muestra la línea de estado
-  check                    comprobación de monitorización: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
-  period N                 el periodo de vigilancia, de 1 a 9 minutos
-  pulse 3|4 reset|power    activa un canal y lo libera tras la duración
-  set 3|4, release 3|4     activa o libera un canal
-  test 1|2                 la autoprueba de la placa: 1 reset, 2 power
-  pause, resume            pausa o reanuda el temporizador de la placa
-  firmware                 la versión del firmware de la placa
-  reload                   el propietario vuelve a leer sus ajustes
-
-Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún propietario responde;
-check: los códigos de arriba, y 3 para un error de uso.</translation>
-    </message>
     <message>
         <source>status: every field, as JSON.</source>
         <translation>status: todos los campos, en JSON.</translation>
@@ -866,11 +833,78 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>; the board reset this computer at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>; la placa reinició este equipo a las %1</translation>
     </message>
     <message>
         <source>; Tarvelle Monitor rebooted this computer in order at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>; Tarvelle Monitor reinició este equipo de forma ordenada a las %1</translation>
+    </message>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+  app kick NAME [--note TEXT]           an application says it is alive
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 the applications and their deadlines
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           runs COMMAND, kicking while it runs; passes its
+                           exit status on and fails NAME on a non-zero one
+  doctor [PORT] [--json]   what stands between the program and the board, with
+                           the fixes: 0 nothing, 1 a warning, 2 critical
+  pin [PORT] [--yes]       (root) a udev rule for the board: ModemManager leaves
+                           it alone, /dev/tarvelle-board names it; --remove
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Muestra el estado del programa que alimenta la placa de vigilancia Tarvelle, o le envía una orden.
+
+Órdenes:
+  status [--json]          el estado del enlace, como lo muestra la línea de estado
+  check                    comprobación de monitorización: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
+  period N                 el periodo de vigilancia, de 1 a 9 minutos
+  pulse 3|4 reset|power    activa un canal y lo libera tras la duración
+  set 3|4, release 3|4     activa o libera un canal
+  test 1|2                 la autoprueba de la placa: 1 reset, 2 power
+  pause, resume            pausa o reanuda el temporizador de la placa
+  firmware                 la versión del firmware de la placa
+  reload                   el propietario vuelve a leer sus ajustes
+  app kick NAME [--note TEXT]           una aplicación indica que sigue viva
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 las aplicaciones y sus plazos
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           ejecuta COMMAND enviando kicks mientras se ejecuta;
+                           transmite su estado de salida y hace fallar NAME si no es cero
+  doctor [PORT] [--json]   lo que hay entre el programa y la placa, con
+                           las soluciones: 0 nada, 1 un aviso, 2 crítico
+  pin [PORT] [--yes]       (root) una regla udev para la placa: ModemManager la deja
+                           en paz, /dev/tarvelle-board la nombra; --remove
+
+Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún propietario responde;
+check: los códigos de arriba, y 3 para un error de uso.</translation>
+    </message>
+    <message>
+        <source>app kick: a short note, e.g. what was done.</source>
+        <translation>app kick: una nota breve, p. ej. lo que se hizo.</translation>
+    </message>
+    <message>
+        <source>app exec: what a miss does, report (default) or withhold.</source>
+        <translation>app exec: lo que hace un plazo incumplido, report (predeterminado) o withhold.</translation>
     </message>
 </context>
 <context>
@@ -1055,38 +1089,42 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>%1=%2 is not a whole number from %3 to %4; using %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 no es un número entero de %3 a %4; se usa %5</translation>
     </message>
     <message>
         <source>%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no power-cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 no es 0, 3 ni 4 (los canales a los que puede estar conectado un periférico); sin ciclo de alimentación</translation>
     </message>
     <message>
         <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3</source>
-        <translation type="unfinished">%1=%2 no es un valor sí/no (yes/no, on/off, true/false, 1/0); se usa %3 {1=?} {2 ?} {1/0)?}</translation>
+        <translation>%1=%2 no es un valor sí/no (yes/no, on/off, true/false, 1/0); se usa %3</translation>
+    </message>
+    <message>
+        <source>Apps: %1</source>
+        <translation>Apps: %1</translation>
     </message>
 </context>
 <context>
     <name>OrderlyReboot</name>
     <message>
         <source>the intent record could not be written (%1): nothing was asked, since the next start could not count the reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>no se pudo escribir el registro de intención (%1): no se pidió nada, ya que el próximo arranque no podría contar el reinicio</translation>
     </message>
     <message>
         <source>Orderly reboot: intent recorded; the board&apos;s period goes to %1 min first</source>
-        <translation type="unfinished"></translation>
+        <translation>Reinicio ordenado: intención registrada; el periodo de la placa pasa primero a %1 min</translation>
     </message>
     <message>
         <source>Orderly reboot: the board did not take the %1 min period; the reboot is asked all the same</source>
-        <translation type="unfinished"></translation>
+        <translation>Reinicio ordenado: la placa no aceptó el periodo de %1 min; el reinicio se pide de todos modos</translation>
     </message>
     <message>
         <source>the system accepted the reboot; if it hangs, the board resets the computer %1 min after the last heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>el sistema aceptó el reinicio; si se cuelga, la placa reinicia el equipo %1 min después del último latido</translation>
     </message>
     <message>
         <source>the system refused the reboot (%1); the board has its period again</source>
-        <translation type="unfinished"></translation>
+        <translation>el sistema rechazó el reinicio (%1); la placa vuelve a tener su periodo</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1140,213 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>the service stopped</source>
         <translation>el servicio se detuvo</translation>
+    </message>
+</context>
+<context>
+    <name>PortDoctor</name>
+    <message>
+        <source>No port is chosen</source>
+        <translation>No se ha elegido ningún puerto</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor PORT, then sudo tarvelle-monitorctl pin PORT (or Port= in %1)</source>
+        <translation>Indique el puerto de la placa: tarvelle-monitorctl doctor PORT, y luego sudo tarvelle-monitorctl pin PORT (o Port= en %1)</translation>
+    </message>
+    <message>
+        <source>%1 is not there</source>
+        <translation>%1 no está</translation>
+    </message>
+    <message>
+        <source>Plug the board in; no serial device has a name in %1</source>
+        <translation>Conecte la placa; ningún dispositivo serie tiene un nombre en %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in, or choose one of: %1</source>
+        <translation>Conecte la placa, o elija uno de: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is no USB device%3</source>
+        <translation>%1 (%2) no es un dispositivo USB%3</translation>
+    </message>
+    <message>
+        <source>, driver %1</source>
+        <translation>, controlador %1</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (ls -l %1)</source>
+        <translation>La placa es un dispositivo USB: elija su puerto (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>USB %1</source>
+        <translation>USB %1</translation>
+    </message>
+    <message>
+        <source>no serial number</source>
+        <translation>sin número de serie</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>número de serie %1</translation>
+    </message>
+    <message>
+        <source>at %1</source>
+        <translation>en %1</translation>
+    </message>
+    <message>
+        <source>driver %1</source>
+        <translation>controlador %1</translation>
+    </message>
+    <message>
+        <source>%1 is %2: %3</source>
+        <translation>%1 es %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 may open it (group %2, mode %3)</source>
+        <translation>%1 puede abrirlo (grupo %2, modo %3)</translation>
+    </message>
+    <message>
+        <source>%1 is not in the group %2, which the port belongs to (mode %3)</source>
+        <translation>%1 no está en el grupo %2, al que pertenece el puerto (modo %3)</translation>
+    </message>
+    <message>
+        <source>sudo usermod -aG %1 %2, then log in again</source>
+        <translation>sudo usermod -aG %1 %2, y luego vuelva a iniciar sesión</translation>
+    </message>
+    <message>
+        <source>The service&apos;s device policy admits ttyS, ttyACM and ttyUSB only, not %1</source>
+        <translation>La política de dispositivos del servicio solo admite ttyS, ttyACM y ttyUSB, no %1</translation>
+    </message>
+    <message>
+        <source>systemctl edit tarvelle-monitord: a DeviceAllow= line for its driver</source>
+        <translation>systemctl edit tarvelle-monitord: una línea DeviceAllow= para su controlador</translation>
+    </message>
+    <message>
+        <source>The service joins the group %1 only; the port belongs to %2</source>
+        <translation>El servicio solo se une al grupo %1; el puerto pertenece a %2</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin, whose rule gives the port the group %1</source>
+        <translation>sudo tarvelle-monitorctl pin, cuya regla da al puerto el grupo %1</translation>
+    </message>
+    <message>
+        <source>No system bus here: ModemManager was not asked</source>
+        <translation>Aquí no hay bus del sistema: no se preguntó a ModemManager</translation>
+    </message>
+    <message>
+        <source>ModemManager is not running</source>
+        <translation>ModemManager no está en marcha</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and ignores this device</source>
+        <translation>ModemManager está en marcha e ignora este dispositivo</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and does not ignore this device: it probes a new serial port with AT commands and holds it for about 10 s</source>
+        <translation>ModemManager está en marcha y no ignora este dispositivo: sondea cada puerto serie nuevo con órdenes AT y lo retiene unos 10 s</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin (a udev rule with ID_MM_DEVICE_IGNORE=1)</source>
+        <translation>sudo tarvelle-monitorctl pin (una regla udev con ID_MM_DEVICE_IGNORE=1)</translation>
+    </message>
+    <message>
+        <source>The kernel log is not readable here (%1): brltty&apos;s claims not looked for</source>
+        <translation>El registro del núcleo no se puede leer aquí (%1): no se buscó si brltty se apropió de algo</translation>
+    </message>
+    <message>
+        <source>brltty claimed a USB serial adapter (kernel log: %1)</source>
+        <translation>brltty se apropió de un adaptador serie USB (registro del núcleo: %1)</translation>
+    </message>
+    <message>
+        <source>sudo apt purge brltty, or sudo systemctl mask brltty-udev.service, then plug the board in again</source>
+        <translation>sudo apt purge brltty, o sudo systemctl mask brltty-udev.service, y luego vuelva a conectar la placa</translation>
+    </message>
+    <message>
+        <source>%1 stable names lead to %2: %3</source>
+        <translation>%1 nombres estables llevan a %2: %3</translation>
+    </message>
+    <message>
+        <source>Keep one name in Port=, or sudo tarvelle-monitorctl pin for a name of its own</source>
+        <translation>Deje un solo nombre en Port=, o sudo tarvelle-monitorctl pin para un nombre propio</translation>
+    </message>
+    <message>
+        <source>%1 is an adapter like %2 (USB %3) without a serial number: both go by one by-id name, which leads to whichever came last</source>
+        <translation>%1 es un adaptador como %2 (USB %3) sin número de serie: ambos usan un mismo nombre by-id, que lleva al último conectado</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin %1, whose rule names the board by its place on the bus (%2)</source>
+        <translation>sudo tarvelle-monitorctl pin %1, cuya regla nombra la placa por su lugar en el bus (%2)</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor feeds the board</source>
+        <translation>Ningún Tarvelle Monitor alimenta la placa</translation>
+    </message>
+    <message>
+        <source>sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor</source>
+        <translation>sudo systemctl enable --now tarvelle-monitord, o inicie tarvelle-monitor</translation>
+    </message>
+    <message>
+        <source>The %1 feeds it: %2</source>
+        <translation>El propietario (%1) la alimenta: %2</translation>
+    </message>
+    <message>
+        <source>The %1 feeds %2, not %3</source>
+        <translation>El propietario (%1) alimenta %2, no %3</translation>
+    </message>
+    <message>
+        <source>Point its Port= at %1 (tarvelle-monitorctl pin %1)</source>
+        <translation>Apunte su Port= a %1 (tarvelle-monitorctl pin %1)</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2)</source>
+        <translation>%1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>Held by its owner, %1</source>
+        <translation>Lo retiene su propietario, %1</translation>
+    </message>
+    <message>
+        <source>Held by %1: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Lo retiene %1: mientras retenga el puerto, ningún Tarvelle Monitor puede alimentar la placa</translation>
+    </message>
+    <message>
+        <source>Stop %1, or choose the board&apos;s own port</source>
+        <translation>Detenga %1, o elija el puerto propio de la placa</translation>
+    </message>
+    <message>
+        <source>Not asked: the owner refused the firmware query (%1)</source>
+        <translation>No se preguntó: el propietario rechazó la consulta del firmware (%1)</translation>
+    </message>
+    <message>
+        <source>Not asked: another program holds the port</source>
+        <translation>No se preguntó: otro programa retiene el puerto</translation>
+    </message>
+    <message>
+        <source>The port would not open: %1</source>
+        <translation>El puerto no se abrió: %1</translation>
+    </message>
+    <message>
+        <source>The board answers its owner: firmware %1</source>
+        <translation>La placa responde a su propietario: firmware %1</translation>
+    </message>
+    <message>
+        <source>The board answers: firmware %1</source>
+        <translation>La placa responde: firmware %1</translation>
+    </message>
+    <message>
+        <source>Something answers, but told no firmware version</source>
+        <translation>Algo responde, pero no dio ninguna versión de firmware</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (ls -l %1)</source>
+        <translation>¿Es la placa? Compruebe qué dispositivo es (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>The board is silent: no answer to the firmware query</source>
+        <translation>La placa no dice nada: no hay respuesta a la consulta del firmware</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
+        <translation>Compruebe el cable y que este puerto es el de la placa (ls -l %1)</translation>
     </message>
 </context>
 <context>
@@ -1130,7 +1375,7 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciclo de alimentación: canal %1 liberado tras %2</translation>
     </message>
     <message>
         <source>Repair command %1 %2</source>
@@ -1138,19 +1383,19 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>Orderly reboot: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reinicio ordenado: %1</translation>
     </message>
     <message>
         <source>Report only: would reapply %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: se volvería a aplicar %1: %2</translation>
     </message>
     <message>
         <source>Report only: would reapply the network, but %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: se volvería a aplicar la red, pero %1</translation>
     </message>
     <message>
         <source>Network reapply: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva aplicación de la red: %1</translation>
     </message>
     <message>
         <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
@@ -1158,71 +1403,71 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>Checks fail (%1): reapplying the connection of the default route</source>
-        <translation type="unfinished"></translation>
+        <translation>Las comprobaciones fallan (%1): volviendo a aplicar la conexión de la ruta predeterminada</translation>
     </message>
     <message>
         <source>Checks fail (%1): power-cycling channel %2: set, held %3, released, then %4 to come back</source>
-        <translation type="unfinished"></translation>
+        <translation>Las comprobaciones fallan (%1): ciclo de alimentación del canal %2: activado, mantenido %3, liberado, y luego %4 para volver</translation>
     </message>
     <message>
         <source>Checks fail (%1): rebooting in order%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Las comprobaciones fallan (%1): reiniciando de forma ordenada%2</translation>
     </message>
     <message>
         <source>Report only: would run the repair command %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: se ejecutaría la orden de reparación %1: %2</translation>
     </message>
     <message>
         <source>Report only: would power-cycle channel %1 (held %2): %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: se haría un ciclo de alimentación del canal %1 (mantenido %2): %3</translation>
     </message>
     <message>
         <source>Report only: would reboot in order, the board&apos;s period at %1 min first: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: se reiniciaría de forma ordenada, con el periodo de la placa primero a %1 min: %2</translation>
     </message>
     <message>
         <source>%1 did not help</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no ayudó</translation>
     </message>
     <message>
         <source>%1 failed</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 falló</translation>
     </message>
     <message>
         <source>%1; checks have until %2 to pass</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; las comprobaciones tienen hasta las %2 para pasar</translation>
     </message>
     <message>
         <source>Recovered by %1 at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperado mediante %1 a las %2</translation>
     </message>
     <message>
         <source>the repair command</source>
-        <translation type="unfinished"></translation>
+        <translation>la orden de reparación</translation>
     </message>
     <message>
         <source>network reapply</source>
-        <translation type="unfinished"></translation>
+        <translation>la nueva aplicación de la red</translation>
     </message>
     <message>
         <source>network reapply of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>la nueva aplicación de la red de %1</translation>
     </message>
     <message>
         <source>power-cycling channel %1</source>
-        <translation type="unfinished"></translation>
+        <translation>el ciclo de alimentación del canal %1</translation>
     </message>
     <message>
         <source>the orderly reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>el reinicio ordenado</translation>
     </message>
     <message>
         <source>withholding heartbeats</source>
-        <translation type="unfinished"></translation>
+        <translation>la retención de latidos</translation>
     </message>
     <message>
         <source>Report only: finding what %1 would do: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: averiguando qué haría %1: %2</translation>
     </message>
     <message>
         <source>Running the repair command; heartbeats continue until it ends: %1</source>
@@ -1230,27 +1475,27 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>Reapplying the network connection; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Volviendo a aplicar la conexión de red; los latidos siguen: %1</translation>
     </message>
     <message>
         <source>Power-cycling channel %1; heartbeats continue: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciclo de alimentación del canal %1; los latidos siguen: %2</translation>
     </message>
     <message>
         <source>Rebooting in order; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reiniciando de forma ordenada; los latidos siguen: %1</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), checks have until %2 to pass: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: después de %1 (no realizado), las comprobaciones tienen hasta las %2 para pasar: %3</translation>
     </message>
     <message>
         <source>After %1, checks have until %2 to pass; heartbeats continue: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Después de %1, las comprobaciones tienen hasta las %2 para pasar; los latidos siguen: %3</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), the next failing check would take the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo informar: después de %1 (no realizado), la siguiente comprobación fallida daría el paso siguiente: %2</translation>
     </message>
     <message>
         <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
@@ -1258,7 +1503,7 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>After %1, the next failing check takes the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Después de %1, la siguiente comprobación fallida da el paso siguiente: %2</translation>
     </message>
 </context>
 <context>
@@ -1435,19 +1680,19 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>Disks synced in %1 s before the board&apos;s reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Discos sincronizados en %1 s antes del reinicio por la placa</translation>
     </message>
     <message>
         <source>Disks still syncing after %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>Los discos siguen sincronizándose después de %1 s</translation>
     </message>
     <message>
         <source>The reboot&apos;s intent record could not be removed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo eliminar el registro de intención del reinicio: %1</translation>
     </message>
     <message>
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvelle Monitor reinició este equipo de forma ordenada a las %1: %2</translation>
     </message>
 </context>
 <context>

@@ -307,7 +307,7 @@
     </message>
     <message>
         <source>Recovery: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Récupération : %1</translation>
     </message>
 </context>
 <context>
@@ -710,52 +710,19 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     </message>
     <message>
         <source>The system is shutting down: the board&apos;s period is %1 min until it is up again</source>
-        <translation type="unfinished"></translation>
+        <translation>Le système s&apos;arrête : la période de la carte est de %1 min jusqu&apos;à ce qu&apos;il soit de nouveau en marche</translation>
     </message>
     <message>
         <source>The shutdown was called off: the board&apos;s period is %1 min again</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;arrêt a été annulé : la période de la carte est de nouveau de %1 min</translation>
+    </message>
+    <message>
+        <source>The board moved from %1 to %2</source>
+        <translation>La carte est passée de %1 à %2</translation>
     </message>
 </context>
 <context>
     <name>MonitorCtl</name>
-    <message>
-        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
-
-Commands:
-  status [--json]          the link state, as the status line shows it
-  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
-  period N                 the watchdog period, 1 to 9 minutes
-  pulse 3|4 reset|power    sets a channel and releases it after the width
-  set 3|4, release 3|4     sets or releases a channel
-  test 1|2                 the board&apos;s self test: 1 reset, 2 power
-  pause, resume            pauses or resumes the board&apos;s timer
-  firmware                 the board&apos;s firmware version
-  reload                   the owner reads its settings again
-
-Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
-check: the codes above, and 3 for a usage error.</source>
-        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation>Affiche l&apos;état du programme qui alimente la carte chien de garde Tarvelle, ou lui envoie une commande.
-
-Commandes:
-  status [--json]          l&apos;état de la liaison, comme la ligne d&apos;état l&apos;affiche
-  check                    vérification de supervision : 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
-  period N                 la période du chien de garde, 1 à 9 minutes
-  pulse 3|4 reset|power    active un canal et le relâche après la durée
-  set 3|4, release 3|4     active ou relâche un canal
-  test 1|2                 l&apos;autotest de la carte : 1 reset, 2 power
-  pause, resume            met en pause ou reprend la minuterie de la carte
-  firmware                 la version du micrologiciel de la carte
-  reload                   le propriétaire relit ses réglages
-
-Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 aucun propriétaire ne répond ;
-check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
-    </message>
     <message>
         <source>status: every field, as JSON.</source>
         <translation>status : tous les champs, en JSON.</translation>
@@ -866,11 +833,78 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>; the board reset this computer at %1</source>
-        <translation type="unfinished"></translation>
+        <translation> ; la carte a réinitialisé cet ordinateur à %1</translation>
     </message>
     <message>
         <source>; Tarvelle Monitor rebooted this computer in order at %1</source>
-        <translation type="unfinished"></translation>
+        <translation> ; Tarvelle Monitor a redémarré cet ordinateur en bon ordre à %1</translation>
+    </message>
+    <message>
+        <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
+
+Commands:
+  status [--json]          the link state, as the status line shows it
+  check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
+  period N                 the watchdog period, 1 to 9 minutes
+  pulse 3|4 reset|power    sets a channel and releases it after the width
+  set 3|4, release 3|4     sets or releases a channel
+  test 1|2                 the board&apos;s self test: 1 reset, 2 power
+  pause, resume            pauses or resumes the board&apos;s timer
+  firmware                 the board&apos;s firmware version
+  reload                   the owner reads its settings again
+  app kick NAME [--note TEXT]           an application says it is alive
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 the applications and their deadlines
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           runs COMMAND, kicking while it runs; passes its
+                           exit status on and fails NAME on a non-zero one
+  doctor [PORT] [--json]   what stands between the program and the board, with
+                           the fixes: 0 nothing, 1 a warning, 2 critical
+  pin [PORT] [--yes]       (root) a udev rule for the board: ModemManager leaves
+                           it alone, /dev/tarvelle-board names it; --remove
+
+Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
+check: the codes above, and 3 for a usage error.</source>
+        <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
+        <translation>Affiche l&apos;état du programme qui alimente la carte chien de garde Tarvelle, ou lui envoie une commande.
+
+Commandes:
+  status [--json]          l&apos;état de la liaison, comme la ligne d&apos;état l&apos;affiche
+  check                    vérification de supervision : 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN
+  events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
+  period N                 la période du chien de garde, 1 à 9 minutes
+  pulse 3|4 reset|power    active un canal et le relâche après la durée
+  set 3|4, release 3|4     active ou relâche un canal
+  test 1|2                 l&apos;autotest de la carte : 1 reset, 2 power
+  pause, resume            met en pause ou reprend la minuterie de la carte
+  firmware                 la version du micrologiciel de la carte
+  reload                   le propriétaire relit ses réglages
+  app kick NAME [--note TEXT]           une application signale qu&apos;elle est en vie
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 les applications et leurs échéances
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           lance COMMAND en envoyant des kicks pendant son exécution ;
+                           transmet son code de sortie et fait échouer NAME s&apos;il n&apos;est pas nul
+  doctor [PORT] [--json]   ce qui se trouve entre le programme et la carte, avec
+                           les remèdes : 0 rien, 1 un avertissement, 2 critique
+  pin [PORT] [--yes]       (root) une règle udev pour la carte : ModemManager la laisse
+                           tranquille, /dev/tarvelle-board la nomme ; --remove
+
+Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 aucun propriétaire ne répond ;
+check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
+    </message>
+    <message>
+        <source>app kick: a short note, e.g. what was done.</source>
+        <translation>app kick : une courte note, p. ex. ce qui a été fait.</translation>
+    </message>
+    <message>
+        <source>app exec: what a miss does, report (default) or withhold.</source>
+        <translation>app exec : ce que fait une échéance manquée, report (par défaut) ou withhold.</translation>
     </message>
 </context>
 <context>
@@ -1055,38 +1089,42 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>%1=%2 is not a whole number from %3 to %4; using %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 n&apos;est pas un nombre entier de %3 à %4 ; %5 s&apos;applique</translation>
     </message>
     <message>
         <source>%1=%2 is not 0, 3 or 4 (the channels a peripheral may be wired to); no power-cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>%1=%2 n&apos;est pas 0, 3 ou 4 (les canaux auxquels un périphérique peut être câblé) ; pas de coupure d&apos;alimentation</translation>
     </message>
     <message>
         <source>%1=%2 is not a yes/no value (yes/no, on/off, true/false, 1/0); using %3</source>
-        <translation type="unfinished">%1=%2 n&apos;est pas une valeur oui/non (yes/no, on/off, true/false, 1/0) ; %3 s&apos;applique%4 {1=?} {2 ?} {1/0)?} {3?}</translation>
+        <translation>%1=%2 n&apos;est pas une valeur oui/non (yes/no, on/off, true/false, 1/0) ; %3 s&apos;applique</translation>
+    </message>
+    <message>
+        <source>Apps: %1</source>
+        <translation>Apps : %1</translation>
     </message>
 </context>
 <context>
     <name>OrderlyReboot</name>
     <message>
         <source>the intent record could not be written (%1): nothing was asked, since the next start could not count the reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement d&apos;intention n&apos;a pas pu être écrit (%1) : rien n&apos;a été demandé, car le prochain démarrage ne pourrait pas compter le redémarrage</translation>
     </message>
     <message>
         <source>Orderly reboot: intent recorded; the board&apos;s period goes to %1 min first</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage en bon ordre : intention enregistrée ; la période de la carte passe d&apos;abord à %1 min</translation>
     </message>
     <message>
         <source>Orderly reboot: the board did not take the %1 min period; the reboot is asked all the same</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage en bon ordre : la carte n&apos;a pas pris la période de %1 min ; le redémarrage est demandé malgré tout</translation>
     </message>
     <message>
         <source>the system accepted the reboot; if it hangs, the board resets the computer %1 min after the last heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>le système a accepté le redémarrage ; s&apos;il se bloque, la carte réinitialise l&apos;ordinateur %1 min après le dernier battement</translation>
     </message>
     <message>
         <source>the system refused the reboot (%1); the board has its period again</source>
-        <translation type="unfinished"></translation>
+        <translation>le système a refusé le redémarrage (%1) ; la carte a de nouveau sa période</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1140,213 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>the service stopped</source>
         <translation>le service s&apos;est arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>PortDoctor</name>
+    <message>
+        <source>No port is chosen</source>
+        <translation>Aucun port n&apos;est choisi</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor PORT, then sudo tarvelle-monitorctl pin PORT (or Port= in %1)</source>
+        <translation>Indiquez le port de la carte : tarvelle-monitorctl doctor PORT, puis sudo tarvelle-monitorctl pin PORT (ou Port= dans %1)</translation>
+    </message>
+    <message>
+        <source>%1 is not there</source>
+        <translation>%1 n&apos;est pas là</translation>
+    </message>
+    <message>
+        <source>Plug the board in; no serial device has a name in %1</source>
+        <translation>Branchez la carte ; aucun périphérique série n&apos;a de nom dans %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in, or choose one of: %1</source>
+        <translation>Branchez la carte, ou choisissez l&apos;un de : %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is no USB device%3</source>
+        <translation>%1 (%2) n&apos;est pas un périphérique USB%3</translation>
+    </message>
+    <message>
+        <source>, driver %1</source>
+        <translation>, pilote %1</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (ls -l %1)</source>
+        <translation>La carte est un périphérique USB : choisissez son port (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>USB %1</source>
+        <translation>USB %1</translation>
+    </message>
+    <message>
+        <source>no serial number</source>
+        <translation>pas de numéro de série</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>numéro de série %1</translation>
+    </message>
+    <message>
+        <source>at %1</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>driver %1</source>
+        <translation>pilote %1</translation>
+    </message>
+    <message>
+        <source>%1 is %2: %3</source>
+        <translation>%1 est %2 : %3</translation>
+    </message>
+    <message>
+        <source>%1 may open it (group %2, mode %3)</source>
+        <translation>%1 peut l&apos;ouvrir (groupe %2, mode %3)</translation>
+    </message>
+    <message>
+        <source>%1 is not in the group %2, which the port belongs to (mode %3)</source>
+        <translation>%1 n&apos;est pas dans le groupe %2, auquel appartient le port (mode %3)</translation>
+    </message>
+    <message>
+        <source>sudo usermod -aG %1 %2, then log in again</source>
+        <translation>sudo usermod -aG %1 %2, puis reconnectez-vous</translation>
+    </message>
+    <message>
+        <source>The service&apos;s device policy admits ttyS, ttyACM and ttyUSB only, not %1</source>
+        <translation>La politique de périphériques du service n&apos;admet que ttyS, ttyACM et ttyUSB, pas %1</translation>
+    </message>
+    <message>
+        <source>systemctl edit tarvelle-monitord: a DeviceAllow= line for its driver</source>
+        <translation>systemctl edit tarvelle-monitord : une ligne DeviceAllow= pour son pilote</translation>
+    </message>
+    <message>
+        <source>The service joins the group %1 only; the port belongs to %2</source>
+        <translation>Le service ne rejoint que le groupe %1 ; le port appartient à %2</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin, whose rule gives the port the group %1</source>
+        <translation>sudo tarvelle-monitorctl pin, dont la règle donne au port le groupe %1</translation>
+    </message>
+    <message>
+        <source>No system bus here: ModemManager was not asked</source>
+        <translation>Pas de bus système ici : ModemManager n&apos;a pas été interrogé</translation>
+    </message>
+    <message>
+        <source>ModemManager is not running</source>
+        <translation>ModemManager ne tourne pas</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and ignores this device</source>
+        <translation>ModemManager tourne et ignore ce périphérique</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and does not ignore this device: it probes a new serial port with AT commands and holds it for about 10 s</source>
+        <translation>ModemManager tourne et n&apos;ignore pas ce périphérique : il sonde tout nouveau port série avec des commandes AT et le retient environ 10 s</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin (a udev rule with ID_MM_DEVICE_IGNORE=1)</source>
+        <translation>sudo tarvelle-monitorctl pin (une règle udev avec ID_MM_DEVICE_IGNORE=1)</translation>
+    </message>
+    <message>
+        <source>The kernel log is not readable here (%1): brltty&apos;s claims not looked for</source>
+        <translation>Le journal du noyau n&apos;est pas lisible ici (%1) : les prises de brltty n&apos;ont pas été recherchées</translation>
+    </message>
+    <message>
+        <source>brltty claimed a USB serial adapter (kernel log: %1)</source>
+        <translation>brltty a pris un adaptateur série USB (journal du noyau : %1)</translation>
+    </message>
+    <message>
+        <source>sudo apt purge brltty, or sudo systemctl mask brltty-udev.service, then plug the board in again</source>
+        <translation>sudo apt purge brltty, ou sudo systemctl mask brltty-udev.service, puis rebranchez la carte</translation>
+    </message>
+    <message>
+        <source>%1 stable names lead to %2: %3</source>
+        <translation>%1 noms stables mènent à %2 : %3</translation>
+    </message>
+    <message>
+        <source>Keep one name in Port=, or sudo tarvelle-monitorctl pin for a name of its own</source>
+        <translation>Gardez un seul nom dans Port=, ou sudo tarvelle-monitorctl pin pour un nom à elle</translation>
+    </message>
+    <message>
+        <source>%1 is an adapter like %2 (USB %3) without a serial number: both go by one by-id name, which leads to whichever came last</source>
+        <translation>%1 est un adaptateur comme %2 (USB %3) sans numéro de série : les deux portent un même nom by-id, qui mène au dernier branché</translation>
+    </message>
+    <message>
+        <source>sudo tarvelle-monitorctl pin %1, whose rule names the board by its place on the bus (%2)</source>
+        <translation>sudo tarvelle-monitorctl pin %1, dont la règle nomme la carte par sa place sur le bus (%2)</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor feeds the board</source>
+        <translation>Aucun Tarvelle Monitor n&apos;alimente la carte</translation>
+    </message>
+    <message>
+        <source>sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor</source>
+        <translation>sudo systemctl enable --now tarvelle-monitord, ou démarrez tarvelle-monitor</translation>
+    </message>
+    <message>
+        <source>The %1 feeds it: %2</source>
+        <translation>Le propriétaire (%1) l&apos;alimente : %2</translation>
+    </message>
+    <message>
+        <source>The %1 feeds %2, not %3</source>
+        <translation>Le propriétaire (%1) alimente %2, pas %3</translation>
+    </message>
+    <message>
+        <source>Point its Port= at %1 (tarvelle-monitorctl pin %1)</source>
+        <translation>Dirigez son Port= vers %1 (tarvelle-monitorctl pin %1)</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2)</source>
+        <translation>%1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>Held by its owner, %1</source>
+        <translation>Tenu par son propriétaire, %1</translation>
+    </message>
+    <message>
+        <source>Held by %1: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Tenu par %1 : tant qu&apos;il tient le port, aucun Tarvelle Monitor ne peut alimenter la carte</translation>
+    </message>
+    <message>
+        <source>Stop %1, or choose the board&apos;s own port</source>
+        <translation>Arrêtez %1, ou choisissez le port propre à la carte</translation>
+    </message>
+    <message>
+        <source>Not asked: the owner refused the firmware query (%1)</source>
+        <translation>Pas interrogée : le propriétaire a refusé la demande de micrologiciel (%1)</translation>
+    </message>
+    <message>
+        <source>Not asked: another program holds the port</source>
+        <translation>Pas interrogée : un autre programme tient le port</translation>
+    </message>
+    <message>
+        <source>The port would not open: %1</source>
+        <translation>Le port n&apos;a pas voulu s&apos;ouvrir : %1</translation>
+    </message>
+    <message>
+        <source>The board answers its owner: firmware %1</source>
+        <translation>La carte répond à son propriétaire : micrologiciel %1</translation>
+    </message>
+    <message>
+        <source>The board answers: firmware %1</source>
+        <translation>La carte répond : micrologiciel %1</translation>
+    </message>
+    <message>
+        <source>Something answers, but told no firmware version</source>
+        <translation>Quelque chose répond, mais n&apos;a donné aucune version de micrologiciel</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (ls -l %1)</source>
+        <translation>Est-ce la carte ? Vérifiez de quel périphérique il s&apos;agit (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>The board is silent: no answer to the firmware query</source>
+        <translation>La carte est muette : aucune réponse à la demande de micrologiciel</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
+        <translation>Vérifiez le câble et que ce port est bien celui de la carte (ls -l %1)</translation>
     </message>
 </context>
 <context>
@@ -1130,7 +1375,7 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Coupure d&apos;alimentation : canal %1 relâché après %2</translation>
     </message>
     <message>
         <source>Repair command %1 %2</source>
@@ -1138,19 +1383,19 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>Orderly reboot: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage en bon ordre : %1</translation>
     </message>
     <message>
         <source>Report only: would reapply %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : réappliquerait %1 : %2</translation>
     </message>
     <message>
         <source>Report only: would reapply the network, but %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : réappliquerait le réseau, mais %1</translation>
     </message>
     <message>
         <source>Network reapply: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Réapplication du réseau : %1</translation>
     </message>
     <message>
         <source>Checks fail (%1): running the repair command %2 (time limit %3)</source>
@@ -1158,71 +1403,71 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>Checks fail (%1): reapplying the connection of the default route</source>
-        <translation type="unfinished"></translation>
+        <translation>Les vérifications échouent (%1) : réapplication de la connexion de la route par défaut</translation>
     </message>
     <message>
         <source>Checks fail (%1): power-cycling channel %2: set, held %3, released, then %4 to come back</source>
-        <translation type="unfinished"></translation>
+        <translation>Les vérifications échouent (%1) : coupure d&apos;alimentation du canal %2 : activé, tenu %3, relâché, puis %4 pour revenir</translation>
     </message>
     <message>
         <source>Checks fail (%1): rebooting in order%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Les vérifications échouent (%1) : redémarrage en bon ordre%2</translation>
     </message>
     <message>
         <source>Report only: would run the repair command %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : lancerait la commande de réparation %1 : %2</translation>
     </message>
     <message>
         <source>Report only: would power-cycle channel %1 (held %2): %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : couperait l&apos;alimentation du canal %1 (tenu %2) : %3</translation>
     </message>
     <message>
         <source>Report only: would reboot in order, the board&apos;s period at %1 min first: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : redémarrerait en bon ordre, la période de la carte d&apos;abord à %1 min : %2</translation>
     </message>
     <message>
         <source>%1 did not help</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a pas aidé</translation>
     </message>
     <message>
         <source>%1 failed</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a échoué</translation>
     </message>
     <message>
         <source>%1; checks have until %2 to pass</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; les vérifications ont jusqu&apos;à %2 pour réussir</translation>
     </message>
     <message>
         <source>Recovered by %1 at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Rétabli par %1 à %2</translation>
     </message>
     <message>
         <source>the repair command</source>
-        <translation type="unfinished"></translation>
+        <translation>la commande de réparation</translation>
     </message>
     <message>
         <source>network reapply</source>
-        <translation type="unfinished"></translation>
+        <translation>la réapplication du réseau</translation>
     </message>
     <message>
         <source>network reapply of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>la réapplication du réseau de %1</translation>
     </message>
     <message>
         <source>power-cycling channel %1</source>
-        <translation type="unfinished"></translation>
+        <translation>la coupure d&apos;alimentation du canal %1</translation>
     </message>
     <message>
         <source>the orderly reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>le redémarrage en bon ordre</translation>
     </message>
     <message>
         <source>withholding heartbeats</source>
-        <translation type="unfinished"></translation>
+        <translation>la retenue des battements</translation>
     </message>
     <message>
         <source>Report only: finding what %1 would do: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : recherche de ce que ferait %1 : %2</translation>
     </message>
     <message>
         <source>Running the repair command; heartbeats continue until it ends: %1</source>
@@ -1230,27 +1475,27 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>Reapplying the network connection; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Réapplication de la connexion réseau ; les battements continuent : %1</translation>
     </message>
     <message>
         <source>Power-cycling channel %1; heartbeats continue: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Coupure d&apos;alimentation du canal %1 ; les battements continuent : %2</translation>
     </message>
     <message>
         <source>Rebooting in order; heartbeats continue: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage en bon ordre ; les battements continuent : %1</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), checks have until %2 to pass: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : après %1 (non effectué), les vérifications ont jusqu&apos;à %2 pour réussir : %3</translation>
     </message>
     <message>
         <source>After %1, checks have until %2 to pass; heartbeats continue: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Après %1, les vérifications ont jusqu&apos;à %2 pour réussir ; les battements continuent : %3</translation>
     </message>
     <message>
         <source>Report only: after %1 (not taken), the next failing check would take the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler seulement : après %1 (non effectué), la prochaine vérification en échec passerait à l&apos;étape suivante : %2</translation>
     </message>
     <message>
         <source>Repair command ended (%1); heartbeats continue until the next check: %2</source>
@@ -1258,7 +1503,7 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>After %1, the next failing check takes the next step: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Après %1, la prochaine vérification en échec passe à l&apos;étape suivante : %2</translation>
     </message>
 </context>
 <context>
@@ -1435,19 +1680,19 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
     <message>
         <source>Disks synced in %1 s before the board&apos;s reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Disques synchronisés en %1 s avant la réinitialisation par la carte</translation>
     </message>
     <message>
         <source>Disks still syncing after %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>Disques encore en synchronisation après %1 s</translation>
     </message>
     <message>
         <source>The reboot&apos;s intent record could not be removed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;enregistrement d&apos;intention du redémarrage n&apos;a pas pu être supprimé : %1</translation>
     </message>
     <message>
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvelle Monitor a redémarré cet ordinateur en bon ordre à %1 : %2</translation>
     </message>
 </context>
 <context>
