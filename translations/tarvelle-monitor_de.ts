@@ -80,6 +80,161 @@
     </message>
 </context>
 <context>
+    <name>Check</name>
+    <message>
+        <source>no result within %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the previous run is still under way</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> for %1 of %2 runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> since %1</source>
+        <translation type="unfinished"> seit %1</translation>
+    </message>
+</context>
+<context>
+    <name>CheckConfig</name>
+    <message>
+        <source>check %1: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is not 1 to 40 letters, digits, - or _</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name ping is the Ping_mode keys&apos; check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is required (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not one of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 checks are not available on this system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not withhold or report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>withhold is refused for a %1 check: a reset cures neither a full disk nor heat, and one that halts or resets a remote machine strands it; use Action=report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is more than Runs=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1= is not a key of a %2 check</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckKeys</name>
+    <message>
+        <source>is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number from %2 to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number from %2 to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not yes or no</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChecksView</name>
+    <message>
+        <source>Test once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandCheck</name>
+    <message>
+        <source>is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an absolute path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>could not be started: %1</source>
+        <translation type="unfinished">konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>ran past its %1 s limit and was killed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crashed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exit 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exit 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exit %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Show this help.</source>
@@ -193,6 +348,52 @@
     <message>
         <source>no port is chosen</source>
         <translation>kein Port ist gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>DiskCheck</name>
+    <message>
+        <source>&quot;%1&quot; is not an absolute path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has no size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 % free (%3 MiB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, under %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; %1 % of inodes free</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DnsCheck</name>
+    <message>
+        <source>&quot;%1&quot; is an address, not a name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not resolve: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 resolved in %2 ms, over %3 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2 (%3 ms)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -326,10 +527,68 @@
     </message>
 </context>
 <context>
+    <name>FileCheck</name>
+    <message>
+        <source>&quot;%1&quot; is not an absolute path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 modified %2 s ago, over %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 modified %2 s ago</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HostCheck</name>
     <message>
         <source>%1 ping targets given; only the first %2 are checked</source>
         <translation>%1 Ping-Ziele angegeben; nur die ersten %2 werden geprüft</translation>
+    </message>
+</context>
+<context>
+    <name>HttpCheck</name>
+    <message>
+        <source>&quot;%1&quot; is not an http or https URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a status or a range like 200-399</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no certificate that can be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https is not available in this build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation type="unfinished">keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
+        <source>no HTTP answer: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>returned %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>returned %1 without &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>returned %1 in %2 ms</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -436,6 +695,40 @@
     <message>
         <source>, period %1 min</source>
         <translation>, Periode %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>LinuxPlatform</name>
+    <message>
+        <source>no system bus: %1</source>
+        <translation type="unfinished">kein Systembus: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoadCheck</name>
+    <message>
+        <source>is required: a load check is off until set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is below %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a load average</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>load %1 %2 %3 on %4 cores: %5 per core</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, over %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -669,6 +962,49 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
         <source>Timer</source>
         <translation>Timer</translation>
     </message>
+    <message>
+        <source>%1 runs on its interval only: its owner runs it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MemoryCheck</name>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no MemAvailable in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 % available (%2 MiB)%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, under %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no memory pressure here (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no full avg60 in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pressure %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, over %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>
@@ -719,6 +1055,10 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     <message>
         <source>The board moved from %1 to %2</source>
         <translation>Das Board wechselte von %1 zu %2</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2, %3): %4: %5</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -840,12 +1180,22 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
         <translation>; Tarvelle Monitor hat diesen Computer um %1 geordnet neu gestartet</translation>
     </message>
     <message>
+        <source>app kick: a short note, e.g. what was done.</source>
+        <translation>app kick: eine kurze Notiz, z. B. was getan wurde.</translation>
+    </message>
+    <message>
+        <source>app exec: what a miss does, report (default) or withhold.</source>
+        <translation>app exec: was ein Versäumnis bewirkt, report (Standard) oder withhold.</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
   status [--json]          the link state, as the status line shows it
   check                    monitoring-plugin check: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
+                           3 UNKNOWN; names the failing checks
+  checks [NAME]            each check (or one): kind, action, verdict, since when,
+                           evidence
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -869,42 +1219,23 @@ Commands:
 Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
 check: the codes above, and 3 for a usage error.</source>
         <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
-
-Befehle:
-  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
-  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
-                           3 UNKNOWN
-  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
-  period N                 die Watchdog-Periode, 1 bis 9 Minuten
-  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
-  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
-  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
-  pause, resume            hält den Timer des Boards an oder setzt ihn fort
-  firmware                 die Firmware-Version des Boards
-  reload                   der Besitzer liest seine Einstellungen neu
-  app kick NAME [--note TEXT]           eine Anwendung meldet, dass sie lebt
-  app register NAME TIMEOUT [report|withhold]
-  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
-  app list                 die Anwendungen und ihre Fristen
-  app exec NAME [--timeout S] [--action A] -- COMMAND...
-                           führt COMMAND aus und kickt, solange es läuft; gibt seinen
-                           Exit-Status weiter und lässt NAME bei einem anderen als 0 fehlschlagen
-  doctor [PORT] [--json]   was zwischen dem Programm und dem Board steht, mit
-                           den Abhilfen: 0 nichts, 1 eine Warnung, 2 kritisch
-  pin [PORT] [--yes]       (root) eine udev-Regel für das Board: ModemManager lässt
-                           es in Ruhe, /dev/tarvelle-board benennt es; --remove
-
-Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
-check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>app kick: a short note, e.g. what was done.</source>
-        <translation>app kick: eine kurze Notiz, z. B. was getan wurde.</translation>
+        <source>; failing: </source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>app exec: what a miss does, report (default) or withhold.</source>
-        <translation>app exec: was ein Versäumnis bewirkt, report (Standard) oder withhold.</translation>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1143,6 +1474,13 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
 </context>
 <context>
+    <name>PingCheck</name>
+    <message>
+        <source>run by the heartbeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PortDoctor</name>
     <message>
         <source>No port is chosen</source>
@@ -1361,6 +1699,45 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
 </context>
 <context>
+    <name>ProcessCheck</name>
+    <message>
+        <source>give either Pid_file= or Executable=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no process id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>process %1 is gone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>process %1 is a zombie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>process %1 is alive (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 runs as process %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is only a zombie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no process of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProtectionNotifier</name>
     <message>
         <source>Protection lost</source>
@@ -1544,6 +1921,10 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
         <source>Not sent: no program answers for the board</source>
         <translation>Nicht gesendet: kein Programm antwortet für das Board</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepairCommand</name>
@@ -1726,6 +2107,17 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
 </context>
 <context>
+    <name>ServiceHandover</name>
+    <message>
+        <source>Waiting for the system service, which feeds the board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the system service, which feeds the board on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StopAction</name>
     <message>
         <source>the system is shutting down</source>
@@ -1753,6 +2145,52 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>no system bus: %1</source>
         <translation>kein Systembus: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TemperatureCheck</name>
+    <message>
+        <source>&quot;%1&quot; is not a hwmon input or thermal zone under /sys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no thermal zone here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 °C at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, over %1 °C</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnitCheck</name>
+    <message>
+        <source>&quot;%1&quot; is not a unit&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no service manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1788,6 +2226,18 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>Tarvelle Monitor stopped in order</source>
         <translation>Tarvelle Monitor geordnet beendet</translation>
+    </message>
+    <message>
+        <source>Remove this user&apos;s start of the tray program at log-on when it starts the one in this program&apos;s folder (uninstalling).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start at log-on checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control endpoint not served, the tray programs cannot reach the service: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
