@@ -36,6 +36,8 @@ public:
     std::function<NetworkReapply *(QObject *parent)> networkReapply;
     std::function<SystemReboot *(QObject *parent)> systemReboot;
     std::function<void()> sync = [] {};
+    // The kinds of check this system cannot run; empty: the system's own.
+    std::function<QStringList()> unavailableKinds;
     // Empty: the machine's.
     std::function<UsbIdentity(const QString &port)> identity;
     std::function<QString(const UsbIdentity &identity)> portOfIdentity;
@@ -106,7 +108,10 @@ public:
         if (sync)
             sync();
     }
-    QStringList unavailableCheckKinds() const override { return base().unavailableCheckKinds(); }
+    QStringList unavailableCheckKinds() const override
+    {
+        return unavailableKinds ? unavailableKinds() : base().unavailableCheckKinds();
+    }
     bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override
     {
         return base().diskSpace(path, space, error);

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -274,6 +275,8 @@ void TestChecks::configGroups()
     QFETCH(QVariantMap, keys);
     QFETCH(QString, problem);
     TestPlatform platform;
+    // What the settings say, whatever this system can run.
+    platform.unavailableKinds = [] { return QStringList(); };
     CheckConfig::Spec spec;
     QStringList problems;
     const bool usable = CheckConfig::parse(name, keys, &platform, &spec, &problems);
@@ -313,6 +316,8 @@ void TestChecks::settingsReadGroupsWithOverlay()
     MonitorSettings settings(file);
     settings.setOverlay(overlay);
     TestPlatform platform;
+    // What the settings say, whatever this system can run.
+    platform.unavailableKinds = [] { return QStringList(); };
     QStringList problems;
     const QVector<CheckConfig::Spec> specs = settings.checks(&platform, &problems);
     QCOMPARE(specs.size(), 2);
@@ -347,8 +352,25 @@ void TestChecks::documentedExamplesAreUsable()
         file.write(ini.toUtf8());
         file.close();
         TestPlatform platform;
+        // What the settings say, whatever this system can run.
+        platform.unavailableKinds = [] { return QStringList(); };
         QStringList problems;
         const QVector<CheckConfig::Spec> specs = MonitorSettings(path).checks(&platform, &problems);
+        // A build without TLS (the Windows one) refuses https plainly: the
+        // example is still one of its kind.
+        const auto withoutTls =
+            std::remove_if(problems.begin(), problems.end(), [](const QString &problem) {
+                return problem.endsWith(QLatin1String("is not available in this build"));
+            });
+        if (withoutTls != problems.end()) {
+            problems.erase(withoutTls, problems.end());
+            QVERIFY2(problems.isEmpty(), qPrintable(ini + problems.join(QLatin1Char('\n'))));
+            kinds << QRegularExpression(QStringLiteral("^Kind=(\\w+)"),
+                                        QRegularExpression::MultilineOption)
+                         .match(ini)
+                         .captured(1);
+            continue;
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(ini + problems.join(QLatin1Char('\n'))));
         QVERIFY2(!specs.isEmpty(), qPrintable(ini));
         for (const CheckConfig::Spec &spec : specs)
