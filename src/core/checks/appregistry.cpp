@@ -243,11 +243,9 @@ AppRegistry::Outcome AppRegistry::registerApp(const Caller &caller, const QStrin
 AppRegistry::Outcome AppRegistry::unregisterApp(const Caller &caller, const QString &name,
                                                 QString *message)
 {
-    const int index = indexOf(name);
-    if (index < 0 || !watches.at(index).registered) {
-        *message = QStringLiteral("no application %1 is registered").arg(name);
+    const int index = registeredIndex(name, message);
+    if (index < 0)
         return Outcome::Refused;
-    }
     AppWatch &app = watches[index];
     if (!mayTouch(caller, app, message))
         return Outcome::NotPermitted;
@@ -267,14 +265,21 @@ AppRegistry::Outcome AppRegistry::unregisterApp(const Caller &caller, const QStr
     return Outcome::Done;
 }
 
+int AppRegistry::registeredIndex(const QString &name, QString *message) const
+{
+    const int index = indexOf(name);
+    if (index >= 0 && watches.at(index).registered)
+        return index;
+    *message = QStringLiteral("no application %1 is registered").arg(name);
+    return -1;
+}
+
 AppRegistry::Outcome AppRegistry::kick(const Caller &caller, const QString &name,
                                        const QString &note, QString *message)
 {
-    const int index = indexOf(name);
-    if (index < 0 || !watches.at(index).registered) {
-        *message = QStringLiteral("no application %1 is registered").arg(name);
+    const int index = registeredIndex(name, message);
+    if (index < 0)
         return Outcome::Refused;
-    }
     AppWatch &app = watches[index];
     if (!mayTouch(caller, app, message))
         return Outcome::NotPermitted;
@@ -294,11 +299,9 @@ AppRegistry::Outcome AppRegistry::kick(const Caller &caller, const QString &name
 AppRegistry::Outcome AppRegistry::extend(const Caller &caller, const QString &name, int seconds,
                                          QString *message)
 {
-    const int index = indexOf(name);
-    if (index < 0 || !watches.at(index).registered) {
-        *message = QStringLiteral("no application %1 is registered").arg(name);
+    const int index = registeredIndex(name, message);
+    if (index < 0)
         return Outcome::Refused;
-    }
     if (seconds < 1 || seconds > maxTimeoutS) {
         *message = QStringLiteral("an extension runs from 1 to %1 s").arg(maxTimeoutS);
         return Outcome::Invalid;
@@ -320,11 +323,9 @@ AppRegistry::Outcome AppRegistry::extend(const Caller &caller, const QString &na
 AppRegistry::Outcome AppRegistry::fail(const Caller &caller, const QString &name,
                                        const QString &reason, QString *message)
 {
-    const int index = indexOf(name);
-    if (index < 0 || !watches.at(index).registered) {
-        *message = QStringLiteral("no application %1 is registered").arg(name);
+    const int index = registeredIndex(name, message);
+    if (index < 0)
         return Outcome::Refused;
-    }
     AppWatch &app = watches[index];
     if (!mayTouch(caller, app, message))
         return Outcome::NotPermitted;

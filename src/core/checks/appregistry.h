@@ -142,6 +142,8 @@ signals:
 
 private:
     int indexOf(const QString &name) const;
+    // A registered application's index; -1, with the refusal's text, where none is.
+    int registeredIndex(const QString &name, QString *message) const;
     bool mayTouch(const Caller &caller, const AppWatch &app, QString *message) const;
     qint64 nowMs() const { return clock.elapsed(); }
     QString clockText() const;
