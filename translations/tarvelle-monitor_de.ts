@@ -83,155 +83,155 @@
     <name>Check</name>
     <message>
         <source>no result within %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Ergebnis innerhalb von %1 s</translation>
     </message>
     <message>
         <source>the previous run is still under way</source>
-        <translation type="unfinished"></translation>
+        <translation>der vorige Lauf ist noch im Gange</translation>
     </message>
     <message>
         <source> for %1 of %2 runs</source>
-        <translation type="unfinished"></translation>
+        <translation> in %1 von %2 Läufen</translation>
     </message>
     <message>
         <source> since %1</source>
-        <translation type="unfinished"> seit %1</translation>
+        <translation> seit %1</translation>
     </message>
 </context>
 <context>
     <name>CheckConfig</name>
     <message>
         <source>check %1: </source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung %1: </translation>
     </message>
     <message>
         <source>the name &quot;%1&quot; is not 1 to 40 letters, digits, - or _</source>
-        <translation type="unfinished"></translation>
+        <translation>der Name „%1“ besteht nicht aus 1 bis 40 Buchstaben, Ziffern, - oder _</translation>
     </message>
     <message>
         <source>the name ping is the Ping_mode keys&apos; check</source>
-        <translation type="unfinished"></translation>
+        <translation>der Name ping ist die Prüfung der Ping_mode-Schlüssel</translation>
     </message>
     <message>
         <source>is required (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>ist erforderlich (%1)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not one of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keiner der Werte %2</translation>
     </message>
     <message>
         <source>%1 checks are not available on this system</source>
-        <translation type="unfinished"></translation>
+        <translation>%1-Prüfungen sind auf diesem System nicht verfügbar</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not withhold or report</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist weder withhold noch report</translation>
     </message>
     <message>
         <source>withhold is refused for a %1 check: a reset cures neither a full disk nor heat, and one that halts or resets a remote machine strands it; use Action=report</source>
-        <translation type="unfinished"></translation>
+        <translation>withhold wird für eine %1-Prüfung abgelehnt: ein Reset behebt weder einen vollen Datenträger noch Hitze, und einer, der eine entfernte Maschine anhält oder zurücksetzt, lässt sie unerreichbar zurück; Action=report verwenden</translation>
     </message>
     <message>
         <source>%1 is more than Runs=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist mehr als Runs=%2</translation>
     </message>
     <message>
         <source>%1= is not a key of a %2 check</source>
-        <translation type="unfinished"></translation>
+        <translation>%1= ist kein Schlüssel einer %2-Prüfung</translation>
     </message>
 </context>
 <context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>ist erforderlich</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Zahl von %2 bis %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine ganze Zahl von %2 bis %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist weder yes noch no</translation>
     </message>
 </context>
 <context>
     <name>ChecksView</name>
     <message>
         <source>Test once</source>
-        <translation type="unfinished"></translation>
+        <translation>Einmal testen</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Art</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktion</translation>
     </message>
     <message>
         <source>Verdict</source>
-        <translation type="unfinished"></translation>
+        <translation>Urteil</translation>
     </message>
     <message>
         <source>Since</source>
-        <translation type="unfinished"></translation>
+        <translation>Seit</translation>
     </message>
     <message>
         <source>Last seen</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt festgestellt</translation>
     </message>
     <message>
         <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es laufen keine Prüfungen. Die Hosts des Ping-Modus sind die Prüfung „ping“; andere Prüfungen werden in den Einstellungen festgelegt, je eine Gruppe [check.&lt;name&gt;].</translation>
     </message>
     <message>
         <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine fehlschlagende Prüfung hält Herzschläge zurück, außer ihre Aktion ist report. Prüfungen werden in den Einstellungen festgelegt, je eine Gruppe [check.&lt;name&gt;].</translation>
     </message>
 </context>
 <context>
     <name>CommandCheck</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>ist erforderlich</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein absoluter Pfad</translation>
     </message>
     <message>
         <source>could not be started: %1</source>
-        <translation type="unfinished">konnte nicht gestartet werden: %1</translation>
+        <translation>konnte nicht gestartet werden: %1</translation>
     </message>
     <message>
         <source>ran past its %1 s limit and was killed</source>
-        <translation type="unfinished"></translation>
+        <translation>lief über sein Limit von %1 s hinaus und wurde abgebrochen</translation>
     </message>
     <message>
         <source>crashed</source>
-        <translation type="unfinished"></translation>
+        <translation>stürzte ab</translation>
     </message>
     <message>
         <source>exit 0</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit 0</translation>
     </message>
     <message>
         <source>exit 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit 1</translation>
     </message>
     <message>
         <source>exit %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit %1</translation>
     </message>
 </context>
 <context>
@@ -354,46 +354,46 @@
     <name>DiskCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein absoluter Pfad</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1 has no size</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat keine Größe</translation>
     </message>
     <message>
         <source>%1: %2 % free (%3 MiB)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 % frei (%3 MiB)</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, unter %1 %</translation>
     </message>
     <message>
         <source>; %1 % of inodes free</source>
-        <translation type="unfinished"></translation>
+        <translation>; %1 % der Inodes frei</translation>
     </message>
 </context>
 <context>
     <name>DnsCheck</name>
     <message>
         <source>&quot;%1&quot; is an address, not a name</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist eine Adresse, kein Name</translation>
     </message>
     <message>
         <source>%1 does not resolve: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht auflösen: %2</translation>
     </message>
     <message>
         <source>%1 resolved in %2 ms, over %3 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in %2 ms aufgelöst, über %3 ms</translation>
     </message>
     <message>
         <source>%1 is %2 (%3 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist %2 (%3 ms)</translation>
     </message>
 </context>
 <context>
@@ -530,19 +530,19 @@
     <name>FileCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein absoluter Pfad</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlt</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago, over %3 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 vor %2 s geändert, über %3 s</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 vor %2 s geändert</translation>
     </message>
 </context>
 <context>
@@ -556,39 +556,39 @@
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine http- oder https-URL</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a status or a range like 200-399</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Status und kein Bereich wie 200-399</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no certificate that can be read</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ enthält kein lesbares Zertifikat</translation>
     </message>
     <message>
         <source>https is not available in this build</source>
-        <translation type="unfinished"></translation>
+        <translation>https ist in diesem Build nicht verfügbar</translation>
     </message>
     <message>
         <source>no answer within %1 s</source>
-        <translation type="unfinished">keine Antwort innerhalb von %1 s</translation>
+        <translation>keine Antwort innerhalb von %1 s</translation>
     </message>
     <message>
         <source>no HTTP answer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>keine HTTP-Antwort: %1</translation>
     </message>
     <message>
         <source>returned %1</source>
-        <translation type="unfinished"></translation>
+        <translation>lieferte %1</translation>
     </message>
     <message>
         <source>returned %1 without &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>lieferte %1 ohne „%2“</translation>
     </message>
     <message>
         <source>returned %1 in %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>lieferte %1 in %2 ms</translation>
     </message>
 </context>
 <context>
@@ -701,34 +701,34 @@
     <name>LinuxPlatform</name>
     <message>
         <source>no system bus: %1</source>
-        <translation type="unfinished">kein Systembus: %1</translation>
+        <translation>kein Systembus: %1</translation>
     </message>
 </context>
 <context>
     <name>LoadCheck</name>
     <message>
         <source>is required: a load check is off until set</source>
-        <translation type="unfinished"></translation>
+        <translation>ist erforderlich: eine load-Prüfung ist aus, bis er gesetzt ist</translation>
     </message>
     <message>
         <source>is below %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ist kleiner als %1</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>%1 is not a load average</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Lastmittel</translation>
     </message>
     <message>
         <source>load %1 %2 %3 on %4 cores: %5 per core</source>
-        <translation type="unfinished"></translation>
+        <translation>Last %1 %2 %3 auf %4 Kernen: %5 je Kern</translation>
     </message>
     <message>
         <source>, over %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, über %1</translation>
     </message>
 </context>
 <context>
@@ -964,46 +964,46 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     </message>
     <message>
         <source>%1 runs on its interval only: its owner runs it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 läuft nur in seinem Abstand: sein Besitzer führt es aus</translation>
     </message>
     <message>
         <source>Checks</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfungen</translation>
     </message>
 </context>
 <context>
     <name>MemoryCheck</name>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>no MemAvailable in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein MemAvailable in %1</translation>
     </message>
     <message>
         <source>%1 % available (%2 MiB)%3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 % verfügbar (%2 MiB)%3</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, unter %1 %</translation>
     </message>
     <message>
         <source>no memory pressure here (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>hier kein Speicherdruck (%1)</translation>
     </message>
     <message>
         <source>no full avg60 in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein full avg60 in %1</translation>
     </message>
     <message>
         <source>pressure %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>Druck %1 %</translation>
     </message>
     <message>
         <source>, over %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, über %1 %</translation>
     </message>
 </context>
 <context>
@@ -1058,7 +1058,7 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     </message>
     <message>
         <source>Check %1 (%2, %3): %4: %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung %1 (%2, %3): %4: %5</translation>
     </message>
 </context>
 <context>
@@ -1219,23 +1219,52 @@ Commands:
 Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
 check: the codes above, and 3 for a usage error.</source>
         <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt den Zustand des Programms, das das Tarvelle-Watchdog-Board versorgt, oder sendet ihm einen Befehl.
+
+Befehle:
+  status [--json]          der Verbindungszustand, wie ihn die Statuszeile zeigt
+  check                    Monitoring-Plugin-Prüfung: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN; nennt die fehlschlagenden Prüfungen
+  checks [NAME]            jede Prüfung (oder eine): Art, Aktion, Urteil, seit wann,
+                           Befund
+  events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
+  period N                 die Watchdog-Periode, 1 bis 9 Minuten
+  pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
+  set 3|4, release 3|4     setzt einen Kanal oder gibt ihn frei
+  test 1|2                 der Selbsttest des Boards: 1 Reset, 2 Power
+  pause, resume            hält den Timer des Boards an oder setzt ihn fort
+  firmware                 die Firmware-Version des Boards
+  reload                   der Besitzer liest seine Einstellungen neu
+  app kick NAME [--note TEXT]           eine Anwendung meldet, dass sie lebt
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 die Anwendungen und ihre Fristen
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           führt COMMAND aus und kickt, solange es läuft; gibt seinen
+                           Exit-Status weiter und lässt NAME bei einem anderen als 0 fehlschlagen
+  doctor [PORT] [--json]   was zwischen dem Programm und dem Board steht, mit
+                           den Abhilfen: 0 nichts, 1 eine Warnung, 2 kritisch
+  pin [PORT] [--yes]       (root) eine udev-Regel für das Board: ModemManager lässt
+                           es in Ruhe, /dev/tarvelle-board benennt es; --remove
+
+Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein Besitzer antwortet;
+check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
         <source>; failing: </source>
-        <translation type="unfinished"></translation>
+        <translation>; fehlschlagend: </translation>
     </message>
     <message>
         <source>no check is called &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Prüfung heißt „%1“</translation>
     </message>
     <message>
         <source>No checks configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Prüfungen eingerichtet</translation>
     </message>
     <message>
         <source>This owner lists no checks (an older version)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Besitzer listet keine Prüfungen auf (eine ältere Version)</translation>
     </message>
 </context>
 <context>
@@ -1477,7 +1506,7 @@ check: the codes above, and 3 for a usage error.</source>
     <name>PingCheck</name>
     <message>
         <source>run by the heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>vom Herzschlag ausgeführt</translation>
     </message>
 </context>
 <context>
@@ -1702,39 +1731,39 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ProcessCheck</name>
     <message>
         <source>give either Pid_file= or Executable=</source>
-        <translation type="unfinished"></translation>
+        <translation>entweder Pid_file= oder Executable= angeben</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlt</translation>
     </message>
     <message>
         <source>%1 holds no process id</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enthält keine Prozess-ID</translation>
     </message>
     <message>
         <source>process %1 is gone</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozess %1 ist weg</translation>
     </message>
     <message>
         <source>process %1 is a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozess %1 ist ein Zombie</translation>
     </message>
     <message>
         <source>process %1 is alive (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozess %1 lebt (%2)</translation>
     </message>
     <message>
         <source>%1 runs as process %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 läuft als Prozess %2</translation>
     </message>
     <message>
         <source>%1 is only a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nur ein Zombie</translation>
     </message>
     <message>
         <source>no process of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Prozess von %1</translation>
     </message>
 </context>
 <context>
@@ -1923,7 +1952,7 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2110,11 +2139,11 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ServiceHandover</name>
     <message>
         <source>Waiting for the system service, which feeds the board</source>
-        <translation type="unfinished"></translation>
+        <translation>Warte auf den Systemdienst, der das Board versorgt</translation>
     </message>
     <message>
         <source>Waiting for the system service, which feeds the board on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Warte auf den Systemdienst, der das Board an %1 versorgt</translation>
     </message>
 </context>
 <context>
@@ -2151,46 +2180,46 @@ check: the codes above, and 3 for a usage error.</source>
     <name>TemperatureCheck</name>
     <message>
         <source>&quot;%1&quot; is not a hwmon input or thermal zone under /sys</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein hwmon-Eingang und keine Thermalzone unter /sys</translation>
     </message>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>ist erforderlich</translation>
     </message>
     <message>
         <source>no thermal zone here</source>
-        <translation type="unfinished"></translation>
+        <translation>hier keine Thermalzone</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>%1 °C at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 °C an %2</translation>
     </message>
     <message>
         <source>, over %1 °C</source>
-        <translation type="unfinished"></translation>
+        <translation>, über %1 °C</translation>
     </message>
 </context>
 <context>
     <name>UnitCheck</name>
     <message>
         <source>&quot;%1&quot; is not a unit&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Unit-Name</translation>
     </message>
     <message>
         <source>no service manager</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Dienstverwalter</translation>
     </message>
     <message>
         <source>%1 is %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist %2</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -2229,15 +2258,15 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>Remove this user&apos;s start of the tray program at log-on when it starts the one in this program&apos;s folder (uninstalling).</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Start des Infobereich-Programms bei der Anmeldung für diesen Benutzer entfernen, wenn er das im Ordner dieses Programms startet (Deinstallation).</translation>
     </message>
     <message>
         <source>Start at log-on checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Start bei der Anmeldung geprüft</translation>
     </message>
     <message>
         <source>Control endpoint not served, the tray programs cannot reach the service: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Steuerzugang nicht bereitgestellt, die Infobereich-Programme erreichen den Dienst nicht: %1</translation>
     </message>
 </context>
 <context>

@@ -83,155 +83,155 @@
     <name>Check</name>
     <message>
         <source>no result within %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>sin resultado en %1 s</translation>
     </message>
     <message>
         <source>the previous run is still under way</source>
-        <translation type="unfinished"></translation>
+        <translation>la ejecución anterior sigue en curso</translation>
     </message>
     <message>
         <source> for %1 of %2 runs</source>
-        <translation type="unfinished"></translation>
+        <translation> en %1 de %2 ejecuciones</translation>
     </message>
     <message>
         <source> since %1</source>
-        <translation type="unfinished"> desde %1</translation>
+        <translation> desde %1</translation>
     </message>
 </context>
 <context>
     <name>CheckConfig</name>
     <message>
         <source>check %1: </source>
-        <translation type="unfinished"></translation>
+        <translation>comprobación %1: </translation>
     </message>
     <message>
         <source>the name &quot;%1&quot; is not 1 to 40 letters, digits, - or _</source>
-        <translation type="unfinished"></translation>
+        <translation>el nombre «%1» no tiene de 1 a 40 letras, cifras, - o _</translation>
     </message>
     <message>
         <source>the name ping is the Ping_mode keys&apos; check</source>
-        <translation type="unfinished"></translation>
+        <translation>el nombre ping es la comprobación de las claves Ping_mode</translation>
     </message>
     <message>
         <source>is required (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>es obligatorio (%1)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not one of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es uno de los valores %2</translation>
     </message>
     <message>
         <source>%1 checks are not available on this system</source>
-        <translation type="unfinished"></translation>
+        <translation>las comprobaciones %1 no están disponibles en este sistema</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not withhold or report</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es withhold ni report</translation>
     </message>
     <message>
         <source>withhold is refused for a %1 check: a reset cures neither a full disk nor heat, and one that halts or resets a remote machine strands it; use Action=report</source>
-        <translation type="unfinished"></translation>
+        <translation>withhold se rechaza para una comprobación %1: un reset no cura ni un disco lleno ni el calor, y uno que detiene o reinicia una máquina remota la deja inaccesible; use Action=report</translation>
     </message>
     <message>
         <source>%1 is more than Runs=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 es mayor que Runs=%2</translation>
     </message>
     <message>
         <source>%1= is not a key of a %2 check</source>
-        <translation type="unfinished"></translation>
+        <translation>%1= no es una clave de una comprobación %2</translation>
     </message>
 </context>
 <context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>es obligatorio</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es un número de %2 a %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es un número entero de %2 a %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es yes ni no</translation>
     </message>
 </context>
 <context>
     <name>ChecksView</name>
     <message>
         <source>Test once</source>
-        <translation type="unfinished"></translation>
+        <translation>Probar una vez</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobación</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Acción</translation>
     </message>
     <message>
         <source>Verdict</source>
-        <translation type="unfinished"></translation>
+        <translation>Veredicto</translation>
     </message>
     <message>
         <source>Since</source>
-        <translation type="unfinished"></translation>
+        <translation>Desde</translation>
     </message>
     <message>
         <source>Last seen</source>
-        <translation type="unfinished"></translation>
+        <translation>Última observación</translation>
     </message>
     <message>
         <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ejecuta ninguna comprobación. Los hosts del modo ping son la comprobación «ping»; las demás comprobaciones se definen en los ajustes, un grupo [check.&lt;name&gt;] cada una.</translation>
     </message>
     <message>
         <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Una comprobación que falla retiene los latidos, salvo que su acción sea report. Las comprobaciones se definen en los ajustes, un grupo [check.&lt;name&gt;] cada una.</translation>
     </message>
 </context>
 <context>
     <name>CommandCheck</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>es obligatorio</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es una ruta absoluta</translation>
     </message>
     <message>
         <source>could not be started: %1</source>
-        <translation type="unfinished">no se pudo iniciar: %1</translation>
+        <translation>no se pudo iniciar: %1</translation>
     </message>
     <message>
         <source>ran past its %1 s limit and was killed</source>
-        <translation type="unfinished"></translation>
+        <translation>superó su límite de %1 s y se le puso fin</translation>
     </message>
     <message>
         <source>crashed</source>
-        <translation type="unfinished"></translation>
+        <translation>falló</translation>
     </message>
     <message>
         <source>exit 0</source>
-        <translation type="unfinished"></translation>
+        <translation>salida 0</translation>
     </message>
     <message>
         <source>exit 1</source>
-        <translation type="unfinished"></translation>
+        <translation>salida 1</translation>
     </message>
     <message>
         <source>exit %1</source>
-        <translation type="unfinished"></translation>
+        <translation>salida %1</translation>
     </message>
 </context>
 <context>
@@ -354,46 +354,46 @@
     <name>DiskCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es una ruta absoluta</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1 has no size</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no tiene tamaño</translation>
     </message>
     <message>
         <source>%1: %2 % free (%3 MiB)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 % libre (%3 MiB)</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, por debajo del %1 %</translation>
     </message>
     <message>
         <source>; %1 % of inodes free</source>
-        <translation type="unfinished"></translation>
+        <translation>; %1 % de los inodos libres</translation>
     </message>
 </context>
 <context>
     <name>DnsCheck</name>
     <message>
         <source>&quot;%1&quot; is an address, not a name</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» es una dirección, no un nombre</translation>
     </message>
     <message>
         <source>%1 does not resolve: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no se resuelve: %2</translation>
     </message>
     <message>
         <source>%1 resolved in %2 ms, over %3 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 resuelto en %2 ms, más de %3 ms</translation>
     </message>
     <message>
         <source>%1 is %2 (%3 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 es %2 (%3 ms)</translation>
     </message>
 </context>
 <context>
@@ -530,19 +530,19 @@
     <name>FileCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es una ruta absoluta</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>falta %1</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago, over %3 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 modificado hace %2 s, más de %3 s</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 modificado hace %2 s</translation>
     </message>
 </context>
 <context>
@@ -556,39 +556,39 @@
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es una URL http o https</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a status or a range like 200-399</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es un estado ni un intervalo como 200-399</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no certificate that can be read</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no contiene ningún certificado legible</translation>
     </message>
     <message>
         <source>https is not available in this build</source>
-        <translation type="unfinished"></translation>
+        <translation>https no está disponible en esta compilación</translation>
     </message>
     <message>
         <source>no answer within %1 s</source>
-        <translation type="unfinished">sin respuesta en %1 s</translation>
+        <translation>sin respuesta en %1 s</translation>
     </message>
     <message>
         <source>no HTTP answer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>sin respuesta HTTP: %1</translation>
     </message>
     <message>
         <source>returned %1</source>
-        <translation type="unfinished"></translation>
+        <translation>devolvió %1</translation>
     </message>
     <message>
         <source>returned %1 without &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>devolvió %1 sin «%2»</translation>
     </message>
     <message>
         <source>returned %1 in %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>devolvió %1 en %2 ms</translation>
     </message>
 </context>
 <context>
@@ -701,34 +701,34 @@
     <name>LinuxPlatform</name>
     <message>
         <source>no system bus: %1</source>
-        <translation type="unfinished">no hay bus del sistema: %1</translation>
+        <translation>sin bus del sistema: %1</translation>
     </message>
 </context>
 <context>
     <name>LoadCheck</name>
     <message>
         <source>is required: a load check is off until set</source>
-        <translation type="unfinished"></translation>
+        <translation>es obligatorio: una comprobación load está desactivada hasta que se defina</translation>
     </message>
     <message>
         <source>is below %1</source>
-        <translation type="unfinished"></translation>
+        <translation>es menor que %1</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede leer %1</translation>
     </message>
     <message>
         <source>%1 is not a load average</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no es una carga media</translation>
     </message>
     <message>
         <source>load %1 %2 %3 on %4 cores: %5 per core</source>
-        <translation type="unfinished"></translation>
+        <translation>carga %1 %2 %3 en %4 núcleos: %5 por núcleo</translation>
     </message>
     <message>
         <source>, over %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, más de %1</translation>
     </message>
 </context>
 <context>
@@ -964,46 +964,46 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     </message>
     <message>
         <source>%1 runs on its interval only: its owner runs it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 solo se ejecuta en su intervalo: la ejecuta su propietario</translation>
     </message>
     <message>
         <source>Checks</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobaciones</translation>
     </message>
 </context>
 <context>
     <name>MemoryCheck</name>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede leer %1</translation>
     </message>
     <message>
         <source>no MemAvailable in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>no hay MemAvailable en %1</translation>
     </message>
     <message>
         <source>%1 % available (%2 MiB)%3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 % disponible (%2 MiB)%3</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, por debajo del %1 %</translation>
     </message>
     <message>
         <source>no memory pressure here (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>aquí no hay presión de memoria (%1)</translation>
     </message>
     <message>
         <source>no full avg60 in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>no hay full avg60 en %1</translation>
     </message>
     <message>
         <source>pressure %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>presión %1 %</translation>
     </message>
     <message>
         <source>, over %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, más del %1 %</translation>
     </message>
 </context>
 <context>
@@ -1058,7 +1058,7 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     </message>
     <message>
         <source>Check %1 (%2, %3): %4: %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobación %1 (%2, %3): %4: %5</translation>
     </message>
 </context>
 <context>
@@ -1219,23 +1219,52 @@ Commands:
 Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
 check: the codes above, and 3 for a usage error.</source>
         <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Muestra el estado del programa que alimenta la placa de vigilancia Tarvelle, o le envía una orden.
+
+Órdenes:
+  status [--json]          el estado del enlace, como lo muestra la línea de estado
+  check                    comprobación de monitorización: 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN; nombra las comprobaciones que fallan
+  checks [NAME]            cada comprobación (o una): tipo, acción, veredicto, desde cuándo,
+                           evidencia
+  events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
+  period N                 el periodo de vigilancia, de 1 a 9 minutos
+  pulse 3|4 reset|power    activa un canal y lo libera tras la duración
+  set 3|4, release 3|4     activa o libera un canal
+  test 1|2                 la autoprueba de la placa: 1 reset, 2 power
+  pause, resume            pausa o reanuda el temporizador de la placa
+  firmware                 la versión del firmware de la placa
+  reload                   el propietario vuelve a leer sus ajustes
+  app kick NAME [--note TEXT]           una aplicación indica que sigue viva
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 las aplicaciones y sus plazos
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           ejecuta COMMAND enviando kicks mientras se ejecuta;
+                           transmite su estado de salida y hace fallar NAME si no es cero
+  doctor [PORT] [--json]   lo que hay entre el programa y la placa, con
+                           las soluciones: 0 nada, 1 un aviso, 2 crítico
+  pin [PORT] [--yes]       (root) una regla udev para la placa: ModemManager la deja
+                           en paz, /dev/tarvelle-board la nombra; --remove
+
+Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún propietario responde;
+check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
         <source>; failing: </source>
-        <translation type="unfinished"></translation>
+        <translation>; fallan: </translation>
     </message>
     <message>
         <source>no check is called &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>ninguna comprobación se llama «%1»</translation>
     </message>
     <message>
         <source>No checks configured</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay comprobaciones configuradas</translation>
     </message>
     <message>
         <source>This owner lists no checks (an older version)</source>
-        <translation type="unfinished"></translation>
+        <translation>Este propietario no enumera comprobaciones (una versión anterior)</translation>
     </message>
 </context>
 <context>
@@ -1477,7 +1506,7 @@ check: the codes above, and 3 for a usage error.</source>
     <name>PingCheck</name>
     <message>
         <source>run by the heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>la ejecuta el latido</translation>
     </message>
 </context>
 <context>
@@ -1702,39 +1731,39 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ProcessCheck</name>
     <message>
         <source>give either Pid_file= or Executable=</source>
-        <translation type="unfinished"></translation>
+        <translation>indique Pid_file= o Executable=</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>falta %1</translation>
     </message>
     <message>
         <source>%1 holds no process id</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no contiene ningún identificador de proceso</translation>
     </message>
     <message>
         <source>process %1 is gone</source>
-        <translation type="unfinished"></translation>
+        <translation>el proceso %1 ha desaparecido</translation>
     </message>
     <message>
         <source>process %1 is a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>el proceso %1 es un zombi</translation>
     </message>
     <message>
         <source>process %1 is alive (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>el proceso %1 está vivo (%2)</translation>
     </message>
     <message>
         <source>%1 runs as process %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 se ejecuta como proceso %2</translation>
     </message>
     <message>
         <source>%1 is only a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 es solo un zombi</translation>
     </message>
     <message>
         <source>no process of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ningún proceso de %1</translation>
     </message>
 </context>
 <context>
@@ -1923,7 +1952,7 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2110,11 +2139,11 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ServiceHandover</name>
     <message>
         <source>Waiting for the system service, which feeds the board</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando al servicio del sistema, que alimenta la placa</translation>
     </message>
     <message>
         <source>Waiting for the system service, which feeds the board on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando al servicio del sistema, que alimenta la placa en %1</translation>
     </message>
 </context>
 <context>
@@ -2151,46 +2180,46 @@ check: the codes above, and 3 for a usage error.</source>
     <name>TemperatureCheck</name>
     <message>
         <source>&quot;%1&quot; is not a hwmon input or thermal zone under /sys</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es una entrada hwmon ni una zona térmica bajo /sys</translation>
     </message>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>es obligatorio</translation>
     </message>
     <message>
         <source>no thermal zone here</source>
-        <translation type="unfinished"></translation>
+        <translation>aquí no hay zona térmica</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede leer %1</translation>
     </message>
     <message>
         <source>%1 °C at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 °C en %2</translation>
     </message>
     <message>
         <source>, over %1 °C</source>
-        <translation type="unfinished"></translation>
+        <translation>, más de %1 °C</translation>
     </message>
 </context>
 <context>
     <name>UnitCheck</name>
     <message>
         <source>&quot;%1&quot; is not a unit&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» no es un nombre de unidad</translation>
     </message>
     <message>
         <source>no service manager</source>
-        <translation type="unfinished"></translation>
+        <translation>no hay administrador de servicios</translation>
     </message>
     <message>
         <source>%1 is %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 está %2</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -2229,15 +2258,15 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>Remove this user&apos;s start of the tray program at log-on when it starts the one in this program&apos;s folder (uninstalling).</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitar el inicio del programa de la bandeja al iniciar sesión de este usuario cuando inicia el de la carpeta de este programa (desinstalación).</translation>
     </message>
     <message>
         <source>Start at log-on checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicio al iniciar sesión comprobado</translation>
     </message>
     <message>
         <source>Control endpoint not served, the tray programs cannot reach the service: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Punto de control no servido, los programas de la bandeja no pueden llegar al servicio: %1</translation>
     </message>
 </context>
 <context>

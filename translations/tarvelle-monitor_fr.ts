@@ -83,155 +83,155 @@
     <name>Check</name>
     <message>
         <source>no result within %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun résultat en %1 s</translation>
     </message>
     <message>
         <source>the previous run is still under way</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;exécution précédente est toujours en cours</translation>
     </message>
     <message>
         <source> for %1 of %2 runs</source>
-        <translation type="unfinished"></translation>
+        <translation> pour %1 des %2 exécutions</translation>
     </message>
     <message>
         <source> since %1</source>
-        <translation type="unfinished"> depuis %1</translation>
+        <translation> depuis %1</translation>
     </message>
 </context>
 <context>
     <name>CheckConfig</name>
     <message>
         <source>check %1: </source>
-        <translation type="unfinished"></translation>
+        <translation>vérification %1 : </translation>
     </message>
     <message>
         <source>the name &quot;%1&quot; is not 1 to 40 letters, digits, - or _</source>
-        <translation type="unfinished"></translation>
+        <translation>le nom « %1 » n&apos;est pas fait de 1 à 40 lettres, chiffres, - ou _</translation>
     </message>
     <message>
         <source>the name ping is the Ping_mode keys&apos; check</source>
-        <translation type="unfinished"></translation>
+        <translation>le nom ping est la vérification des clés Ping_mode</translation>
     </message>
     <message>
         <source>is required (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>est requis (%1)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not one of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas l&apos;une des valeurs %2</translation>
     </message>
     <message>
         <source>%1 checks are not available on this system</source>
-        <translation type="unfinished"></translation>
+        <translation>les vérifications %1 ne sont pas disponibles sur ce système</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not withhold or report</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est ni withhold ni report</translation>
     </message>
     <message>
         <source>withhold is refused for a %1 check: a reset cures neither a full disk nor heat, and one that halts or resets a remote machine strands it; use Action=report</source>
-        <translation type="unfinished"></translation>
+        <translation>withhold est refusé pour une vérification %1 : un reset ne guérit ni un disque plein ni la chaleur, et celui qui arrête ou réinitialise une machine distante la laisse hors d&apos;atteinte ; utilisez Action=report</translation>
     </message>
     <message>
         <source>%1 is more than Runs=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est supérieur à Runs=%2</translation>
     </message>
     <message>
         <source>%1= is not a key of a %2 check</source>
-        <translation type="unfinished"></translation>
+        <translation>%1= n&apos;est pas une clé d&apos;une vérification %2</translation>
     </message>
 </context>
 <context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>est requis</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un nombre de %2 à %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un nombre entier de %2 à %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est ni yes ni no</translation>
     </message>
 </context>
 <context>
     <name>ChecksView</name>
     <message>
         <source>Test once</source>
-        <translation type="unfinished"></translation>
+        <translation>Tester une fois</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Action</translation>
     </message>
     <message>
         <source>Verdict</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdict</translation>
     </message>
     <message>
         <source>Since</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis</translation>
     </message>
     <message>
         <source>Last seen</source>
-        <translation type="unfinished"></translation>
+        <translation>Dernier constat</translation>
     </message>
     <message>
         <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune vérification ne tourne. Les hôtes du mode ping sont la vérification « ping » ; les autres vérifications se définissent dans les réglages, un groupe [check.&lt;name&gt;] chacune.</translation>
     </message>
     <message>
         <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une vérification en échec retient les battements, sauf si son action est report. Les vérifications se définissent dans les réglages, un groupe [check.&lt;name&gt;] chacune.</translation>
     </message>
 </context>
 <context>
     <name>CommandCheck</name>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>est requis</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un chemin absolu</translation>
     </message>
     <message>
         <source>could not be started: %1</source>
-        <translation type="unfinished">n&apos;a pas pu être démarré : %1</translation>
+        <translation>n&apos;a pas pu être démarré : %1</translation>
     </message>
     <message>
         <source>ran past its %1 s limit and was killed</source>
-        <translation type="unfinished"></translation>
+        <translation>a dépassé sa limite de %1 s et a été tué</translation>
     </message>
     <message>
         <source>crashed</source>
-        <translation type="unfinished"></translation>
+        <translation>a planté</translation>
     </message>
     <message>
         <source>exit 0</source>
-        <translation type="unfinished"></translation>
+        <translation>sortie 0</translation>
     </message>
     <message>
         <source>exit 1</source>
-        <translation type="unfinished"></translation>
+        <translation>sortie 1</translation>
     </message>
     <message>
         <source>exit %1</source>
-        <translation type="unfinished"></translation>
+        <translation>sortie %1</translation>
     </message>
 </context>
 <context>
@@ -354,46 +354,46 @@
     <name>DiskCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un chemin absolu</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2</translation>
     </message>
     <message>
         <source>%1 has no size</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a pas de taille</translation>
     </message>
     <message>
         <source>%1: %2 % free (%3 MiB)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2 % libres (%3 Mio)</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, sous %1 %</translation>
     </message>
     <message>
         <source>; %1 % of inodes free</source>
-        <translation type="unfinished"></translation>
+        <translation> ; %1 % des inodes libres</translation>
     </message>
 </context>
 <context>
     <name>DnsCheck</name>
     <message>
         <source>&quot;%1&quot; is an address, not a name</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » est une adresse, pas un nom</translation>
     </message>
     <message>
         <source>%1 does not resolve: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne se résout pas : %2</translation>
     </message>
     <message>
         <source>%1 resolved in %2 ms, over %3 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 résolu en %2 ms, au-delà de %3 ms</translation>
     </message>
     <message>
         <source>%1 is %2 (%3 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est %2 (%3 ms)</translation>
     </message>
 </context>
 <context>
@@ -530,19 +530,19 @@
     <name>FileCheck</name>
     <message>
         <source>&quot;%1&quot; is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un chemin absolu</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est absent</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago, over %3 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 modifié il y a %2 s, au-delà de %3 s</translation>
     </message>
     <message>
         <source>%1 modified %2 s ago</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 modifié il y a %2 s</translation>
     </message>
 </context>
 <context>
@@ -556,39 +556,39 @@
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas une URL http ou https</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a status or a range like 200-399</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est ni un statut ni une plage comme 200-399</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no certificate that can be read</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » ne contient aucun certificat lisible</translation>
     </message>
     <message>
         <source>https is not available in this build</source>
-        <translation type="unfinished"></translation>
+        <translation>https n&apos;est pas disponible dans cette version compilée</translation>
     </message>
     <message>
         <source>no answer within %1 s</source>
-        <translation type="unfinished">pas de réponse en %1 s</translation>
+        <translation>aucune réponse en %1 s</translation>
     </message>
     <message>
         <source>no HTTP answer: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune réponse HTTP : %1</translation>
     </message>
     <message>
         <source>returned %1</source>
-        <translation type="unfinished"></translation>
+        <translation>a renvoyé %1</translation>
     </message>
     <message>
         <source>returned %1 without &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>a renvoyé %1 sans « %2 »</translation>
     </message>
     <message>
         <source>returned %1 in %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>a renvoyé %1 en %2 ms</translation>
     </message>
 </context>
 <context>
@@ -701,34 +701,34 @@
     <name>LinuxPlatform</name>
     <message>
         <source>no system bus: %1</source>
-        <translation type="unfinished">pas de bus système : %1</translation>
+        <translation>pas de bus système : %1</translation>
     </message>
 </context>
 <context>
     <name>LoadCheck</name>
     <message>
         <source>is required: a load check is off until set</source>
-        <translation type="unfinished"></translation>
+        <translation>est requis : une vérification load est inactive tant qu&apos;il n&apos;est pas défini</translation>
     </message>
     <message>
         <source>is below %1</source>
-        <translation type="unfinished"></translation>
+        <translation>est inférieur à %1</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas être lu</translation>
     </message>
     <message>
         <source>%1 is not a load average</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est pas une charge moyenne</translation>
     </message>
     <message>
         <source>load %1 %2 %3 on %4 cores: %5 per core</source>
-        <translation type="unfinished"></translation>
+        <translation>charge %1 %2 %3 sur %4 cœurs : %5 par cœur</translation>
     </message>
     <message>
         <source>, over %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, au-delà de %1</translation>
     </message>
 </context>
 <context>
@@ -964,46 +964,46 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     </message>
     <message>
         <source>%1 runs on its interval only: its owner runs it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne s&apos;exécute qu&apos;à son intervalle : c&apos;est son propriétaire qui l&apos;exécute</translation>
     </message>
     <message>
         <source>Checks</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifications</translation>
     </message>
 </context>
 <context>
     <name>MemoryCheck</name>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas être lu</translation>
     </message>
     <message>
         <source>no MemAvailable in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de MemAvailable dans %1</translation>
     </message>
     <message>
         <source>%1 % available (%2 MiB)%3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 % disponibles (%2 Mio)%3</translation>
     </message>
     <message>
         <source>, under %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, sous %1 %</translation>
     </message>
     <message>
         <source>no memory pressure here (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de pression mémoire ici (%1)</translation>
     </message>
     <message>
         <source>no full avg60 in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de full avg60 dans %1</translation>
     </message>
     <message>
         <source>pressure %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>pression %1 %</translation>
     </message>
     <message>
         <source>, over %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>, au-delà de %1 %</translation>
     </message>
 </context>
 <context>
@@ -1058,7 +1058,7 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     </message>
     <message>
         <source>Check %1 (%2, %3): %4: %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification %1 (%2, %3) : %4 : %5</translation>
     </message>
 </context>
 <context>
@@ -1219,23 +1219,52 @@ Commands:
 Exit status: 0 done, 1 refused or failed, 2 usage error, 3 no owner answers;
 check: the codes above, and 3 for a usage error.</source>
         <extracomment>Keep the command column (up to the 27th character of each line) as it is: the shell&apos;s completion reads the commands from it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Affiche l&apos;état du programme qui alimente la carte chien de garde Tarvelle, ou lui envoie une commande.
+
+Commandes:
+  status [--json]          l&apos;état de la liaison, comme la ligne d&apos;état l&apos;affiche
+  check                    vérification de supervision : 0 OK, 1 WARNING, 2 CRITICAL,
+                           3 UNKNOWN ; nomme les vérifications en échec
+  checks [NAME]            chaque vérification (ou une) : type, action, verdict, depuis quand,
+                           constat
+  events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
+  period N                 la période du chien de garde, 1 à 9 minutes
+  pulse 3|4 reset|power    active un canal et le relâche après la durée
+  set 3|4, release 3|4     active ou relâche un canal
+  test 1|2                 l&apos;autotest de la carte : 1 reset, 2 power
+  pause, resume            met en pause ou reprend la minuterie de la carte
+  firmware                 la version du micrologiciel de la carte
+  reload                   le propriétaire relit ses réglages
+  app kick NAME [--note TEXT]           une application signale qu&apos;elle est en vie
+  app register NAME TIMEOUT [report|withhold]
+  app extend NAME SECONDS, app fail NAME [REASON], app unregister NAME
+  app list                 les applications et leurs échéances
+  app exec NAME [--timeout S] [--action A] -- COMMAND...
+                           lance COMMAND en envoyant des kicks pendant son exécution ;
+                           transmet son code de sortie et fait échouer NAME s&apos;il n&apos;est pas nul
+  doctor [PORT] [--json]   ce qui se trouve entre le programme et la carte, avec
+                           les remèdes : 0 rien, 1 un avertissement, 2 critique
+  pin [PORT] [--yes]       (root) une règle udev pour la carte : ModemManager la laisse
+                           tranquille, /dev/tarvelle-board la nomme ; --remove
+
+Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 aucun propriétaire ne répond ;
+check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
     </message>
     <message>
         <source>; failing: </source>
-        <translation type="unfinished"></translation>
+        <translation> ; en échec : </translation>
     </message>
     <message>
         <source>no check is called &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune vérification ne s&apos;appelle « %1 »</translation>
     </message>
     <message>
         <source>No checks configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune vérification configurée</translation>
     </message>
     <message>
         <source>This owner lists no checks (an older version)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce propriétaire ne liste aucune vérification (une version plus ancienne)</translation>
     </message>
 </context>
 <context>
@@ -1477,7 +1506,7 @@ check: the codes above, and 3 for a usage error.</source>
     <name>PingCheck</name>
     <message>
         <source>run by the heartbeat</source>
-        <translation type="unfinished"></translation>
+        <translation>exécutée par le battement</translation>
     </message>
 </context>
 <context>
@@ -1702,39 +1731,39 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ProcessCheck</name>
     <message>
         <source>give either Pid_file= or Executable=</source>
-        <translation type="unfinished"></translation>
+        <translation>indiquez soit Pid_file=, soit Executable=</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est absent</translation>
     </message>
     <message>
         <source>%1 holds no process id</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne contient aucun identifiant de processus</translation>
     </message>
     <message>
         <source>process %1 is gone</source>
-        <translation type="unfinished"></translation>
+        <translation>le processus %1 a disparu</translation>
     </message>
     <message>
         <source>process %1 is a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>le processus %1 est un zombie</translation>
     </message>
     <message>
         <source>process %1 is alive (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>le processus %1 est en vie (%2)</translation>
     </message>
     <message>
         <source>%1 runs as process %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 tourne en tant que processus %2</translation>
     </message>
     <message>
         <source>%1 is only a zombie</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est plus qu&apos;un zombie</translation>
     </message>
     <message>
         <source>no process of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun processus de %1</translation>
     </message>
 </context>
 <context>
@@ -1923,7 +1952,7 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2110,11 +2139,11 @@ check: the codes above, and 3 for a usage error.</source>
     <name>ServiceHandover</name>
     <message>
         <source>Waiting for the system service, which feeds the board</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente du service système, qui alimente la carte</translation>
     </message>
     <message>
         <source>Waiting for the system service, which feeds the board on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente du service système, qui alimente la carte sur %1</translation>
     </message>
 </context>
 <context>
@@ -2151,46 +2180,46 @@ check: the codes above, and 3 for a usage error.</source>
     <name>TemperatureCheck</name>
     <message>
         <source>&quot;%1&quot; is not a hwmon input or thermal zone under /sys</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est ni une entrée hwmon ni une zone thermique sous /sys</translation>
     </message>
     <message>
         <source>is required</source>
-        <translation type="unfinished"></translation>
+        <translation>est requis</translation>
     </message>
     <message>
         <source>no thermal zone here</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de zone thermique ici</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas être lu</translation>
     </message>
     <message>
         <source>%1 °C at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 °C sur %2</translation>
     </message>
     <message>
         <source>, over %1 °C</source>
-        <translation type="unfinished"></translation>
+        <translation>, au-delà de %1 °C</translation>
     </message>
 </context>
 <context>
     <name>UnitCheck</name>
     <message>
         <source>&quot;%1&quot; is not a unit&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » n&apos;est pas un nom d&apos;unité</translation>
     </message>
     <message>
         <source>no service manager</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun gestionnaire de services</translation>
     </message>
     <message>
         <source>%1 is %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est %2</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
@@ -2229,15 +2258,15 @@ check: the codes above, and 3 for a usage error.</source>
     </message>
     <message>
         <source>Remove this user&apos;s start of the tray program at log-on when it starts the one in this program&apos;s folder (uninstalling).</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer le démarrage du programme de la zone de notification à l&apos;ouverture de session de cet utilisateur lorsqu&apos;il lance celui du dossier de ce programme (désinstallation).</translation>
     </message>
     <message>
         <source>Start at log-on checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrage à l&apos;ouverture de session vérifié</translation>
     </message>
     <message>
         <source>Control endpoint not served, the tray programs cannot reach the service: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Point de contrôle non servi, les programmes de la zone de notification ne peuvent pas joindre le service : %1</translation>
     </message>
 </context>
 <context>
