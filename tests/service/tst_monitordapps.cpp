@@ -567,8 +567,11 @@ void TestMonitordApps::floodOfKicksIsBounded()
     }
     QVERIFY2(limited > answered / 2, qPrintable(QString::number(limited)));
     const qint64 after = residentKiB(run.service.pid());
-    QVERIFY2(after - before < 8 * 1024,
-             qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
+    // AddressSanitizer keeps freed memory in its quarantine (256 MiB unless
+    // told otherwise): there the resident size says nothing of a leak.
+    if (!qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        QVERIFY2(after - before < 8 * 1024,
+                 qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
     QCOMPARE(run.countJournalLines(QStringLiteral("app-kick")), 0);
     const CtlRun list = run.ctl({QStringLiteral("app"), QStringLiteral("list")});
     QVERIFY2(list.out.contains(QStringLiteral("busy: up")), qPrintable(describe(list)));
