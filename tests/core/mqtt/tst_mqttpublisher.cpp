@@ -186,7 +186,8 @@ private slots:
                  QStringLiteral("homeassistant/binary_sensor/tarvelle_test-host/check_web/config"));
 
         ExportSnapshot failing = answering();
-        failing.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.2, QDateTime()}};
+        failing.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.2, QDateTime(),
+                           false, QStringLiteral("fail")}};
         publisher.setState(failing);
         QMap<QString, QByteArray> held;
         QTRY_VERIFY_WITH_TIMEOUT((held = broker.retained(everything, retainedCount + 1)).size() ==
