@@ -423,6 +423,8 @@ void Monitor::wireMetrics()
         collector->setCheckFigures(all);
     };
     connect(checkSet, &CheckSet::ran, collector, figures);
+    // A verdict also changes without a run: restarted by a recovery step.
+    connect(checkSet, &CheckSet::verdictChanged, collector, figures);
     connect(checkSet, &CheckSet::listChanged, collector, figures);
     connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
     connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
