@@ -639,6 +639,15 @@ void Monitor::setChecks(const QVector<CheckConfig::Spec> &specs)
 {
     const bool checkedBefore = checksAnything();
     checkSet->setSpecs(specs);
+    // A check a reload made while failures are dealt with must not end them
+    // on a first run that only cannot fail yet.
+    if (guard->situation() != ResetGuard::Situation::Idle) {
+        const QVector<Check *> all = checkSet->checks();
+        for (Check *check : all) {
+            if (check != checkSet->ping() && check->withholds())
+                check->holdJudgement();
+        }
+    }
     checksMaybeStopped(checkedBefore);
 }
 

@@ -124,6 +124,15 @@ void Check::restartRuns()
     emit verdictChanged(standing, lastEvidence);
 }
 
+void Check::holdJudgement()
+{
+    if (standing != Verdict::NotRun)
+        return;
+    standing = Verdict::Pending;
+    verdictSince = now();
+    emit verdictChanged(standing, lastEvidence);
+}
+
 int Check::failuresCounted() const
 {
     return int(std::count(history.cbegin(), history.cend(), Outcome::Fail));

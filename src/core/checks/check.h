@@ -115,6 +115,10 @@ public:
     // of them failed, or enough passed that its first Runs cannot fail); a
     // passing one stays passing until Failures new runs fail.
     void restartRuns();
+    // A check made while failures are being dealt with (a reload changed
+    // it): not run yet, it is pending as after a restart, so that its first
+    // run alone does not pass it.
+    void holdJudgement();
 
 signals:
     // A run ended (its outcome is lastOutcome()).

@@ -134,23 +134,13 @@ public:
     void startWithFileCheck(const ResetGuard::Settings &settings, int failures, int runs,
                             int intervalMs)
     {
-        aliveFile = scratch.filePath(QStringLiteral("alive"));
-        const QVariantMap keys{{QStringLiteral("Kind"), QStringLiteral("file")},
-                               {QStringLiteral("Path"), aliveFile},
-                               {QStringLiteral("Failures"), failures},
-                               {QStringLiteral("Runs"), runs}};
-        CheckConfig::Spec spec;
-        QStringList problems;
-        QVERIFY2(CheckConfig::parse(QStringLiteral("alive"), keys, &platform, &spec, &problems),
-                 qPrintable(problems.join(QLatin1Char('\n'))));
-        spec.common.intervalMs = intervalMs;
         Monitor::Options options;
         options.tickMs = tickMs;
         monitor = std::make_unique<Monitor>(platform, options, new EventJournal(dir.path()));
         monitor->setSleepWatcher(nullptr);
         monitor->setPort(timed.board.portName());
         monitor->setResetGuardSettings(settings);
-        monitor->setChecks({spec});
+        monitor->setChecks({fileCheck(failures, runs, intervalMs)});
         QObject::connect(monitor->checks(), &CheckSet::ran, monitor.get(), [this](Check *check) {
             const char outcome = check->lastOutcome() == Check::Outcome::Pass   ? 'P'
                                  : check->lastOutcome() == Check::Outcome::Fail ? 'F'
@@ -170,6 +160,20 @@ public:
                 events << QStringLiteral("withheld");
         });
         monitor->start();
+    }
+    CheckConfig::Spec fileCheck(int failures, int runs, int intervalMs)
+    {
+        aliveFile = scratch.filePath(QStringLiteral("alive"));
+        const QVariantMap keys{{QStringLiteral("Kind"), QStringLiteral("file")},
+                               {QStringLiteral("Path"), aliveFile},
+                               {QStringLiteral("Failures"), failures},
+                               {QStringLiteral("Runs"), runs}};
+        CheckConfig::Spec spec;
+        QStringList problems;
+        if (!CheckConfig::parse(QStringLiteral("alive"), keys, &platform, &spec, &problems))
+            qFatal("%s", qPrintable(problems.join(QLatin1Char('\n'))));
+        spec.common.intervalMs = intervalMs;
+        return spec;
     }
     // The first event from `from` on that holds part; -1: none.
     int eventOf(const QString &part, int from = 0) const
@@ -449,6 +453,33 @@ private slots:
             QVERIFY2(after.filter(QStringLiteral("Recovered by")).isEmpty(),
                      qPrintable(machine.eventsText()));
         }
+    }
+
+    // A reload that changes the failing check in the repair's verify
+    // window: the new check's first run cannot fail it yet ("3 of 4"), and
+    // must not pass it either, or the episode would end as recovered by a
+    // repair that did nothing. It is pending until its own runs fail it.
+    void reloadedCheckIsJudgedOnItsOwnRuns()
+    {
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps(shell("true"));
+        settings.recovery = RecoveryLadder::Settings::off();
+        settings.recovery.repairVerifyMs = 5000;
+        machine.startWithFileCheck(settings, 2, 2, 200);
+        QVERIFY2(machine.waitForEvent(QStringLiteral("line Repair command")),
+                 qPrintable(machine.eventsText()));
+        const int reloaded = machine.events.size();
+        machine.monitor->setChecks({machine.fileCheck(3, 4, 200)});
+        QVERIFY2(machine.eventOf(QStringLiteral("verdict pending"), reloaded) >= 0,
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.waitForEvent(QStringLiteral("withheld")),
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.eventOf(QStringLiteral("Recovered by")) < 0,
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.events.mid(reloaded).filter(QStringLiteral("run F")).size() >= 3,
+                 qPrintable(machine.eventsText()));
     }
 
     // A run killed while a peripheral's channel is held leaves it held: the
