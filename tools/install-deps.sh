@@ -12,6 +12,7 @@ packages=(
     qtbase5-dev libqt5serialport5-dev
     iputils-ping
     dbus-daemon python3-dbus python3-gi python3-systemd
+    python3-jinja2 # renders the Home Assistant templates the MQTT tests check
     xvfb xauth trayer x11-utils xdotool desktop-file-utils
     appstream # appstreamcli validate: the software centres' metadata
     bash-completion zsh # the command line's completions, tried in a real shell

@@ -18,6 +18,10 @@
 #   - the system's own shutdown gives the board its longest period first; a
 #     check that keeps failing makes the service ask logind for an orderly
 #     reboot, after its intent record and ~W9 at the board;
+#   - a unit check watches a unit of this systemd over the system bus: it
+#     passes while the unit is active, and once the unit is stopped its two
+#     failed runs of three withhold the heartbeat at the board; a unit that
+#     does not exist is reported as not found;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
 #   - a stop pauses the board's timer (the package's Stop_action=pause) and
@@ -405,6 +409,46 @@ inside cp -p /root/before-reboot.conf /etc/tarvelle-monitor.conf
 inside systemctl reload tarvelle-monitord
 inside systemctl stop tarvelle-fake-logind
 inside systemctl unmask -q --runtime systemd-logind
+
+echo "== a unit check against this systemd's own units"
+# A unit of this box that the service's check watches over the system bus,
+# asked as the service's own user; and one that does not exist, reported only.
+inside sh -c 'printf "[Service]\nExecStart=/bin/sleep infinity\n" >/etc/systemd/system/tarvelle-watched.service'
+inside systemctl daemon-reload
+inside systemctl start tarvelle-watched
+inside cp -p /etc/tarvelle-monitor.conf /root/before-unit.conf
+# Two failed runs of the last three withhold; nothing gentler is taken first
+# (no repair command, no NetworkManager here, no reboot).
+inside sh -c 'sed -i "/^Hold_off_min=/d; s/^Orderly_reboot=.*/Orderly_reboot=no/" /etc/tarvelle-monitor.conf &&
+    printf "Hold_off_min=0\n[check.watched]\nKind=unit\nUnit=tarvelle-watched.service\nInterval_s=1\nFailures=2\nRuns=3\n[check.missing]\nKind=unit\nUnit=tarvelle-nosuch.service\nAction=report\nInterval_s=1\n" >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+check_line() { inside tarvelle-monitorctl checks "$1" 2>&1; }
+watched_passes() { check_line watched | grep -q '^watched unit withhold: pass .*: tarvelle-watched.service is active (running), loaded$'; }
+wait_for 10 "the watched unit's check does not pass: $(check_line watched)" watched_passes
+missing_fails() { check_line missing | grep -q '^missing unit report: fail .*: tarvelle-nosuch.service is inactive (dead), not-found$'; }
+wait_for 10 "the missing unit is not reported as such: $(check_line missing)" missing_fails
+# A report-only failure never withholds.
+beats=$(board_count "~U")
+beats_after() { [ "$(board_count "~U")" -gt "$beats" ]; }
+wait_for 10 "no heartbeat while a report-only check fails" beats_after
+answering || fail "not answering while a report-only check fails: $(unit_property StatusText)"
+echo "unit: $(check_line watched); $(check_line missing)"
+inside systemctl stop tarvelle-watched
+withheld() { unit_property StatusText | grep -q '^Heartbeats withheld: watched (unit) tarvelle-watched.service is inactive (dead), loaded for [23] of 3 runs'; }
+wait_for 15 "the stopped unit did not withhold the heartbeat: $(unit_property StatusText)" withheld
+beats=$(board_count "~U")
+sleep 7 # two heartbeats' time
+[ "$(board_count "~U")" -eq "$beats" ] || fail "heartbeats reached the board while the unit was stopped"
+inside grep -q 'Check watched (unit, withhold): fail: tarvelle-watched.service is inactive (dead)' \
+    /var/lib/tarvelle-monitor/events.log || fail "the event journal does not say the check failed"
+echo "stopped: $(unit_property StatusText); no ~U for 7 s"
+inside systemctl start tarvelle-watched
+wait_for 15 "heartbeats did not resume with the unit active again" beats_after
+inside rm -f /etc/tarvelle-monitor.conf
+inside cp -p /root/before-unit.conf /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+inside systemctl stop tarvelle-watched
+echo "started again: the board fed"
 
 echo "== a node the device policy refuses"
 # A character device of a major number no driver has, named as a serial port

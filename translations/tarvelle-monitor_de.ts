@@ -2104,6 +2104,10 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
         <translation>Tarvelle Monitor hat diesen Computer um %1 geordnet neu gestartet: %2</translation>
     </message>
+    <message>
+        <source>Heartbeats continue until %1 is judged again</source>
+        <translation>Die Herzschläge gehen weiter, bis %1 wieder beurteilt ist</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortLock</name>

@@ -2104,6 +2104,10 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
         <translation>Tarvelle Monitor reinició este equipo de forma ordenada a las %1: %2</translation>
     </message>
+    <message>
+        <source>Heartbeats continue until %1 is judged again</source>
+        <translation>Los latidos siguen hasta que %1 se evalúe de nuevo</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortLock</name>

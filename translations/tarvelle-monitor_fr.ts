@@ -2104,6 +2104,10 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <source>Tarvelle Monitor rebooted this computer in order at %1: %2</source>
         <translation>Tarvelle Monitor a redémarré cet ordinateur en bon ordre à %1 : %2</translation>
     </message>
+    <message>
+        <source>Heartbeats continue until %1 is judged again</source>
+        <translation>Les battements continuent jusqu&apos;à ce que %1 soit de nouveau jugé</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortLock</name>

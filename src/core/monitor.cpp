@@ -125,6 +125,11 @@ void Monitor::wireResetGuard()
     connect(guard, &ResetGuard::boardResetFound, this, &Monitor::boardResetFound);
     connect(guard, &ResetGuard::budgetSpentNotice, this, &Monitor::resetBudgetSpent);
     connect(guard, &ResetGuard::changed, this, &Monitor::guardChanged);
+    // Each step after the first waits for failures of its own.
+    connect(guard, &ResetGuard::freshFailureWindow, this, [this] {
+        checkSet->restartRuns();
+        appRegistry->restartWindow();
+    });
     connect(guard, &ResetGuard::recoveryStepTaken, collector, [this](RecoveryLadder::Step step) {
         collector->recoveryStepTaken(RecoveryLadder::stepKey(step));
     });
@@ -229,9 +234,14 @@ bool Monitor::judgeCheck(bool passed, QString *why)
         *why = passed ? applications : *why + QStringLiteral("; ") + applications;
         passed = false;
     }
-    if (passed)
-        return guard->checkPassed() == ResetGuard::Verdict::Feed;
-    return guard->checkFailed(*why) == ResetGuard::Verdict::Feed;
+    if (!passed)
+        return guard->checkFailed(*why) == ResetGuard::Verdict::Feed;
+    // Not judged yet is no pass: an episode of failures must not end as
+    // recovered on checks that have not run since its last step.
+    const QStringList pending = checkSet->withholdingPending() + appRegistry->withholdingPending();
+    if (!pending.isEmpty())
+        return guard->checkPending(pending.join(QStringLiteral(", "))) == ResetGuard::Verdict::Feed;
+    return guard->checkPassed() == ResetGuard::Verdict::Feed;
 }
 
 void Monitor::guardChanged()
@@ -399,13 +409,22 @@ void Monitor::wireMetrics()
         for (const Check *check : checks) {
             if (check == checkSet->ping())
                 continue; // its targets are counted one by one
-            all << ExportSnapshot::CheckFigure{
-                check->name(), check->kind(), check->verdict() == Check::Verdict::Passing,
-                double(check->lastDurationMs()) / 1000.0, check->lastRun()};
+            ExportSnapshot::CheckFigure figure;
+            figure.name = check->name();
+            figure.kind = check->kind();
+            figure.up = check->verdict() == Check::Verdict::Passing;
+            figure.pending = check->verdict() == Check::Verdict::Pending ||
+                             check->verdict() == Check::Verdict::NotRun;
+            figure.verdict = Check::verdictName(check->verdict());
+            figure.durationSeconds = double(check->lastDurationMs()) / 1000.0;
+            figure.lastRun = check->lastRun();
+            all << figure;
         }
         collector->setCheckFigures(all);
     };
     connect(checkSet, &CheckSet::ran, collector, figures);
+    // A verdict also changes without a run: restarted by a recovery step.
+    connect(checkSet, &CheckSet::verdictChanged, collector, figures);
     connect(checkSet, &CheckSet::listChanged, collector, figures);
     connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
     connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
@@ -620,6 +639,15 @@ void Monitor::setChecks(const QVector<CheckConfig::Spec> &specs)
 {
     const bool checkedBefore = checksAnything();
     checkSet->setSpecs(specs);
+    // A check a reload made while failures are dealt with must not end them
+    // on a first run that only cannot fail yet.
+    if (guard->situation() != ResetGuard::Situation::Idle) {
+        const QVector<Check *> all = checkSet->checks();
+        for (Check *check : all) {
+            if (check != checkSet->ping() && check->withholds())
+                check->holdJudgement();
+        }
+    }
     checksMaybeStopped(checkedBefore);
 }
 

@@ -114,6 +114,8 @@ QString AppRegistry::stateName(State state)
         return QStringLiteral("up");
     case State::Missed:
         return QStringLiteral("missed");
+    case State::Pending:
+        return QStringLiteral("pending");
     case State::Failed:
         break;
     }
@@ -367,7 +369,8 @@ void AppRegistry::noteConnection(AppWatch &app, quintptr connection)
 
 void AppRegistry::cameBack(AppWatch &app, const QString &how)
 {
-    const bool after = app.state == State::Missed || app.state == State::Failed;
+    const bool after =
+        app.state == State::Missed || app.state == State::Failed || app.state == State::Pending;
     app.state = State::Up;
     app.why.clear();
     if (after)
@@ -404,7 +407,7 @@ void AppRegistry::expire()
     for (AppWatch &app : watches) {
         if (app.deadlineMs < 0 || app.deadlineMs > now)
             continue;
-        if (app.state == State::Up || app.state == State::Waiting) {
+        if (app.state == State::Up || app.state == State::Waiting || app.state == State::Pending) {
             miss(app);
             any = true;
         } else {
@@ -420,7 +423,8 @@ void AppRegistry::rearm()
 {
     qint64 next = std::numeric_limits<qint64>::max();
     for (const AppWatch &app : watches) {
-        if (app.deadlineMs >= 0 && (app.state == State::Up || app.state == State::Waiting))
+        if (app.deadlineMs >= 0 &&
+            (app.state == State::Up || app.state == State::Waiting || app.state == State::Pending))
             next = qMin(next, app.deadlineMs);
     }
     if (next == std::numeric_limits<qint64>::max()) {
@@ -440,6 +444,8 @@ QString AppRegistry::stateText(const AppWatch &app) const
     case State::Up:
         return app.connectionLost ? QStringLiteral("connection lost, %1").arg(in)
                                   : QStringLiteral("up, %1").arg(in);
+    case State::Pending:
+        return QStringLiteral("pending after a recovery step, %1").arg(in);
     case State::Missed:
     case State::Failed:
         break;
@@ -469,6 +475,37 @@ QJsonArray AppRegistry::toJson() const
         list.append(entry);
     }
     return list;
+}
+
+void AppRegistry::restartWindow()
+{
+    bool any = false;
+    for (AppWatch &app : watches) {
+        if (app.action != Action::Withhold ||
+            (app.state != State::Missed && app.state != State::Failed))
+            continue;
+        app.state = State::Pending;
+        app.deadlineMs = nowMs() + qint64(app.timeoutS) * 1000;
+        any = true;
+        emit journalEvent(QStringLiteral("Application %1 is judged afresh after the recovery "
+                                         "step: a kick within %2 s passes, a miss fails")
+                              .arg(app.name)
+                              .arg(app.timeoutS));
+    }
+    if (!any)
+        return;
+    rearm();
+    emit changed();
+}
+
+QStringList AppRegistry::withholdingPending() const
+{
+    QStringList pending;
+    for (const AppWatch &app : watches) {
+        if (app.action == Action::Withhold && app.state == State::Pending)
+            pending << app.name;
+    }
+    return pending;
 }
 
 bool AppRegistry::judgesHeartbeat() const

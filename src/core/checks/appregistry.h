@@ -41,6 +41,7 @@ public:
         Up,      // its deadline is ahead
         Missed,  // its deadline passed
         Failed,  // it said it is broken
+        Pending, // missed or failed before a recovery step, judged afresh since
     };
 
     struct AppWatch {
@@ -121,6 +122,13 @@ public:
     bool judgesHeartbeat() const;
     // Why the withholding applications fail, joined; empty while none does.
     QString withholdingWhy() const;
+    // A recovery step was taken: each withholding application that missed
+    // or failed is pending, with a deadline one timeout from now. A kick (or
+    // a registration) passes it, a deadline missed again fails it; until
+    // then it neither passes nor fails.
+    void restartWindow();
+    // The withholding applications pending, by name.
+    QStringList withholdingPending() const;
 
     // Entries separated by commas, each "name:timeout[:user[:action[:grace]]]"
     // (seconds; an empty part takes its default: 60 s, any user, report,

@@ -78,15 +78,17 @@ void Check::settle(quint64 run, const Result &result)
     lastRunAt = now();
     lastResult = result.outcome;
     lastEvidence = result.evidence;
+    if (staleRun != 0 && run == staleRun) {
+        // Seen, but begun before the runs were restarted.
+        staleRun = 0;
+        emit ran();
+        return;
+    }
     history << result.outcome;
     while (history.size() > settings.runs)
         history.removeFirst();
 
-    Verdict next = Verdict::Passing;
-    if (failuresCounted() >= settings.failures)
-        next = Verdict::Failing;
-    else if (result.outcome == Outcome::Unknown)
-        next = Verdict::Unknown;
+    const Verdict next = judged(result.outcome);
     const bool changed = next != standing;
     if (changed) {
         standing = next;
@@ -95,6 +97,40 @@ void Check::settle(quint64 run, const Result &result)
     emit ran();
     if (changed)
         emit verdictChanged(standing, lastEvidence);
+}
+
+Check::Verdict Check::judged(Outcome last) const
+{
+    if (failuresCounted() >= settings.failures)
+        return Verdict::Failing;
+    if (standing == Verdict::Pending) {
+        // Decided once the first Runs runs since the restart cannot reach
+        // Failures any more, or once there are Runs of them.
+        const int passes = int(std::count(history.cbegin(), history.cend(), Outcome::Pass));
+        if (passes < settings.runs - settings.failures + 1 && history.size() < settings.runs)
+            return Verdict::Pending;
+    }
+    return last == Outcome::Unknown ? Verdict::Unknown : Verdict::Passing;
+}
+
+void Check::restartRuns()
+{
+    history.clear();
+    staleRun = running ? runNumber : 0;
+    if (standing != Verdict::Failing)
+        return;
+    standing = Verdict::Pending;
+    verdictSince = now();
+    emit verdictChanged(standing, lastEvidence);
+}
+
+void Check::holdJudgement()
+{
+    if (standing != Verdict::NotRun)
+        return;
+    standing = Verdict::Pending;
+    verdictSince = now();
+    emit verdictChanged(standing, lastEvidence);
 }
 
 int Check::failuresCounted() const
@@ -121,6 +157,8 @@ QString Check::verdictName(Verdict verdict)
         return QStringLiteral("pass");
     case Verdict::Failing:
         return QStringLiteral("fail");
+    case Verdict::Pending:
+        return QStringLiteral("pending");
     case Verdict::Unknown:
         break;
     }

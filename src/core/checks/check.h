@@ -35,8 +35,10 @@ public:
     enum class Outcome { Pass, Fail, Unknown };
     Q_ENUM(Outcome)
 
-    // The check's standing after the rule.
-    enum class Verdict { NotRun, Passing, Failing, Unknown };
+    // The check's standing after the rule. Pending: its runs were counted
+    // afresh (a step of the recovery ladder was taken) and too few have come
+    // since to tell a pass from a failure; it neither passes nor fails.
+    enum class Verdict { NotRun, Passing, Failing, Unknown, Pending };
     Q_ENUM(Verdict)
 
     struct Result {
@@ -106,6 +108,17 @@ public:
     // For a check run elsewhere (ping and TCP, by the heartbeat each tick):
     // one run's result, judged as any other.
     void record(const Result &result, qint64 tookMs);
+    // Forgets the runs so far, so that only runs from now on are judged: a
+    // recovery step changed the machine, and what was seen before it says
+    // nothing about it now. A run under way began before and does not
+    // count. A failing check is pending until the new runs decide (Failures
+    // of them failed, or enough passed that its first Runs cannot fail); a
+    // passing one stays passing until Failures new runs fail.
+    void restartRuns();
+    // A check made while failures are being dealt with (a reload changed
+    // it): not run yet, it is pending as after a restart, so that its first
+    // run alone does not pass it.
+    void holdJudgement();
 
 signals:
     // A run ended (its outcome is lastOutcome()).
@@ -122,6 +135,8 @@ protected:
 
 private:
     void settle(quint64 run, const Result &result);
+    // The verdict the runs counted give, the last one's outcome given.
+    Verdict judged(Outcome last) const;
 
     QString kindName;
     Common settings;
@@ -130,6 +145,7 @@ private:
     bool running = false;
     bool jobInFlight = false; // posted to the pool, its result not back yet
     quint64 runNumber = 0;
+    quint64 staleRun = 0; // under way when the runs were restarted: not counted
     QTimer deadline;
     QElapsedTimer clock;
     QVector<Outcome> history; // the last settings.runs outcomes, oldest first

@@ -158,6 +158,26 @@ QStringList CheckSet::withholdingFailures() const
     return failing;
 }
 
+QStringList CheckSet::withholdingPending() const
+{
+    QStringList pending;
+    for (const Entry &entry : entries) {
+        const Check::Verdict verdict = entry.check->verdict();
+        if (entry.check->withholds() &&
+            (verdict == Check::Verdict::Pending || verdict == Check::Verdict::NotRun))
+            pending << QStringLiteral("%1 (%2)").arg(entry.check->name(), entry.check->kind());
+    }
+    return pending;
+}
+
+void CheckSet::restartRuns()
+{
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.check->withholds())
+            entry.check->restartRuns();
+    }
+}
+
 void CheckSet::setClock(std::function<QDateTime()> clock)
 {
     now = std::move(clock);

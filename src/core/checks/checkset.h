@@ -54,6 +54,15 @@ public:
     bool hasWithholding() const;
     // Check::failureText() of each configured withholding check that fails.
     QStringList withholdingFailures() const;
+    // The configured withholding checks not judged yet: pending since their
+    // runs were restarted, or not run since they were made. Neither passes
+    // nor fails: while one is, an episode of failures neither ends nor goes on
+    // to its next step.
+    QStringList withholdingPending() const;
+    // Every configured withholding check counts its runs afresh
+    // (Check::restartRuns()): a recovery step was taken. Report-only checks
+    // keep theirs: no step is taken for them.
+    void restartRuns();
 
     void setClock(std::function<QDateTime()> clock);
 

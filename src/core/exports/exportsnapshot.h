@@ -27,6 +27,10 @@ struct ExportSnapshot {
         bool up = false; // its verdict passes
         double durationSeconds = 0;
         QDateTime lastRun; // invalid: not run yet
+        // Not judged again yet since a recovery step, or not run yet:
+        // neither up nor failing.
+        bool pending = false;
+        QString verdict; // Check::verdictName()
     };
 
     LinkState::Kind state = LinkState::Kind::NoPort;

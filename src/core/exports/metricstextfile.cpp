@@ -183,6 +183,13 @@ QByteArray MetricsTextfile::render(const ExportSnapshot &s)
             duration.sample(checkLabels(c), seconds(c.durationSeconds));
     }
     if (!s.checks.isEmpty()) {
+        Family pending(&out, "tarvelle_check_pending", "gauge",
+                       "Whether the check is not judged yet: not run since it was made, or "
+                       "too few runs since a recovery step restarted its count. Neither up "
+                       "nor failing.");
+        for (const ExportSnapshot::CheckFigure &c : s.checks)
+            pending.sample({{QStringLiteral("check"), c.name}, {QStringLiteral("kind"), c.kind}},
+                           flag(c.pending));
         Family last(&out, "tarvelle_check_last_run_timestamp_seconds", "gauge",
                     "When the check last ran, in seconds since the epoch; 0 before its first run.");
         for (const ExportSnapshot::CheckFigure &c : s.checks)

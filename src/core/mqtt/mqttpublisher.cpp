@@ -101,6 +101,7 @@ QByteArray MqttPublisher::stateDocument(const ExportSnapshot &s)
     for (const ExportSnapshot::CheckFigure &c : s.checks) {
         checks.insert(c.name, QJsonObject{{QStringLiteral("kind"), c.kind},
                                           {QStringLiteral("up"), c.up},
+                                          {QStringLiteral("verdict"), c.verdict},
                                           {QStringLiteral("duration_seconds"), c.durationSeconds},
                                           {QStringLiteral("last_run"), isoTime(c.lastRun)}});
     }
@@ -201,8 +202,11 @@ QVector<QPair<QString, QByteArray>> MqttPublisher::discoveryMessages(const QStri
             QStringLiteral("Check %1").arg(check),
             {{QStringLiteral("device_class"), QStringLiteral("problem")},
              {QStringLiteral("value_template"),
-              QStringLiteral("{{ 'OFF' if (value_json.checks['%1'] is not defined or "
-                             "value_json.checks['%1'].up) else 'ON' }}")
+              // Home Assistant reads None as unknown: a check not judged yet
+              // is no problem, nor the end of one.
+              QStringLiteral("{% set c = value_json.checks['%1'] %}"
+                             "{{ 'OFF' if (c is not defined or c.up) else "
+                             "('None' if c.verdict in ['pending', 'not run'] else 'ON') }}")
                   .arg(check)}});
     }
     return messages;

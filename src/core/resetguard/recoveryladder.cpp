@@ -155,8 +155,6 @@ bool RecoveryLadder::failed(const QString &failWhy, Mode nextMode)
         phase = Phase::Stopped;
         return true;
     }
-    if (anyStep)
-        emit freshFailureWindow();
     currentStep = Step(next);
     anyStep = true;
     if (currentStep == Step::Withhold) {
@@ -298,6 +296,11 @@ void RecoveryLadder::stepDone(Step step, bool performed, const QString &text, in
         windowEnds = now ? now().addMSecs(verifyMs) : QDateTime();
         verifyTimer.start(verifyMs);
     }
+    // Whatever was seen before a step that was taken says nothing of the
+    // machine since: only failures from here on take the next step. A step
+    // that failed or was only rehearsed changed nothing; what was seen stands.
+    if (performed && mode != Mode::Rehearse)
+        emit freshFailureWindow();
     emit changed();
 }
 

@@ -23,8 +23,11 @@ class RepairCommand;
 // After a step the failing checks go on running for the step's verify
 // window: a passing check ends the episode ("Recovered by network reapply
 // of wlan0 at 03:16"); once the window is over, the next failing check
-// takes the next step, so every step after the first waits for a failure
-// of its own (freshFailureWindow() tells checks that count runs).
+// takes the next step. Every step after the first waits for a failure of
+// its own: freshFailureWindow() at the end of a step taken tells the checks
+// to count their runs from there, the verify window's among them, and a
+// check not judged again since neither passes nor fails (the guard is not
+// told of it).
 //
 // ResetGuard drives it, one verdict at a time, and decides the mode: acting,
 // rehearsing (report-only: each step says what it would do and does
@@ -97,7 +100,8 @@ signals:
     void changed();
     // A step was taken for real (not rehearsed): for the metrics.
     void stepTaken(RecoveryLadder::Step step);
-    // A step after the first began: what counts runs starts counting again.
+    // A step taken (not rehearsed, not failed) ended: what counts runs
+    // counts from now, so that the next step needs failures seen after it.
     void freshFailureWindow();
 
 private:

@@ -390,6 +390,9 @@ void ResetGuard::enter(Situation next)
     case Situation::Recovering:
     case Situation::Withholding:
         break;
+    case Situation::Pending:
+        emit journalEvent(statusText());
+        break;
     }
 }
 
@@ -415,6 +418,25 @@ ResetGuard::Verdict ResetGuard::checkPassed()
         emit journalEvent(
             tr("Reset budget re-armed after %1 of passing checks (%2 forgotten)")
                 .arg(BoardReset::durationText(passingMs / 1000), resetsText(forgotten)));
+    }
+    if (before != std::make_tuple(state, statusText(), budgetText()))
+        emit changed();
+    return Verdict::Feed;
+}
+
+ResetGuard::Verdict ResetGuard::checkPending(const QString &which)
+{
+    if (state == Situation::Idle)
+        return checkPassed();
+    refresh();
+    const auto before = std::make_tuple(state, statusText(), budgetText());
+    checking = true;
+    passingSinceMs = -1;
+    // Only withholding needs a word of its own: every other situation goes
+    // on as it was, and says so.
+    if (state == Situation::Withholding || state == Situation::Pending) {
+        pendingWhich = which;
+        enter(Situation::Pending);
     }
     if (before != std::make_tuple(state, statusText(), budgetText()))
         emit changed();
@@ -561,6 +583,8 @@ QString ResetGuard::statusText() const
         return spent() + tr("; heartbeats continue");
     case Situation::Withholding:
         return tr("Withholding heartbeats: %1").arg(failWhy);
+    case Situation::Pending:
+        return tr("Heartbeats continue until %1 is judged again").arg(pendingWhich);
     }
     return QString();
 }

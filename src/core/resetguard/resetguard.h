@@ -47,7 +47,7 @@ class SystemReboot;
 //
 // How it is driven (one thread, the monitor's): connect the signals, then
 // setSettings(), setPeriod() and start() once; then for every check's verdict
-// checkPassed() or checkFailed(), and heed the Verdict; checksStopped() when
+// checkPassed(), checkFailed() or checkPending(), and heed the Verdict; checksStopped() when
 // checks are switched off; stopInOrder() at an orderly stop. Nothing blocks:
 // the repair command reports through the event loop.
 class ResetGuard : public QObject
@@ -92,6 +92,7 @@ public:
         ReportOnly,  // checks fail; report-only, heartbeats continue
         BudgetSpent, // checks fail; the budget is spent, heartbeats continue
         Withholding, // checks fail; heartbeats are withheld
+        Pending,     // what withheld is not judged again yet; heartbeats continue
     };
     Q_ENUM(Situation)
 
@@ -131,6 +132,12 @@ public:
     bool start();
     Verdict checkFailed(const QString &why);
     Verdict checkPassed();
+    // Nothing fails, but some checks are not judged yet (which: their
+    // names): they count their runs afresh since a recovery step, or are
+    // new. Heartbeats are fed, a failure's episode neither ends (no
+    // "Recovered by") nor takes its next step, and no passing time counts
+    // towards the budget's re-arm. Outside an episode it is a pass.
+    Verdict checkPending(const QString &which);
     // Checks switched off: nothing failing, no record, no passing time.
     void checksStopped();
     // The record is removed: an orderly stop is not a reset.
@@ -171,8 +178,8 @@ signals:
     void budgetSpentNotice(const QString &text);
     // A step of the ladder was taken (for the metrics).
     void recoveryStepTaken(RecoveryLadder::Step step);
-    // Checks that count runs start counting again: a step after the first
-    // began.
+    // A step of the ladder was taken: checks count their runs from now, so
+    // that the next step waits for failures of its own.
     void freshFailureWindow();
 
 private:
@@ -209,6 +216,7 @@ private:
     Situation state = Situation::Idle;
     bool checking = false;
     QString failWhy;
+    QString pendingWhich; // the checks not judged yet, in Situation::Pending
     qint64 passingSinceMs = -1;
     bool spentAnnounced = false;
     bool rehearsedWithholding = false; // report-only reached the last step

@@ -36,6 +36,8 @@ private slots:
     void onlyItsUserOrAnAdministratorTouchesIt();
     void missNamesTheDeadlineAndTheLastNote();
     void failAndComeBack();
+    void afterARecoveryStepOnlyWhatFollowsCounts_data();
+    void afterARecoveryStepOnlyWhatFollowsCounts();
     void lostConnectionKeepsTheDeadline();
     void declaredApplicationMissedAtGraceEnd();
     void limits();
@@ -107,6 +109,77 @@ void AppRegistryTest::missNamesTheDeadlineAndTheLastNote()
     QVERIFY(apps.withholdingWhy().isEmpty());
     QCOMPARE(journal.last().first().toString(),
              QStringLiteral("Application signage-player kicked again"));
+}
+
+// A recovery step: a withholding application that missed or failed is
+// pending, neither failing nor passing, until its next kick passes it or a
+// deadline missed again fails it. One that only reports is left as it was.
+void AppRegistryTest::afterARecoveryStepOnlyWhatFollowsCounts_data()
+{
+    QTest::addColumn<QString>("before"); // missed, failed
+    QTest::addColumn<QString>("after");  // kick, miss, fail
+    QTest::newRow("missed, then kicked") << "missed"
+                                         << "kick";
+    QTest::newRow("missed, then missed again") << "missed"
+                                               << "miss";
+    QTest::newRow("said broken, then kicked") << "failed"
+                                              << "kick";
+    QTest::newRow("said broken, then broken again") << "failed"
+                                                    << "fail";
+}
+
+void AppRegistryTest::afterARecoveryStepOnlyWhatFollowsCounts()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    AppRegistry apps;
+    apps.setClock(fixedClock);
+    QString message;
+    const AppRegistry::Caller owner = user(QStringLiteral("1000"));
+    apps.registerApp(owner, QStringLiteral("player"), 5, AppRegistry::Action::Withhold, &message);
+    apps.registerApp(owner, QStringLiteral("miner"), 5, AppRegistry::Action::Report, &message);
+    const auto state = [&apps](const QString &name) {
+        for (const AppRegistry::AppWatch &app : apps.apps()) {
+            if (app.name == name)
+                return app.state;
+        }
+        return AppRegistry::State::Waiting;
+    };
+    if (before == QLatin1String("missed")) {
+        QTRY_COMPARE_WITH_TIMEOUT(state(QStringLiteral("player")), AppRegistry::State::Missed,
+                                  8000);
+    } else {
+        apps.fail(owner, QStringLiteral("player"), QStringLiteral("no frames"), &message);
+        apps.fail(owner, QStringLiteral("miner"), QStringLiteral("no hashes"), &message);
+    }
+    QVERIFY(!apps.withholdingWhy().isEmpty());
+    const AppRegistry::State reportOnly = state(QStringLiteral("miner"));
+
+    apps.restartWindow();
+    QCOMPARE(state(QStringLiteral("player")), AppRegistry::State::Pending);
+    QCOMPARE(state(QStringLiteral("miner")), reportOnly);
+    QVERIFY(apps.withholdingWhy().isEmpty());
+    QCOMPARE(apps.withholdingPending(), QStringList{QStringLiteral("player")});
+    QVERIFY(apps.toJson()
+                .first()
+                .toObject()
+                .value(QStringLiteral("text"))
+                .toString()
+                .startsWith(QStringLiteral("pending after a recovery step, deadline in ")));
+
+    if (after == QLatin1String("kick")) {
+        apps.kick(owner, QStringLiteral("player"), QString(), &message);
+        QCOMPARE(state(QStringLiteral("player")), AppRegistry::State::Up);
+        QVERIFY(apps.withholdingWhy().isEmpty());
+    } else {
+        if (after == QLatin1String("fail"))
+            apps.fail(owner, QStringLiteral("player"), QStringLiteral("no frames"), &message);
+        QTRY_VERIFY_WITH_TIMEOUT(!apps.withholdingWhy().isEmpty(), 8000);
+        QCOMPARE(state(QStringLiteral("player")), after == QLatin1String("fail")
+                                                      ? AppRegistry::State::Failed
+                                                      : AppRegistry::State::Missed);
+    }
+    QVERIFY(apps.withholdingPending().isEmpty());
 }
 
 void AppRegistryTest::failAndComeBack()

@@ -77,6 +77,7 @@ private slots:
     void ruleNeedsSustainedFailures();
     void runIsOffTheCallersThreadAndBounded();
     void hungRunDoesNotPileUpAndLateResultIsDropped();
+    void runUnderWayAtRestartDoesNotCount();
     void checkGoneWhileRunningIsQuiet();
     void failureTextNamesCheckAndRuns();
     void configGroups_data();
@@ -94,8 +95,10 @@ void TestChecks::ruleNeedsSustainedFailures_data()
 {
     QTest::addColumn<int>("failures");
     QTest::addColumn<int>("runs");
-    QTest::addColumn<QString>("outcomes"); // P pass, F fail, U unknown
-    QTest::addColumn<QString>("verdicts"); // p pass, f fail, u unknown, after each run
+    // P pass, F fail, U unknown; | the runs restarted (a recovery step)
+    QTest::addColumn<QString>("outcomes");
+    // p pass, f fail, u unknown, n pending, after each run and restart
+    QTest::addColumn<QString>("verdicts");
 
     QTest::newRow("one bad sample is no failure") << 3 << 4 << "PFPP"
                                                   << "pppp";
@@ -109,6 +112,17 @@ void TestChecks::ruleNeedsSustainedFailures_data()
                                               << "puf";
     QTest::newRow("N=M=1 as ping") << 1 << 1 << "PFP"
                                    << "pfp";
+    // After a recovery step only the runs since count.
+    QTest::newRow("restarted failing check needs fresh failures") << 3 << 4 << "FFF|FFF"
+                                                                  << "ppfnnnf";
+    QTest::newRow("pending until its first runs cannot fail") << 3 << 4 << "FFF|PFP"
+                                                              << "ppfnnnp";
+    QTest::newRow("stale failures do not join fresh ones") << 3 << 4 << "FFP|F"
+                                                           << "ppppp";
+    QTest::newRow("unknown runs leave it pending, then unknown") << 3 << 4 << "FFF|UUUU"
+                                                                 << "ppfnnnnu";
+    QTest::newRow("1 of 1: the next run decides") << 1 << 1 << "F|PF|F"
+                                                  << "fnpfnf";
 }
 
 void TestChecks::ruleNeedsSustainedFailures()
@@ -121,14 +135,19 @@ void TestChecks::ruleNeedsSustainedFailures()
     QSignalSpy changes(&check, &Check::verdictChanged);
     QString seen;
     for (const QChar c : outcomes) {
-        check.next = outcomeOf(c);
-        QSignalSpy ran(&check, &Check::ran);
-        check.run(&pool);
-        QVERIFY(ran.wait(5000));
+        if (c == QLatin1Char('|')) {
+            check.restartRuns();
+        } else {
+            check.next = outcomeOf(c);
+            QSignalSpy ran(&check, &Check::ran);
+            check.run(&pool);
+            QVERIFY(ran.wait(5000));
+        }
         const Verdict v = check.verdict();
-        seen += v == Verdict::Passing
-                    ? QLatin1Char('p')
-                    : (v == Verdict::Failing ? QLatin1Char('f') : QLatin1Char('u'));
+        seen += v == Verdict::Passing   ? QLatin1Char('p')
+                : v == Verdict::Failing ? QLatin1Char('f')
+                : v == Verdict::Pending ? QLatin1Char('n')
+                                        : QLatin1Char('u');
     }
     QCOMPARE(seen, verdicts);
     // One signal per change, never per run.
@@ -184,6 +203,32 @@ void TestChecks::hungRunDoesNotPileUpAndLateResultIsDropped()
     check.run(&pool);
     QVERIFY(ran.wait(5000));
     QCOMPARE(check.lastOutcome(), Outcome::Pass);
+}
+
+// A run that began before the restart saw the machine before the step:
+// shown, never counted.
+void TestChecks::runUnderWayAtRestartDoesNotCount()
+{
+    StubCheck check(common(1, 1));
+    check.next = Outcome::Fail;
+    QSignalSpy ran(&check, &Check::ran);
+    check.run(&pool);
+    QVERIFY(ran.wait(5000));
+    QCOMPARE(check.verdict(), Verdict::Failing);
+    check.gate = std::make_shared<QSemaphore>(0);
+    check.run(&pool);
+    check.restartRuns();
+    QCOMPARE(check.verdict(), Verdict::Pending);
+    check.gate->release();
+    QVERIFY(ran.wait(5000));
+    QCOMPARE(check.lastOutcome(), Outcome::Fail);
+    QCOMPARE(check.verdict(), Verdict::Pending);
+    QCOMPARE(check.runsCounted(), 0);
+    check.gate.reset();
+    check.run(&pool);
+    QVERIFY(ran.wait(5000));
+    QCOMPARE(check.verdict(), Verdict::Failing);
+    QCOMPARE(Check::verdictName(Verdict::Pending), QStringLiteral("pending"));
 }
 
 void TestChecks::checkGoneWhileRunningIsQuiet()

@@ -161,10 +161,12 @@ private slots:
                    feedAnswering(c);
                    c.checkFinished(
                        {result(QStringLiteral("127.0.0.2"), HostCheck::Outcome::Answered, 20)});
-                   c.setCheckFigures(
-                       {{QStringLiteral("web"), QStringLiteral("http"), false, 0.25, answerTime},
-                        {QStringLiteral("app"), QStringLiteral("process"), true, 0.002,
-                         QDateTime()}});
+                   c.setCheckFigures({{QStringLiteral("web"), QStringLiteral("http"), false, 0.25,
+                                       answerTime, false, QStringLiteral("fail")},
+                                      {QStringLiteral("app"), QStringLiteral("process"), true,
+                                       0.002, QDateTime(), false, QStringLiteral("pass")},
+                                      {QStringLiteral("queue"), QStringLiteral("command"), false,
+                                       0.1, answerTime, true, QStringLiteral("pending")}});
                })
             << Series{{QStringLiteral(
                            "tarvelle_check_up{check=\"ping\",kind=\"ping\",target=\"127.0.0.2\"}"),
@@ -182,7 +184,14 @@ private slots:
                        answered},
                       {QStringLiteral("tarvelle_check_last_run_timestamp_seconds{check=\"app\","
                                       "kind=\"process\"}"),
-                       0}}
+                       0},
+                      // Not judged since a recovery step: neither up nor failing.
+                      {QStringLiteral(
+                           "tarvelle_check_up{check=\"queue\",kind=\"command\",target=\"\"}"),
+                       0},
+                      {QStringLiteral("tarvelle_check_pending{check=\"queue\",kind=\"command\"}"),
+                       1},
+                      {QStringLiteral("tarvelle_check_pending{check=\"web\",kind=\"http\"}"), 0}}
             << QStringList();
 
         // Applications: one kicking, one missed that never kicked.
@@ -261,7 +270,8 @@ private slots:
         s.lastAnswer = answerTime;
         s.targets = {{QStringLiteral("host\"with\\odd\nname"), false, 0.2},
                      {QStringLiteral("tcp:[::1]:22"), true, 0.001}};
-        s.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.3, answerTime}};
+        s.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.3, answerTime, false,
+                     QStringLiteral("fail")}};
         s.boardResets = 4;
         s.resetBudgetRemaining = 0;
         s.apps = {{QStringLiteral("signage-player"), true, answerTime, 1}};

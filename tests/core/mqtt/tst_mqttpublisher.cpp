@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTimer>
 
 #include <signal.h>
@@ -170,6 +171,59 @@ private slots:
         QCOMPARE(broker.retained({availability}, 1).value(availability), QByteArray("offline"));
     }
 
+    // The check's sensor as Home Assistant reads it: its value template
+    // rendered by Jinja2 over the state document. A check not judged yet is
+    // unknown ("None"), neither a problem nor the end of one.
+    void checkSensorValue_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pass") << true << "pass"
+                              << "OFF";
+        QTest::newRow("fail") << false << "fail"
+                              << "ON";
+        QTest::newRow("unknown") << false << "unknown"
+                                 << "ON";
+        QTest::newRow("pending") << false << "pending"
+                                 << "None";
+        QTest::newRow("not run") << false << "not run"
+                                 << "None";
+        QTest::newRow("gone") << false << QString() << "OFF";
+    }
+
+    void checkSensorValue()
+    {
+        QFETCH(bool, up);
+        QFETCH(QString, verdict);
+        QFETCH(QString, shown);
+        QString sensor;
+        for (const auto &message : MqttPublisher::discoveryMessages(
+                 topic, QStringLiteral("host"), QStringLiteral("1.0"), {QStringLiteral("web")})) {
+            if (message.first == MqttPublisher::checkDiscoveryTopic(topic, QStringLiteral("web")))
+                sensor = json(message.second).value(QStringLiteral("value_template")).toString();
+        }
+        QVERIFY(!sensor.isEmpty());
+        ExportSnapshot s = answering();
+        if (!verdict.isEmpty())
+            s.checks = {{QStringLiteral("web"), QStringLiteral("http"), up, 0.2, QDateTime(),
+                         verdict == QLatin1String("pending") || verdict == QLatin1String("not run"),
+                         verdict}};
+        QProcess jinja;
+        jinja.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import json, sys, jinja2\n"
+                                    "print(jinja2.Environment().from_string(sys.argv[1]).render("
+                                    "value_json=json.load(sys.stdin)), end='')"),
+                     sensor});
+        QVERIFY(jinja.waitForStarted());
+        jinja.write(MqttPublisher::stateDocument(s));
+        jinja.closeWriteChannel();
+        QVERIFY(jinja.waitForFinished(10000));
+        QVERIFY2(jinja.exitCode() == 0, jinja.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(jinja.readAllStandardOutput()).trimmed(), shown);
+    }
+
     // A check's binary sensor comes with the check (a problem while it
     // fails) and goes with it.
     void checkSensorsComeAndGo()
@@ -186,7 +240,8 @@ private slots:
                  QStringLiteral("homeassistant/binary_sensor/tarvelle_test-host/check_web/config"));
 
         ExportSnapshot failing = answering();
-        failing.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.2, QDateTime()}};
+        failing.checks = {{QStringLiteral("web"), QStringLiteral("http"), false, 0.2, QDateTime(),
+                           false, QStringLiteral("fail")}};
         publisher.setState(failing);
         QMap<QString, QByteArray> held;
         QTRY_VERIFY_WITH_TIMEOUT((held = broker.retained(everything, retainedCount + 1)).size() ==

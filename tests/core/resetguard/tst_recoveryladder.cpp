@@ -1,4 +1,7 @@
 #include "core/board/boardrequest.h"
+#include "core/checks/check.h"
+#include "core/checks/checkconfig.h"
+#include "core/checks/checkset.h"
 #include "core/exports/metricscollector.h"
 #include "core/exports/metricstextfile.h"
 #include "core/journal/eventjournal.h"
@@ -124,6 +127,70 @@ public:
 
     bool pass() { return listening.listen(QHostAddress::LocalHost, port); }
 
+    // Instead of ping mode: the check "alive", withholding, that fails
+    // while its file is missing, judged "failures of the last runs" every
+    // intervalMs. Its runs and the journal's lines are noted in events, in
+    // the order they came: "run F fail", "run P pending", "line …".
+    void startWithFileCheck(const ResetGuard::Settings &settings, int failures, int runs,
+                            int intervalMs)
+    {
+        Monitor::Options options;
+        options.tickMs = tickMs;
+        monitor = std::make_unique<Monitor>(platform, options, new EventJournal(dir.path()));
+        monitor->setSleepWatcher(nullptr);
+        monitor->setPort(timed.board.portName());
+        monitor->setResetGuardSettings(settings);
+        monitor->setChecks({fileCheck(failures, runs, intervalMs)});
+        QObject::connect(monitor->checks(), &CheckSet::ran, monitor.get(), [this](Check *check) {
+            const char outcome = check->lastOutcome() == Check::Outcome::Pass   ? 'P'
+                                 : check->lastOutcome() == Check::Outcome::Fail ? 'F'
+                                                                                : 'U';
+            events << QStringLiteral("run ") + QLatin1Char(outcome) + QLatin1Char(' ') +
+                          Check::verdictName(check->verdict());
+        });
+        QObject::connect(
+            monitor->checks(), &CheckSet::verdictChanged, monitor.get(), [this](Check *check) {
+                events << QStringLiteral("verdict ") + Check::verdictName(check->verdict());
+            });
+        QObject::connect(monitor->journal(), &EventJournal::appended, monitor.get(),
+                         [this](const QString &text) { events << QStringLiteral("line ") + text; });
+        QObject::connect(monitor.get(), &Monitor::stateChanged, monitor.get(), [this] {
+            if (monitor->state()->kind() == LinkState::Kind::HeartbeatsWithheld &&
+                !events.contains(QStringLiteral("withheld")))
+                events << QStringLiteral("withheld");
+        });
+        monitor->start();
+    }
+    CheckConfig::Spec fileCheck(int failures, int runs, int intervalMs)
+    {
+        aliveFile = scratch.filePath(QStringLiteral("alive"));
+        const QVariantMap keys{{QStringLiteral("Kind"), QStringLiteral("file")},
+                               {QStringLiteral("Path"), aliveFile},
+                               {QStringLiteral("Failures"), failures},
+                               {QStringLiteral("Runs"), runs}};
+        CheckConfig::Spec spec;
+        QStringList problems;
+        if (!CheckConfig::parse(QStringLiteral("alive"), keys, &platform, &spec, &problems))
+            qFatal("%s", qPrintable(problems.join(QLatin1Char('\n'))));
+        spec.common.intervalMs = intervalMs;
+        return spec;
+    }
+    // The first event from `from` on that holds part; -1: none.
+    int eventOf(const QString &part, int from = 0) const
+    {
+        for (int i = qMax(0, from); i < events.size(); ++i) {
+            if (events.at(i).contains(part))
+                return i;
+        }
+        return -1;
+    }
+    bool waitForEvent(const QString &part, int ms = waitMs)
+    {
+        return QTest::qWaitFor([&] { return eventOf(part) >= 0; }, ms);
+    }
+    QString eventsText() const { return events.join(QLatin1Char('\n')); }
+    Check *alive() const { return monitor->checks()->find(QStringLiteral("alive")); }
+
     QStringList journal() const
     {
         return monitor ? monitor->journal()->lastLines(200) : QStringList();
@@ -164,6 +231,8 @@ public:
     quint16 port = 0;
     QTcpServer listening;
     std::unique_ptr<Monitor> monitor;
+    QString aliveFile;
+    QStringList events;
 };
 
 QStringList shell(const QString &script)
@@ -251,6 +320,166 @@ private slots:
         ResetRecord record;
         QVERIFY(ResetRecord::load(machine.stateFolder(), &record));
         QVERIFY(!record.rebootAsked); // withholding replaced the intent
+    }
+
+    // A check judged "3 of the last 4 runs", run every 200 ms, that keeps
+    // failing: every step after the first waits for 3 failures seen after
+    // the one before it ended (in its verify window or after), not for the
+    // failures that took that step. In between the check is pending.
+    void laterStepsWaitForFailuresOfTheirOwn()
+    {
+        Machine machine;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps(shell("true"));
+        settings.recovery.repairVerifyMs = 0;
+        settings.recovery.reapplyVerifyMs = 200;
+        settings.recovery.powerCycleHoldMs = 300;
+        settings.recovery.powerCycleWaitMs = 200;
+        settings.recovery.rebootVerifyMs = 200;
+        machine.startWithFileCheck(settings, 3, 4, 200);
+        QVERIFY2(machine.waitForEvent(QStringLiteral("withheld"), 30000),
+                 qPrintable(machine.eventsText()));
+
+        // Where a step ended, and where the next one began.
+        const struct {
+            const char *ended;
+            const char *next;
+        } steps[] = {
+            {"line Repair command /bin/sh -c true", "line Checks fail (alive (file) "},
+            {"line Network reapply: reapplied", "power-cycling channel 3"},
+            {"line Power-cycle: channel 3 released", "rebooting in order"},
+            {"line Orderly reboot: ", "withheld"},
+        };
+        int from = 0;
+        for (const auto &step : steps) {
+            const int ended = machine.eventOf(QLatin1String(step.ended), from);
+            const int next = machine.eventOf(QLatin1String(step.next), ended + 1);
+            const QString where = QStringLiteral("%1 -> %2\n")
+                                      .arg(QLatin1String(step.ended), QLatin1String(step.next)) +
+                                  machine.eventsText();
+            QVERIFY2(ended >= 0 && next > ended, qPrintable(where));
+            const QStringList between = machine.events.mid(ended, next - ended);
+            QVERIFY2(between.contains(QStringLiteral("verdict pending")), qPrintable(where));
+            QVERIFY2(between.filter(QStringLiteral("run F")).size() >= 3, qPrintable(where));
+            QVERIFY2(between.filter(QStringLiteral("Recovered by")).isEmpty(), qPrintable(where));
+            // The run before the next step had failed the check afresh.
+            const QStringList runs = between.filter(QStringLiteral("run "));
+            QVERIFY2(!runs.isEmpty() && runs.last() == QLatin1String("run F fail"),
+                     qPrintable(where));
+            from = next;
+        }
+    }
+
+    // While the check is pending after the repair command, heartbeats go
+    // on and the episode neither ends nor takes its next step; then the
+    // check's own runs decide: failing again takes the next step (here the
+    // board's), passing ends the episode as recovered. Report-only takes no
+    // step, so the check's runs stand and it is never pending.
+    void pendingNeitherPassesNorFails_data()
+    {
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<bool>("reportOnly");
+        QTest::newRow("fails again") << false << false;
+        QTest::newRow("passes") << true << false;
+        QTest::newRow("report only") << false << true;
+    }
+
+    void pendingNeitherPassesNorFails()
+    {
+        QFETCH(bool, passes);
+        QFETCH(bool, reportOnly);
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps(shell("true"));
+        settings.repairTimeoutSeconds = 10;
+        settings.recovery = RecoveryLadder::Settings::off();
+        settings.reportOnly = reportOnly;
+        // Two of the last two, once a second: the first step is taken at
+        // the second failure, and the check is pending for a run or two.
+        machine.startWithFileCheck(settings, 2, 2, 1000);
+        if (reportOnly) {
+            QVERIFY2(machine.waitForEvent(QStringLiteral("Report only: would withhold")),
+                     qPrintable(machine.eventsText()));
+            QVERIFY2(machine.eventOf(QStringLiteral("verdict pending")) < 0,
+                     qPrintable(machine.eventsText()));
+            QVERIFY(machine.timed.count("~U") > 0);
+            return;
+        }
+        QVERIFY2(machine.waitForEvent(QStringLiteral("verdict pending")),
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.eventOf(QStringLiteral("line Repair command")) <
+                     machine.eventOf(QStringLiteral("verdict pending")),
+                 qPrintable(machine.eventsText()));
+        if (passes) {
+            QFile touched(machine.aliveFile);
+            QVERIFY(touched.open(QIODevice::WriteOnly));
+        }
+        // Pending: fed, said as such where verdicts are shown, no end and no
+        // next step.
+        const int beats = machine.timed.count("~U");
+        QTest::qWait(3 * tickMs);
+        if (machine.alive()->verdict() == Check::Verdict::Pending) {
+            QVERIFY(machine.timed.count("~U") > beats);
+            QVERIFY(MetricsTextfile::render(machine.monitor->metrics()->snapshot())
+                        .contains("tarvelle_check_pending{check=\"alive\",kind=\"file\"} 1"));
+            QVERIFY2(
+                machine.eventOf(QStringLiteral("line Check alive (file, withhold): pending")) >= 0,
+                qPrintable(machine.eventsText()));
+        }
+        QVERIFY2(machine.eventOf(QStringLiteral("Recovered by")) < 0,
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.eventOf(QStringLiteral("withheld")) < 0, qPrintable(machine.eventsText()));
+        QCOMPARE(machine.monitor->resetGuardSettings().reportOnly, false);
+
+        const int pending = machine.eventOf(QStringLiteral("verdict pending"));
+        if (passes) {
+            QVERIFY2(machine.waitForEvent(QStringLiteral("Recovered by the repair command at ")),
+                     qPrintable(machine.eventsText()));
+            // Judged first: a pass of its own.
+            QVERIFY2(machine.eventOf(QStringLiteral("run P pass"), pending) <
+                         machine.eventOf(QStringLiteral("Recovered by")),
+                     qPrintable(machine.eventsText()));
+            QTest::qWait(1500);
+            QVERIFY2(machine.eventOf(QStringLiteral("withheld")) < 0,
+                     qPrintable(machine.eventsText()));
+            QCOMPARE(machine.monitor->state()->kind(), LinkState::Kind::Answering);
+        } else {
+            QVERIFY2(machine.waitForEvent(QStringLiteral("withheld")),
+                     qPrintable(machine.eventsText()));
+            const QStringList after = machine.events.mid(pending);
+            QVERIFY2(after.filter(QStringLiteral("run F")).size() >= 2,
+                     qPrintable(machine.eventsText()));
+            QVERIFY2(after.filter(QStringLiteral("Recovered by")).isEmpty(),
+                     qPrintable(machine.eventsText()));
+        }
+    }
+
+    // A reload that changes the failing check in the repair's verify
+    // window: the new check's first run cannot fail it yet ("3 of 4"), and
+    // must not pass it either, or the episode would end as recovered by a
+    // repair that did nothing. It is pending until its own runs fail it.
+    void reloadedCheckIsJudgedOnItsOwnRuns()
+    {
+        Machine machine;
+        machine.withNetworkManager = false;
+        QVERIFY2(machine.startBus(), qPrintable(machine.why()));
+        ResetGuard::Settings settings = Machine::allSteps(shell("true"));
+        settings.recovery = RecoveryLadder::Settings::off();
+        settings.recovery.repairVerifyMs = 5000;
+        machine.startWithFileCheck(settings, 2, 2, 200);
+        QVERIFY2(machine.waitForEvent(QStringLiteral("line Repair command")),
+                 qPrintable(machine.eventsText()));
+        const int reloaded = machine.events.size();
+        machine.monitor->setChecks({machine.fileCheck(3, 4, 200)});
+        QVERIFY2(machine.eventOf(QStringLiteral("verdict pending"), reloaded) >= 0,
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.waitForEvent(QStringLiteral("withheld")),
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.eventOf(QStringLiteral("Recovered by")) < 0,
+                 qPrintable(machine.eventsText()));
+        QVERIFY2(machine.events.mid(reloaded).filter(QStringLiteral("run F")).size() >= 3,
+                 qPrintable(machine.eventsText()));
     }
 
     // A run killed while a peripheral's channel is held leaves it held: the

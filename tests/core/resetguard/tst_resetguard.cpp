@@ -250,6 +250,39 @@ private slots:
         QCOMPARE(guard->resetsCounted(), 0);
     }
 
+    // Checks not judged yet (new ones, or counting afresh after a step)
+    // never withhold on their own, and end nothing: outside an episode they
+    // are a pass, during the hold-off it goes on, and what was withheld is
+    // fed until a check fails again or all pass.
+    void pendingNeverWithholdsNorEnds()
+    {
+        computer.uptimeMs = 2 * min;
+        startGuard();
+        QCOMPARE(guard->checkPending(QStringLiteral("web (http)")), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::Idle);
+        QCOMPARE(guard->checkFailed(why), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::HoldOff);
+        QCOMPARE(guard->checkPending(QStringLiteral("web (http)")), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::HoldOff);
+
+        computer.advance(5 * min);
+        QCOMPARE(guard->checkFailed(why), Verdict::Withhold);
+        QVERIFY(ResetRecord::exists(folder));
+        QCOMPARE(guard->checkPending(QStringLiteral("web (http)")), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::Pending);
+        QVERIFY(guard->isWarning());
+        QVERIFY(!ResetRecord::exists(folder));
+        QCOMPARE(guard->statusText(),
+                 QStringLiteral("Heartbeats continue until web (http) is judged again"));
+        QVERIFY(journalHas(guard->statusText()));
+        QCOMPARE(guard->checkFailed(why), Verdict::Withhold);
+        QVERIFY(ResetRecord::exists(folder));
+        guard->checkPending(QStringLiteral("web (http)"));
+        QCOMPARE(guard->checkPassed(), Verdict::Feed);
+        QCOMPARE(guard->situation(), Situation::Idle);
+        QVERIFY(!ResetRecord::exists(folder));
+    }
+
     // Killed while withholding, the computer reset: the next start counts it,
     // says so once, and a second start in the same boot does not again.
     void resetCountedAtStart()
