@@ -12,7 +12,8 @@ jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j"$jobs" --target tarvelle-monitor tarvelle-monitord tarvelle-virtual-board \
-    tarvelle-bench-bare-window tarvelle-bench-inprocess
+    tarvelle-bench-bare-window tarvelle-bench-inprocess \
+    tarvelle-bench-limit tarvelle-bench-qt-loop tarvelle-bench-qt-floor
 
 # Other work on the machine disturbs every figure here: keep the load with them.
 echo "load before: $(uptime)"

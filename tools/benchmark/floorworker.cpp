@@ -49,7 +49,10 @@ void FloorWorker::run()
 {
     QSerialPort port;
     port.setPortName(portName);
-    bool periodSent = false;
+    // The period once at the start, answered or not, as the programs send
+    // theirs whatever their checks say.
+    if (port.open(QIODevice::ReadWrite))
+        exchange(port, "~W5");
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(lock);
@@ -58,14 +61,8 @@ void FloorWorker::run()
                 return;
             --pending;
         }
-        if (port.isOpen() || port.open(QIODevice::ReadWrite)) {
-            if (!periodSent) {
-                periodSent = true;
-                exchange(port, "~W5");
-            }
-            if (!exchange(port, "~U"))
-                port.close();
-        }
+        if ((port.isOpen() || port.open(QIODevice::ReadWrite)) && !exchange(port, "~U"))
+            port.close();
         // One report a request, as any worker that tells its owner owes.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);

@@ -17,7 +17,7 @@ public:
     explicit FloorWorker(const QString &portName, QObject *parent = nullptr);
     ~FloorWorker() override;
 
-    // A heartbeat request; the first one is preceded by the period.
+    // A heartbeat request. The period goes out once, as the thread starts.
     void submit();
 
 protected:

@@ -5,9 +5,8 @@
  * unanswered, or a line that fails, closes the device; the next tick opens
  * it again, and while the device is gone that open is all a tick costs.
  *
- * The bytes are the board's own: "~W5" (the period, once, as the programs
- * send theirs at the start), "~U" (the heartbeat), answered by "~A"; the reply is
- * waited for as long as the programs wait for it (50 ms).
+ * The bytes are the board's own: "~W5" (the period, once at the start), "~U" (the heartbeat),
+ * answered by "~A"; the reply is waited for as long as the programs wait for it (50 ms).
  *
  * tarvelle-bench-limit --port PATH [--tcp HOST:PORT | --ping HOST]
  */
@@ -94,7 +93,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    int fd = -1, periodSent = 0;
+    /* The period once at the start, answered or not, as the programs send
+     * theirs whatever their checks say: a board that missed it keeps the one
+     * it has, and the limit is the heartbeat's cost. */
+    int fd = openDevice(path);
+    if (fd >= 0)
+        exchange(fd, "~W5");
     unsigned short sequence = 0;
     struct timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
@@ -106,12 +110,6 @@ int main(int argc, char **argv)
         } else {
             if (fd < 0)
                 fd = openDevice(path);
-            /* The period once, answered or not: a board that missed it
-             * keeps the one it has, and the limit is the heartbeat's cost. */
-            if (fd >= 0 && !periodSent) {
-                periodSent = 1;
-                exchange(fd, "~W5");
-            }
             if (fd >= 0 && !exchange(fd, "~U")) {
                 close(fd);
                 fd = -1;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
@@ -10,6 +11,14 @@
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
+
+/* Linux's raw ICMP filter (linux/icmp.h, which clashes with netinet's). */
+#ifndef ICMP_FILTER
+#define ICMP_FILTER 1
+#endif
+struct rawIcmpFilter {
+    unsigned int data;
+};
 
 int probe_tcp(const char *host, int port)
 {
@@ -40,8 +49,25 @@ static int isRaw(int fd)
 int probe_icmp_open(void)
 {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd >= 0)
+        return fd;
+    fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)
-        fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        return -1;
+    /* A raw socket sees every ICMP message of the host: the programs' own
+     * pings beside it would wake it and cost it reads. Only echo replies
+     * carrying this process's id get through. */
+    struct rawIcmpFilter types = {~(1u << ICMP_ECHOREPLY)};
+    setsockopt(fd, SOL_RAW, ICMP_FILTER, &types, sizeof types);
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned short)getpid(), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, 0xffff),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    };
+    struct sock_fprog program = {sizeof code / sizeof code[0], code};
+    setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
     return fd;
 }
 

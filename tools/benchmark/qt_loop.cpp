@@ -25,7 +25,6 @@ int main(int argc, char *argv[])
 
     QSerialPort port;
     port.setPortName(options.port);
-    bool periodSent = false;
     QTimer replyWait;
     replyWait.setSingleShot(true);
     replyWait.setTimerType(Qt::PreciseTimer);
@@ -43,6 +42,14 @@ int main(int argc, char *argv[])
             }
         });
 
+    // The period once at the start, answered or not, as the programs send
+    // theirs whatever their checks say; the tick's cost is the heartbeat's.
+    if (port.open(QIODevice::ReadWrite)) {
+        port.write("~W5");
+        port.waitForReadyRead(ReferenceOptions::replyWaitMs);
+        port.readAll();
+    }
+
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(ReferenceOptions::intervalMs);
@@ -51,14 +58,6 @@ int main(int argc, char *argv[])
             return;
         if (!port.isOpen() && !port.open(QIODevice::ReadWrite))
             return;
-        if (!periodSent) {
-            // Answered or not, as the C feeder does: the tick's cost is the
-            // heartbeat's.
-            periodSent = true;
-            port.write("~W5");
-            port.waitForReadyRead(ReferenceOptions::replyWaitMs);
-            port.readAll();
-        }
         port.write("~U");
         replyWait.start();
     };
