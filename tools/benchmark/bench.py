@@ -1207,9 +1207,22 @@ def state_goals(results):
             }
     goals = []
 
-    def goal(name, program, value, target, ok=None):
-        met = None if value is None else (ok if ok is not None else value <= target)
-        goals.append({"goal": name, "program": program, "value": value, "target": target, "met": met})
+    def goal(name, program, value, target, note=None):
+        met = None if value is None else value <= target
+        goals.append(
+            {"goal": name, "program": program, "value": value, "target": target, "met": met, "note": note}
+        )
+
+    # The tray program's memory counts only in a real tray, after a balloon:
+    # offscreen it never loads what a shown window or balloon does.
+    tray = results.get("tray", {})
+    tray_memory_note = None
+    if results.get("tray_in_real_tray") is False:
+        tray_memory_note = "not measured: no Xvfb and trayer, the tray program ran offscreen"
+    else:
+        missing = [s for s in STATES if tray.get(s, {}).get("balloon_seen") is False]
+        if missing:
+            tray_memory_note = "no balloon seen in: " + ", ".join(STATE_LABELS[s] for s in missing)
 
     for program in ("service", "tray"):
         mine = results.get(program, {})
@@ -1235,16 +1248,28 @@ def state_goals(results):
             TARGET_PING_RATIO,
         )
         dirty = [mine.get(state, {}).get("private_dirty_kb") for state in STATES]
+        offscreen = program == "tray" and results.get("tray_in_real_tray") is False
         goal(
             "Private dirty, highest of the states (MiB)",
             program,
-            None if None in dirty else round(max(dirty) / 1024, 2),
+            None if None in dirty or offscreen else round(max(dirty) / 1024, 2),
             TARGET_PRIVATE_DIRTY_KB[program] / 1024,
+            tray_memory_note if program == "tray" else None,
         )
-    rss = [results.get("tray", {}).get(state, {}).get("rss_kb") for state in STATES]
+    rss = [tray.get(state, {}).get("rss_kb") for state in STATES]
     base = rss[0]
-    spread = None if None in rss or not base else round(max(abs(x - base) / base for x in rss), 3)
-    goal("RSS, largest departure from its answering state", "tray", spread, TARGET_TRAY_RSS_SPREAD)
+    spread = (
+        None
+        if None in rss or not base or results.get("tray_in_real_tray") is False
+        else round(max(abs(x - base) / base for x in rss), 3)
+    )
+    goal(
+        "RSS, largest departure from its answering state",
+        "tray",
+        spread,
+        TARGET_TRAY_RSS_SPREAD,
+        tray_memory_note,
+    )
     return {"ratios_to_limit": ratios, "goals": goals}
 
 
@@ -1270,7 +1295,7 @@ def state_table(cpu, cg):
                     continue
                 label = "%s, %s" % (PROGRAM_LABELS[program], STATE_LABELS[state])
                 if "not_measured" in x:
-                    rows.append((label, "not measured: " + x["not_measured"], "", "", "", "", ""))
+                    rows.append((label, "not measured: " + x["not_measured"], "", "", "", "", "", ""))
                     continue
                 r = ratios.get(program, {}).get(state, {})
 
@@ -1290,6 +1315,7 @@ def state_table(cpu, cg):
                         cell("private_dirty_kb", "%.2f", 1024),
                         cell("pss_kb", "%.1f", 1024),
                         cell("rss_kb", "%.1f", 1024),
+                        "%d" % x["heartbeats"],
                     )
                 )
         ticks = next(
@@ -1307,6 +1333,10 @@ def state_table(cpu, cg):
                     "private dirty MiB",
                     "PSS MiB",
                     "RSS MiB",
+                    # Each tick's at the board while it answers or is silent,
+                    # none while gone or withheld: a figure beside another
+                    # count says the run did not do what its row says.
+                    "~U at board",
                 ),
                 rows,
             )
@@ -1316,7 +1346,8 @@ def state_table(cpu, cg):
                 "%s: %s" % (PROGRAM_LABELS[g["program"]], g["goal"]),
                 "not measured" if g["value"] is None else "%s" % g["value"],
                 "<= %s" % g["target"],
-                "not measured" if g["met"] is None else yes(g["met"]),
+                ("not measured" if g["met"] is None else yes(g["met"]))
+                + (" (%s)" % g["note"] if g.get("note") else ""),
             )
             for g in cpu["goals"]["goals"]
         ]
@@ -1690,7 +1721,18 @@ def main():
     parser.add_argument(
         "--no-callgrind", action="store_true", help="leave out the instruction counts"
     )
+    parser.add_argument(
+        "--print",
+        metavar="JSON",
+        help="print the per-state tables of an earlier run's JSON again, and measure nothing",
+    )
     args = parser.parse_args()
+    if args.print:
+        with open(args.print) as f:
+            earlier = json.load(f)
+        earlier["states_cpu"]["goals"] = state_goals(earlier["states_cpu"])
+        print(state_table(earlier["states_cpu"], earlier.get("callgrind")))
+        return
     if args.quick:
         args.states_only = args.no_callgrind = True
         if "--idle-seconds" not in sys.argv:
