@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds Tarvelle Monitor, the virtual board and the benchmark in build-bench
-# (RelWithDebInfo), then measures the real programs (the tray program and the
-# service) against the virtual board.
-# Prints a table and writes build-bench/benchmark.json. Takes about 10 minutes
-# (the per-state figures under callgrind need valgrind).
+# Builds Tarvelle Monitor, the virtual board and the benchmark's programs in
+# build-bench (RelWithDebInfo), then measures the real programs (the tray
+# program and the service) against the virtual board, beside the limit (a C
+# feeder) and two bare Qt references, in every state.
+# Prints the tables and writes build-bench/benchmark.json. Takes about 10
+# minutes (the per-state instructions under callgrind need valgrind);
+# --quick, the per-state figures alone, about 90 s.
 # Extra arguments go to tools/benchmark/bench.py (see its --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."

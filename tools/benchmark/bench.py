@@ -1373,6 +1373,65 @@ def state_table(cpu, cg):
     return "\n\n".join(parts)
 
 
+def markdown_tables(cpu):
+    """The per-state figures and the goals as docs/performance.md shows them:
+    the service and the tray program in bold beside the references."""
+    labels = dict(PROGRAM_LABELS, qtloop="bare Qt loop, `QSerialPort`", qtfloor="bare Qt, the programs' shape (floor)")
+    lines = [
+        "| Program, state | CPU ms/min | wake-ups per tick | syscalls per tick "
+        "| private dirty MiB | PSS MiB | RSS MiB |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for state in STATES:
+        base = cpu.get("limit", {}).get(state, {})
+        for program in REFERENCES + ("service", "tray"):
+            x = cpu.get(program, {}).get(state)
+            if x is None:
+                continue
+            label = "%s, %s" % (labels[program], STATE_LABELS[state])
+            if program in ("service", "tray"):
+                label = "**%s**" % label
+            if "not_measured" in x:
+                lines.append("| %s | not measured: %s | | | | | |" % (label, x["not_measured"]))
+                continue
+
+            def cell(key, fmt, scale=1.0):
+                v = x.get(key)
+                if v is None:
+                    return "not measured"
+                text = fmt % (v / scale)
+                if program != "limit" and base.get(key):
+                    text += " (%.1f×)" % (v / base[key])
+                return text
+
+            lines.append(
+                "| %s | %s | %s | %s | %s | %.1f | %.1f |"
+                % (
+                    label,
+                    cell("cpu_ms_per_min", "%.1f"),
+                    cell("wakeups_per_tick", "%.1f"),
+                    cell("syscalls_per_tick", "%.0f"),
+                    cell("private_dirty_kb", "%.2f", 1024),
+                    (x.get("pss_kb") or 0) / 1024,
+                    (x.get("rss_kb") or 0) / 1024,
+                )
+            )
+    lines += ["", "| Goal | Measured | Target | Met |", "|---|---|---|---|"]
+    for g in cpu["goals"]["goals"]:
+        lines.append(
+            "| %s: %s | %s | ≤ %s | %s |"
+            % (
+                labels[g["program"]],
+                g["goal"],
+                "not measured" if g["value"] is None else g["value"],
+                g["target"],
+                ("not measured" if g["met"] is None else ("yes" if g["met"] else "**no**"))
+                + (" (%s)" % g["note"] if g.get("note") else ""),
+            )
+        )
+    return "\n".join(lines)
+
+
 def breakdown_text(cg):
     """Where the instructions go: the top functions of each run, inclusive
     (with what they call) and on their own."""
@@ -1726,12 +1785,20 @@ def main():
         metavar="JSON",
         help="print the per-state tables of an earlier run's JSON again, and measure nothing",
     )
+    parser.add_argument(
+        "--markdown",
+        action="store_true",
+        help="with --print: the tables as docs/performance.md shows them",
+    )
     args = parser.parse_args()
     if args.print:
         with open(args.print) as f:
             earlier = json.load(f)
         earlier["states_cpu"]["goals"] = state_goals(earlier["states_cpu"])
-        print(state_table(earlier["states_cpu"], earlier.get("callgrind")))
+        if args.markdown:
+            print(markdown_tables(earlier["states_cpu"]))
+        else:
+            print(state_table(earlier["states_cpu"], earlier.get("callgrind")))
         return
     if args.quick:
         args.states_only = args.no_callgrind = True
@@ -1859,7 +1926,7 @@ def main():
 
 
 def measure_states(args, workdir, r):
-    log("every state, service and tray program hidden side by side: %.0f s" % args.idle_seconds)
+    log("every state, the references, the service and the tray program side by side: %.0f s" % args.idle_seconds)
     r["states_cpu"] = measure_state_cpu(args, workdir)
     if args.no_callgrind:
         return
