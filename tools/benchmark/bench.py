@@ -770,11 +770,9 @@ def run_states(
         # A balloon is a window of the tray program's own beside its tray
         # icon's, looked for from its start until the figures are taken.
         tray_runs = [run for run in runs if run.delayed]
-        watcher = None
         if tray_runs:
             watcher = threading.Thread(target=watch_balloons, args=(tray_runs, host.env, watching))
             watcher.start()
-        if tray_runs:
             # Long enough for the tray program to be up and to find no port.
             time.sleep(3)
             for run in runs:
@@ -785,8 +783,6 @@ def run_states(
         # the first check withheld), and its notification may wait out a
         # quiet window of 10 s: none of that is the steady cost of a tick.
         # A tray notification alone costs some 60 million instructions.
-        # Meanwhile a tray program's balloon is looked for: a window of its
-        # own beside the tray icon's.
         time.sleep(settle_ticks * HEARTBEAT_MS / 1000)
         watching.set()
         if watcher:
