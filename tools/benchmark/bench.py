@@ -1214,7 +1214,7 @@ def state_goals(results):
     tray = results.get("tray", {})
     tray_memory_note = None
     if results.get("tray_in_real_tray") is False:
-        tray_memory_note = "not measured: no Xvfb and trayer, the tray program ran offscreen"
+        tray_memory_note = "no Xvfb and trayer: the tray program ran offscreen"
     else:
         missing = [s for s in STATES if tray.get(s, {}).get("balloon_seen") is False]
         if missing:
