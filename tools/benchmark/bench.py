@@ -1013,6 +1013,7 @@ def measure_state_cpu(args, workdir):
     phases = [lambda run: measure_state_figures(args, run, ticks)]
     if args.syscall_ticks > 0:
         phases.append(lambda run: measure_syscalls(args, run, args.syscall_ticks))
+    load_before = load_average()
     results = run_states(
         args,
         workdir,
@@ -1020,6 +1021,9 @@ def measure_state_cpu(args, workdir):
         phases,
         settle_ticks=args.settle_ticks,
     )
+    # Everything here ran side by side under the same load: the ratios hold
+    # where the absolute figures move with it.
+    results["load"] = {"before": load_before, "after": load_average()}
     results["goals"] = state_goals(results)
     return results
 
@@ -1348,6 +1352,11 @@ def state_table(cpu, cg):
             for g in cpu["goals"]["goals"]
         ]
         parts.append(format_columns(("Goal", "Measured", "Target", "Met"), goal_rows))
+        if "load" in cpu:
+            parts.append(
+                "Load average over the per-state runs (1/5/15 min): %s before, %s after"
+                % tuple("/".join("%.2f" % x for x in cpu["load"][k]) for k in ("before", "after"))
+            )
     if cg:
         rows = []
         for program in ("service", "tray"):
