@@ -23,6 +23,7 @@ packages=(
     udev # udevadm: the rule tarvelle-monitorctl pin writes, parsed
     libmosquitto-dev mosquitto mosquitto-clients prometheus-node-exporter prometheus
     valgrind # tools/benchmark.sh: instructions per tick
+    strace # tools/benchmark.sh: system calls per tick
     nodejs # the package's polkit rule, run as polkitd runs it
     openssl dnsmasq-base iproute2 # the checks' tests: a certificate, a resolver on loopback
 )

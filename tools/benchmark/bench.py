@@ -566,9 +566,6 @@ STATE_LABELS = {
     "ping": "ping 127.0.0.1",
 }
 PROGRAM_LABELS = {"service": "service", "tray": "tray program hidden"}
-TARGET_SERVICE_MS_PER_MIN = 6
-TARGET_TRAY_HIDDEN_MS_PER_MIN = 10
-TARGET_SERVICE_VMHWM_KB = 8 * 1024
 
 
 def closed_tcp_port():
@@ -625,25 +622,57 @@ class TrayHost:
         self.procs = []
 
 
+# The references beside the programs in every state: the C feeder (the
+# limit), a bare Qt event loop with QSerialPort, and a bare Qt program of the
+# programs' shape (a worker thread, the 10 ms quiet gap: the floor).
+REFERENCES = ("limit", "qtloop", "qtfloor")
+PROGRAM_LABELS.update(
+    {
+        "limit": "C feeder (the limit)",
+        "qtloop": "bare Qt loop, QSerialPort",
+        "qtfloor": "bare Qt, the programs' shape",
+    }
+)
+
+
 class StateRun:
-    """One program (the service, or the tray program hidden in the tray) on a
-    board of its own, brought into one of STATES."""
+    """One program (a reference, the service, or the tray program hidden in
+    the tray) on a board of its own, brought into one of STATES."""
 
     def __init__(self, args, workdir, program, state, tray_env, wrapper=None, suffix=""):
+        self.args, self.workdir = args, workdir
         self.program, self.state = program, state
-        tag = "%s-%s%s" % (program, state, suffix)
-        self.board = Board(args.board, workdir, tag, ["--silent"] if state == "silent" else [])
+        self.tag = tag = "%s-%s%s" % (program, state, suffix)
+        self.board_extra = ["--silent"] if state == "silent" else []
+        self.link = os.path.join(workdir, tag)
+        self.unavailable = None
+        self.balloon_seen = False
+        # In a real tray the tray program starts before its board: the port
+        # missing, then the board there, are two notifications (protection
+        # lost, restored), so that a balloon has shown in every state.
+        self.delayed = program == "tray" and tray_env is not None and wrapper is None
+        self.board = None if self.delayed else Board(args.board, workdir, tag, self.board_extra)
+        refused = "127.0.0.1:%d" % closed_tcp_port()
+        if program in REFERENCES:
+            argv = [getattr(args, program), "--port", self.link]
+            if state == "ping":
+                argv += ["--ping", "127.0.0.1"]
+            elif state == "withheld":
+                argv += ["--tcp", refused]
+            self.proc = Process(argv, workdir, tag)
+            self.phase_ms = None
+            return
         keys = ""
         if state == "ping":
             keys = "Ping_mode=true\nPing_mode_Addr=127.0.0.1\n"
         elif state == "withheld":
-            keys = "Ping_mode=true\nPing_mode_Addr=tcp:127.0.0.1:%d\n" % closed_tcp_port()
+            keys = "Ping_mode=true\nPing_mode_Addr=tcp:%s\n" % refused
         argv = [args.service] if program == "service" else [args.monitor, "--minimized"]
         self.proc = Process(
             argv,
             workdir,
             tag,
-            port=self.board.link,
+            port=self.link,
             service=program == "service",
             keys=keys,
             wrapper=wrapper(tag) if wrapper else (),
@@ -651,15 +680,28 @@ class StateRun:
         )
         self.phase_ms = None
 
+    def start_board(self):
+        if self.board is None:
+            self.board = Board(self.args.board, self.workdir, self.tag, self.board_extra)
+
     def bring_into_state(self, timeout_s):
         """Waits for the period request, which starts the heartbeat's ticks:
         their phase is known from here. The board that goes away does so
-        after the first heartbeat."""
+        after the first heartbeat. A reference that cannot run here (ping
+        mode without an ICMP socket) is left out, not failed."""
         ok = wait_for(
             lambda: not self.proc.alive() or any(r[0].startswith("~W") for r in self.board.requests()),
             timeout_s,
             0.2,
         )
+        if self.program in REFERENCES and not self.proc.alive():
+            with open(os.path.join(self.workdir, self.tag + ".out")) as f:
+                why = f.read().strip().splitlines()
+            self.unavailable = "exited %d%s" % (
+                self.proc.proc.returncode,
+                (": " + why[-1]) if why else "",
+            )
+            return
         if not ok or not self.proc.alive():
             raise RuntimeError("%s (%s) sent no period" % (self.program, self.state))
         self.phase_ms = next(r[2] for r in self.board.requests() if r[0].startswith("~W"))
@@ -679,26 +721,62 @@ class StateRun:
 
     def stop(self):
         self.proc.stop()
-        self.board.stop()
+        if self.board is not None:
+            self.board.stop()
+
+
+def visible_windows(pid, env):
+    """How many mapped windows the process has on the tray host's display
+    (the tray icon, and a balloon while one shows); None without xdotool."""
+    if not shutil.which("xdotool"):
+        return None
+    out = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+        env=dict(os.environ, **env),
+        capture_output=True,
+        text=True,
+    ).stdout
+    return len(out.split())
 
 
 def run_states(
-    args, workdir, programs, measure, wrapper=None, start_timeout_s=30, suffix="", settle_ticks=5
+    args,
+    workdir,
+    programs,
+    measure,
+    wrapper=None,
+    start_timeout_s=30,
+    suffix="",
+    settle_ticks=5,
 ):
-    """Every program in every state side by side, each on a board of its own;
-    measure(run) is called in a thread per run once all are in their state,
-    and its results come back by program and state."""
+    """Every program in every state side by side, each on a board of its own.
+    measure is one function or a list of them, phases run one after the
+    other: each is called in a thread per run once all are in their state,
+    and the dictionaries they return are merged, by program and state."""
     import threading
 
+    phases = measure if isinstance(measure, (list, tuple)) else [measure]
     host = TrayHost(workdir) if "tray" in programs else None
     runs = []
     results = {}
+    watching = threading.Event()
+    watcher = None
     try:
         for program in programs:
             for state in STATES:
                 runs.append(
                     StateRun(args, workdir, program, state, host and host.env, wrapper, suffix)
                 )
+        # A balloon is a window of the tray program's own beside its tray
+        # icon's, looked for from its start until the figures are taken.
+        tray_runs = [run for run in runs if run.delayed]
+        if tray_runs:
+            watcher = threading.Thread(target=watch_balloons, args=(tray_runs, host.env, watching))
+            watcher.start()
+            # Long enough for the tray program to be up and to find no port.
+            time.sleep(3)
+            for run in runs:
+                run.start_board()
         for run in runs:
             run.bring_into_state(start_timeout_s)
         # The state settles in over the first ticks (the board found gone,
@@ -706,25 +784,41 @@ def run_states(
         # quiet window of 10 s: none of that is the steady cost of a tick.
         # A tray notification alone costs some 60 million instructions.
         time.sleep(settle_ticks * HEARTBEAT_MS / 1000)
+        watching.set()
+        if watcher:
+            watcher.join()
         errors = []
+        for run in runs:
+            if run.unavailable:
+                results.setdefault(run.program, {})[run.state] = {"not_measured": run.unavailable}
 
-        def one(run):
-            try:
-                results.setdefault(run.program, {})[run.state] = measure(run)
-            except Exception as e:  # reported below, after the others ended
-                errors.append("%s (%s): %s" % (run.program, run.state, e))
+        for phase in phases:
 
-        threads = [threading.Thread(target=one, args=(run,)) for run in runs]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+            def one(run):
+                try:
+                    figures = phase(run)
+                    results.setdefault(run.program, {}).setdefault(run.state, {}).update(figures)
+                except Exception as e:  # reported below, after the others ended
+                    errors.append("%s (%s): %s" % (run.program, run.state, e))
+
+            threads = [
+                threading.Thread(target=one, args=(run,)) for run in runs if not run.unavailable
+            ]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
         if errors:
             raise RuntimeError("; ".join(errors))
         for run in runs:
-            if not run.proc.alive():
+            if not run.unavailable and not run.proc.alive():
                 raise RuntimeError("%s (%s) exited" % (run.program, run.state))
+            if run.delayed:
+                results[run.program][run.state]["balloon_seen"] = run.balloon_seen
     finally:
+        watching.set()
+        if watcher:
+            watcher.join()
         for run in runs:
             run.stop()
         if host:
@@ -734,26 +828,204 @@ def run_states(
     return results
 
 
+def watch_balloons(runs, env, done):
+    """Marks each run whose process had more than its tray icon's window
+    mapped at some moment until done is set: a balloon showed."""
+    while not done.wait(0.5):
+        for run in runs:
+            count = visible_windows(run.proc.pid, env)
+            if count is not None and count >= 2:
+                run.balloon_seen = True
+
+
 def sleep_until_wall_ms(wall_ms):
     time.sleep(max(0.0, wall_ms / 1000.0 - time.time()))
 
 
+def read_stat_ticks(pid):
+    """utime, stime, cutime, cstime of the process, in clock ticks: its
+    threads, live and ended, and the children it has reaped."""
+    with open("/proc/%d/stat" % pid) as f:
+        stat = f.read()
+    fields = stat[stat.rindex(")") + 2 :].split()
+    return [int(x) for x in fields[11:15]]
+
+
+def read_tasks(pid):
+    """{tid: (on-CPU ns from schedstat, voluntary + involuntary context
+    switches)} of every live thread."""
+    tasks = {}
+    task_dir = "/proc/%d/task" % pid
+    for tid in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, tid, "schedstat")) as f:
+                ns = int(f.read().split()[0])
+            switches = 0
+            with open(os.path.join(task_dir, tid, "status")) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        switches += int(line.split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        tasks[int(tid)] = (ns, switches)
+    return tasks
+
+
+def read_smaps_rollup(pid):
+    """Rss, Pss and Private_Dirty in kB; {} where the kernel has no
+    smaps_rollup."""
+    found = {}
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("Rss", "Pss", "Private_Dirty"):
+                    found[key] = int(rest.split()[0])
+    except OSError:
+        pass
+    return found
+
+
+def gl_stack_loaded(pid):
+    """Whether an OpenGL stack (libGL, Mesa's DRI drivers, LLVM) is mapped."""
+    try:
+        with open("/proc/%d/maps" % pid) as f:
+            maps = f.read()
+    except OSError:
+        return None
+    return any(name in maps for name in ("libGLX", "libGL.so", "_dri.so", "libLLVM"))
+
+
+class StateWindow:
+    """CPU and wake-ups of one process over a window. Threads are sampled
+    during it, so that one that ends inside the window still counts up to
+    its last sample; the children the process reaps count through cutime
+    and cstime."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.t0 = time.monotonic()
+        self.first = read_tasks(pid)
+        self.last = dict(self.first)
+        self.stat0 = read_stat_ticks(pid)
+
+    def sample(self):
+        try:
+            self.last.update(read_tasks(self.pid))
+        except OSError:
+            pass
+
+    def close(self, ticks):
+        self.sample()
+        wall_s = time.monotonic() - self.t0
+        stat = read_stat_ticks(self.pid)
+        ns = sum(v[0] - self.first.get(tid, (0, 0))[0] for tid, v in self.last.items())
+        switches = sum(v[1] - self.first.get(tid, (0, 0))[1] for tid, v in self.last.items())
+        own_ticks = stat[0] + stat[1] - self.stat0[0] - self.stat0[1]
+        child_ticks = stat[2] + stat[3] - self.stat0[2] - self.stat0[3]
+        per_min = lambda ms: round(ms * 60 / wall_s, 2)
+        return {
+            "wall_s": round(wall_s, 3),
+            "ticks": ticks,
+            # The figure judged: the threads' schedstat (ns), and the reaped
+            # children's time, which /proc gives in clock ticks only.
+            "cpu_ms_per_min": per_min(ns / 1e6 + child_ticks * 1000 / CLK_TCK),
+            "own_ms_per_min": per_min(ns / 1e6),
+            "children_ms_per_min": per_min(child_ticks * 1000 / CLK_TCK),
+            "stat_ms_per_min": per_min((own_ticks + child_ticks) * 1000 / CLK_TCK),
+            "clk_tck": CLK_TCK,
+            "wakeups_per_tick": round(switches / ticks, 2),
+            "threads": len(os.listdir("/proc/%d/task" % self.pid)),
+            # The names the earlier per-state table used.
+            "schedstat_ms_per_min": per_min(ns / 1e6),
+        }
+
+
+def measure_state_figures(args, run, ticks):
+    """CPU with children, wake-ups per tick and memory of one run, over
+    whole tick intervals from a mid-tick moment."""
+    start = run.mid_tick_after(time.time() * 1000 + 200)
+    end = start + ticks * HEARTBEAT_MS
+    sleep_until_wall_ms(start)
+    window = StateWindow(run.proc.pid)
+    while time.time() * 1000 < end:
+        time.sleep(min(1.0, max(0.0, end / 1000 - time.time())))
+        window.sample()
+    figures = window.close(ticks)
+    memory = read_smaps_rollup(run.proc.pid)
+    figures["rss_kb"] = memory.get("Rss")
+    figures["pss_kb"] = memory.get("Pss")
+    figures["private_dirty_kb"] = memory.get("Private_Dirty")
+    figures["vmhwm_kb"] = run.proc.status_kb("VmHWM")
+    figures["gl_stack_loaded"] = gl_stack_loaded(run.proc.pid)
+    figures["heartbeats"] = run.heartbeats_between(start, end)
+    return figures
+
+
+def strace_calls(path):
+    """The calls of strace -c's total line, or None."""
+    try:
+        with open(path) as f:
+            for line in f:
+                fields = line.split()
+                if fields and fields[-1] == "total" and len(fields) >= 4:
+                    return int(fields[3])
+    except (OSError, ValueError):
+        pass
+    return None
+
+
+def measure_syscalls(args, run, ticks):
+    """System calls per tick, every thread and child: strace -c -f attached
+    over whole tick intervals, a pass of its own after the CPU window, since
+    tracing slows what it traces. Where strace is missing or may not attach
+    (no ptrace here), the figure is left out with the reason."""
+    if not shutil.which("strace"):
+        return {"syscalls_not_measured": "no strace"}
+    out = os.path.join(run.workdir, run.tag + ".strace")
+    start = run.mid_tick_after(time.time() * 1000 + 500)
+    sleep_until_wall_ms(start)
+    tracer = subprocess.Popen(
+        ["strace", "-c", "-f", "-q", "-o", out, "-p", str(run.proc.pid)],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    sleep_until_wall_ms(start + ticks * HEARTBEAT_MS)
+    tracer.send_signal(signal.SIGINT)
+    try:
+        _, err = tracer.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        tracer.kill()
+        _, err = tracer.communicate()
+    calls = strace_calls(out)
+    if calls is None:
+        reason = (err or "").strip().splitlines()
+        return {"syscalls_not_measured": reason[-1] if reason else "strace counted nothing"}
+    return {"syscalls_per_tick": round(calls / ticks, 1), "syscall_ticks": ticks}
+
+
 def measure_state_cpu(args, workdir):
-    """CPU time of the service and of the hidden tray program in every state,
-    over whole tick intervals from a mid-tick moment."""
-    intervals = max(1, int(args.idle_seconds * 1000 // HEARTBEAT_MS))
-
-    def measure(run):
-        start = run.mid_tick_after(time.time() * 1000 + 200)
-        sleep_until_wall_ms(start)
-        cpu = CpuWindow(run.proc)
-        sleep_until_wall_ms(start + intervals * HEARTBEAT_MS)
-        figures = cpu.close()
-        figures["vmhwm_kb"] = run.proc.status_kb("VmHWM")
-        figures["ticks"] = intervals
-        return figures
-
-    return run_states(args, workdir, ("service", "tray"), measure)
+    """The references, the service and the hidden tray program in every
+    state side by side: CPU with children, wake-ups and memory over whole
+    tick intervals, then system calls in a pass of their own."""
+    ticks = max(1, int(args.idle_seconds * 1000 // HEARTBEAT_MS))
+    phases = [lambda run: measure_state_figures(args, run, ticks)]
+    if args.syscall_ticks > 0:
+        phases.append(lambda run: measure_syscalls(args, run, args.syscall_ticks))
+    load_before = load_average()
+    results = run_states(
+        args,
+        workdir,
+        REFERENCES + ("service", "tray"),
+        phases,
+        settle_ticks=args.settle_ticks,
+    )
+    # Everything here ran side by side under the same load: the ratios hold
+    # where the absolute figures move with it.
+    results["load"] = {"before": load_before, "after": load_average()}
+    results["goals"] = state_goals(results)
+    return results
 
 
 # Frames every piece of work passes through (start-up, the event loop, signal
@@ -894,29 +1166,207 @@ def measure_callgrind(args, workdir):
     )
 
 
-def state_rows(cpu, cg):
-    """The per-state table: CPU time and instructions per tick."""
-    rows = []
-    for program in ("service", "tray"):
-        target = TARGET_SERVICE_MS_PER_MIN if program == "service" else TARGET_TRAY_HIDDEN_MS_PER_MIN
-        base_cg = cg[program]["answering"]["instructions_per_tick"] if cg else None
+# The goals of the per-state figures, as ratios to the limit (the C feeder)
+# in the same state of the same run: absolute figures move with the machine.
+TARGET_LIMIT_RATIO = {"service": 3.0, "tray": 4.0}
+# No state of a program costs more than this times its own answering state.
+TARGET_STATE_RATIO = 1.5
+# Ping mode, its children counted, against the same program answering.
+TARGET_PING_RATIO = 2.0
+TARGET_PRIVATE_DIRTY_KB = {"service": 1536, "tray": 4096}
+TARGET_TRAY_RSS_SPREAD = 0.10
+JUDGED_STATES = ("answering", "silent", "gone", "withheld")
+
+
+def ratio(a, b):
+    if a is None or b is None or not b:
+        return None
+    return round(a / b, 2)
+
+
+def state_goals(results):
+    """Each program's figures as ratios to the limit of the same state, and
+    the goals judged from them. A goal whose figures are missing is None
+    (not measured), never met."""
+    limit = results.get("limit", {})
+    ratios = {}
+    for program in REFERENCES[1:] + ("service", "tray"):
         for state in STATES:
-            label = "%s, %s" % (PROGRAM_LABELS[program], STATE_LABELS[state])
-            if cpu:
-                x = cpu[program][state]
+            x = results.get(program, {}).get(state, {})
+            base = limit.get(state, {})
+            ratios.setdefault(program, {})[state] = {
+                key: ratio(x.get(key), base.get(key))
+                for key in (
+                    "cpu_ms_per_min",
+                    "wakeups_per_tick",
+                    "syscalls_per_tick",
+                    "private_dirty_kb",
+                    "pss_kb",
+                    "rss_kb",
+                )
+            }
+    goals = []
+
+    def goal(name, program, value, target, note=None):
+        met = None if value is None else value <= target
+        goals.append(
+            {"goal": name, "program": program, "value": value, "target": target, "met": met, "note": note}
+        )
+
+    # The tray program's memory counts only in a real tray, after a balloon:
+    # offscreen it never loads what a shown window or balloon does.
+    tray = results.get("tray", {})
+    tray_memory_note = None
+    if results.get("tray_in_real_tray") is False:
+        tray_memory_note = "no Xvfb and trayer: the tray program ran offscreen"
+    else:
+        missing = [s for s in STATES if tray.get(s, {}).get("balloon_seen") is False]
+        if missing:
+            tray_memory_note = "no balloon seen in: " + ", ".join(STATE_LABELS[s] for s in missing)
+
+    for program in ("service", "tray"):
+        mine = results.get(program, {})
+        for state in JUDGED_STATES:
+            goal(
+                "CPU %s, to the limit" % STATE_LABELS[state],
+                program,
+                ratios[program][state]["cpu_ms_per_min"],
+                TARGET_LIMIT_RATIO[program],
+            )
+        answering = mine.get("answering", {}).get("cpu_ms_per_min")
+        for state in JUDGED_STATES[1:]:
+            goal(
+                "CPU %s, to its own answering" % STATE_LABELS[state],
+                program,
+                ratio(mine.get(state, {}).get("cpu_ms_per_min"), answering),
+                TARGET_STATE_RATIO,
+            )
+        goal(
+            "CPU ping 127.0.0.1 with children, to its own answering",
+            program,
+            ratio(mine.get("ping", {}).get("cpu_ms_per_min"), answering),
+            TARGET_PING_RATIO,
+        )
+        dirty = [mine.get(state, {}).get("private_dirty_kb") for state in STATES]
+        offscreen = program == "tray" and results.get("tray_in_real_tray") is False
+        goal(
+            "Private dirty, highest of the states (MiB)",
+            program,
+            None if None in dirty or offscreen else round(max(dirty) / 1024, 2),
+            TARGET_PRIVATE_DIRTY_KB[program] / 1024,
+            tray_memory_note if program == "tray" else None,
+        )
+    rss = [tray.get(state, {}).get("rss_kb") for state in STATES]
+    base = rss[0]
+    spread = (
+        None
+        if None in rss or not base or results.get("tray_in_real_tray") is False
+        else round(max(abs(x - base) / base for x in rss), 3)
+    )
+    goal(
+        "RSS, largest departure from its answering state",
+        "tray",
+        spread,
+        TARGET_TRAY_RSS_SPREAD,
+        tray_memory_note,
+    )
+    return {"ratios_to_limit": ratios, "goals": goals}
+
+
+def format_columns(head, rows):
+    widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(len(head))]
+    line = lambda row: "| " + " | ".join(str(v).ljust(w) for v, w in zip(row, widths)) + " |"
+    out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    return "\n".join(out + [line(row) for row in rows])
+
+
+def state_table(cpu, cg):
+    """The per-state figures, each with its ratio to the limit in the same
+    state; the goals judged from them; the instructions per tick under
+    callgrind."""
+    parts = []
+    if cpu:
+        ratios = cpu["goals"]["ratios_to_limit"]
+        rows = []
+        for state in STATES:
+            for program in REFERENCES + ("service", "tray"):
+                x = cpu.get(program, {}).get(state)
+                if x is None:
+                    continue
+                label = "%s, %s" % (PROGRAM_LABELS[program], STATE_LABELS[state])
+                if "not_measured" in x:
+                    rows.append((label, "not measured: " + x["not_measured"], "", "", "", "", "", ""))
+                    continue
+                r = ratios.get(program, {}).get(state, {})
+
+                def cell(key, fmt, scale=1.0):
+                    v = x.get(key)
+                    if v is None:
+                        return "not measured"
+                    text = fmt % (v / scale)
+                    return text + (" (%.1fx)" % r[key] if r.get(key) is not None else "")
+
                 rows.append(
                     (
-                        "CPU, %s (%d ticks)" % (label, x["ticks"]),
-                        "%.1f ms/min (clock ticks %.0f)" % (x["schedstat_ms_per_min"], x["cpu_ms_per_min"]),
-                        "<= %d ms/min" % target,
-                        yes(x["schedstat_ms_per_min"] <= target),
+                        label,
+                        cell("cpu_ms_per_min", "%.1f"),
+                        cell("wakeups_per_tick", "%.1f"),
+                        cell("syscalls_per_tick", "%.0f"),
+                        cell("private_dirty_kb", "%.2f", 1024),
+                        cell("pss_kb", "%.1f", 1024),
+                        cell("rss_kb", "%.1f", 1024),
+                        "%d" % x["heartbeats"],
                     )
                 )
-            if cg:
+        ticks = next(
+            (x["ticks"] for p in cpu.values() if isinstance(p, dict) for x in p.values()
+             if isinstance(x, dict) and "ticks" in x),
+            0,
+        )
+        parts.append(
+            format_columns(
+                (
+                    "Program, state (%d ticks; x: to the limit, same state)" % ticks,
+                    "CPU ms/min",
+                    "wake-ups/tick",
+                    "syscalls/tick",
+                    "private dirty MiB",
+                    "PSS MiB",
+                    "RSS MiB",
+                    # Each tick's at the board while it answers or is silent,
+                    # none while gone or withheld: a figure beside another
+                    # count says the run did not do what its row says.
+                    "~U at board",
+                ),
+                rows,
+            )
+        )
+        goal_rows = [
+            (
+                "%s: %s" % (PROGRAM_LABELS[g["program"]], g["goal"]),
+                "not measured" if g["value"] is None else "%s" % g["value"],
+                "<= %s" % g["target"],
+                ("not measured" if g["met"] is None else yes(g["met"]))
+                + (" (%s)" % g["note"] if g.get("note") else ""),
+            )
+            for g in cpu["goals"]["goals"]
+        ]
+        parts.append(format_columns(("Goal", "Measured", "Target", "Met"), goal_rows))
+        if "load" in cpu:
+            parts.append(
+                "Load average over the per-state runs (1/5/15 min): %s before, %s after"
+                % tuple("/".join("%.2f" % x for x in cpu["load"][k]) for k in ("before", "after"))
+            )
+    if cg:
+        rows = []
+        for program in ("service", "tray"):
+            base_cg = cg[program]["answering"]["instructions_per_tick"]
+            for state in STATES:
                 x = cg[program][state]
                 rows.append(
                     (
-                        "Instructions per tick, %s (%d ticks)" % (label, x["ticks"]),
+                        "Instructions per tick, %s, %s (%d ticks)"
+                        % (PROGRAM_LABELS[program], STATE_LABELS[state], x["ticks"]),
                         "{:,}".format(x["instructions_per_tick"]),
                         "" if state == "answering" else "<= answering",
                         ""
@@ -924,17 +1374,67 @@ def state_rows(cpu, cg):
                         else yes(x["instructions_per_tick"] <= base_cg * IDLE_MARGIN),
                     )
                 )
-    if cpu:
-        hwm = max(x["vmhwm_kb"] for x in cpu["service"].values())
-        rows.append(
-            (
-                "Peak memory (VmHWM), service, highest of the states",
-                "%.1f MiB" % (hwm / 1024),
-                "<= %d MiB" % (TARGET_SERVICE_VMHWM_KB // 1024),
-                yes(hwm <= TARGET_SERVICE_VMHWM_KB),
+        parts.append(format_table(rows))
+    return "\n\n".join(parts)
+
+
+def markdown_tables(cpu):
+    """The per-state figures and the goals as docs/performance.md shows them:
+    the service and the tray program in bold beside the references."""
+    labels = dict(PROGRAM_LABELS, qtloop="bare Qt loop, `QSerialPort`", qtfloor="bare Qt, the programs' shape (floor)")
+    lines = [
+        "| Program, state | CPU ms/min | wake-ups per tick | syscalls per tick "
+        "| private dirty MiB | PSS MiB | RSS MiB |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for state in STATES:
+        base = cpu.get("limit", {}).get(state, {})
+        for program in REFERENCES + ("service", "tray"):
+            x = cpu.get(program, {}).get(state)
+            if x is None:
+                continue
+            label = "%s, %s" % (labels[program], STATE_LABELS[state])
+            if program in ("service", "tray"):
+                label = "**%s**" % label
+            if "not_measured" in x:
+                lines.append("| %s | not measured: %s | | | | | |" % (label, x["not_measured"]))
+                continue
+
+            def cell(key, fmt, scale=1.0):
+                v = x.get(key)
+                if v is None:
+                    return "not measured"
+                text = fmt % (v / scale)
+                if program != "limit" and base.get(key):
+                    text += " (%.1f×)" % (v / base[key])
+                return text
+
+            lines.append(
+                "| %s | %s | %s | %s | %s | %.1f | %.1f |"
+                % (
+                    label,
+                    cell("cpu_ms_per_min", "%.1f"),
+                    cell("wakeups_per_tick", "%.1f"),
+                    cell("syscalls_per_tick", "%.0f"),
+                    cell("private_dirty_kb", "%.2f", 1024),
+                    (x.get("pss_kb") or 0) / 1024,
+                    (x.get("rss_kb") or 0) / 1024,
+                )
+            )
+    lines += ["", "| Goal | Measured | Target | Met |", "|---|---|---|---|"]
+    for g in cpu["goals"]["goals"]:
+        lines.append(
+            "| %s: %s | %s | ≤ %s | %s |"
+            % (
+                labels[g["program"]],
+                g["goal"],
+                "not measured" if g["value"] is None else g["value"],
+                g["target"],
+                ("not measured" if g["met"] is None else ("yes" if g["met"] else "**no**"))
+                + (" (%s)" % g["note"] if g.get("note") else ""),
             )
         )
-    return rows
+    return "\n".join(lines)
 
 
 def breakdown_text(cg):
@@ -1247,8 +1747,9 @@ def main():
     parser.add_argument(
         "--states-only",
         action="store_true",
-        help="only the per-state figures: CPU time and instructions per tick of the "
-        "service and of the tray program hidden in the tray",
+        help="only the per-state figures: the references, the service and the tray "
+        "program hidden in the tray, side by side in every state, then instructions "
+        "per tick under callgrind",
     )
     parser.add_argument(
         "--callgrind-ticks", type=int, default=10, help="ticks counted under callgrind, per run"
@@ -1258,18 +1759,72 @@ def main():
     )
     parser.add_argument("--keep-callgrind", metavar="DIR", help="keep the callgrind dumps here")
     parser.add_argument(
+        "--settle-ticks",
+        type=int,
+        default=8,
+        help="ticks the per-state runs settle for before their figures are taken: the "
+        "state sets in and the tray program's notification shows and goes",
+    )
+    parser.add_argument(
+        "--syscall-ticks",
+        type=int,
+        default=5,
+        help="ticks of the per-state pass under strace -c that counts system calls (0: none)",
+    )
+    parser.add_argument(
+        "--quick",
+        action="store_true",
+        help="--states-only without callgrind, over 30 s a state: a few minutes",
+    )
+    parser.add_argument(
+        "--programs-build",
+        metavar="DIR",
+        help="take tarvelle-monitor and tarvelle-monitord from this build folder (another "
+        "tree's); the board and the references stay those of --build-dir",
+    )
+    parser.add_argument(
         "--no-callgrind", action="store_true", help="leave out the instruction counts"
     )
+    parser.add_argument(
+        "--print",
+        metavar="JSON",
+        help="print the per-state tables of an earlier run's JSON again, and measure nothing",
+    )
+    parser.add_argument(
+        "--markdown",
+        action="store_true",
+        help="with --print: the tables as docs/performance.md shows them",
+    )
     args = parser.parse_args()
+    if args.print:
+        with open(args.print) as f:
+            earlier = json.load(f)
+        earlier["states_cpu"]["goals"] = state_goals(earlier["states_cpu"])
+        if args.markdown:
+            print(markdown_tables(earlier["states_cpu"]))
+        else:
+            print(state_table(earlier["states_cpu"], earlier.get("callgrind")))
+        return
+    if args.quick:
+        args.states_only = args.no_callgrind = True
+        if "--idle-seconds" not in sys.argv:
+            args.idle_seconds = 30
 
     build = os.path.abspath(args.build_dir)
-    args.monitor = os.path.join(build, "src", "tarvelle-monitor")
+    programs = os.path.abspath(args.programs_build or args.build_dir)
+    args.monitor = os.path.join(programs, "src", "tarvelle-monitor")
     args.board = os.path.join(build, "tools", "virtual-board", "tarvelle-virtual-board")
     args.bare = os.path.join(build, "tools", "benchmark", "tarvelle-bench-bare-window")
     args.inprocess = os.path.join(build, "tools", "benchmark", "tarvelle-bench-inprocess")
-    args.service = os.path.join(build, "src", "service", "tarvelle-monitord")
+    args.service = os.path.join(programs, "src", "service", "tarvelle-monitord")
+    bench = os.path.join(build, "tools", "benchmark")
+    args.limit = os.path.join(bench, "tarvelle-bench-limit")
+    args.qtloop = os.path.join(bench, "tarvelle-bench-qt-loop")
+    args.qtfloor = os.path.join(bench, "tarvelle-bench-qt-floor")
     out = args.out or os.path.join(build, "benchmark.json")
     needed = [args.monitor, args.board, args.service]
+    if not (args.service_only or args.exports or args.checks):
+        needed += [args.limit, args.qtloop, args.qtfloor]
     if not (args.service_only or args.exports or args.states_only or args.checks):
         needed += [args.bare, args.inprocess]
     for exe in needed:
@@ -1281,6 +1836,7 @@ def main():
             "cores": os.cpu_count(),
             "kernel": platform.release(),
             "load_before": load_average(),
+            "programs": programs,
         },
         "started": time.strftime("%Y-%m-%d %H:%M:%S"),
     }
@@ -1304,7 +1860,7 @@ def main():
             measure_states(args, workdir, r)
         r["machine"]["load_after"] = load_average()
         r["duration_s"] = round(time.monotonic() - began, 1)
-        finish(r, out, format_table(state_rows(r["states_cpu"], r.get("callgrind"))))
+        finish(r, out, state_table(r["states_cpu"], r.get("callgrind")))
         write_breakdown(r, out)
         return
     if args.service_only:
@@ -1370,12 +1926,12 @@ def main():
         "tick_stall_hanging": r["responsiveness_hanging"]["max_stall_ms"] <= TARGET_TICK_STALL_MS,
     }
 
-    finish(r, out, table(r) + "\n\n" + format_table(state_rows(r["states_cpu"], r.get("callgrind"))))
+    finish(r, out, table(r) + "\n\n" + state_table(r["states_cpu"], r.get("callgrind")))
     write_breakdown(r, out)
 
 
 def measure_states(args, workdir, r):
-    log("every state, service and tray program hidden side by side: %.0f s" % args.idle_seconds)
+    log("every state, the references, the service and the tray program side by side: %.0f s" % args.idle_seconds)
     r["states_cpu"] = measure_state_cpu(args, workdir)
     if args.no_callgrind:
         return
