@@ -1,13 +1,14 @@
 #include "core/platform/windows/windowsportdevice.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <windows.h>
 
 #include <cfgmgr32.h>
 #include <devguid.h>
 #include <setupapi.h>
+
+#include <vector>
 
 namespace
 {
@@ -93,13 +94,45 @@ QVector<WindowsPortDevice::Device> WindowsPortDevice::present()
     return found;
 }
 
+// Read with the registry's own calls: its value names ("\Device\Serial0")
+// hold backslashes, which QSettings would take for keys.
 QStringList WindowsPortDevice::listedPorts()
 {
-    QSettings map(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM"),
-                  QSettings::NativeFormat);
     QStringList ports;
-    for (const QString &key : map.childKeys())
-        ports << map.value(key).toString();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return ports;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256] = {};
+        DWORD nameSize = DWORD(sizeof(name) / sizeof(name[0]));
+        wchar_t data[64] = {};
+        DWORD dataSize = sizeof(data) - sizeof(wchar_t);
+        DWORD type = 0;
+        const LONG read = RegEnumValueW(key, index, name, &nameSize, nullptr, &type,
+                                        reinterpret_cast<BYTE *>(data), &dataSize);
+        if (read == ERROR_NO_MORE_ITEMS)
+            break;
+        if (read == ERROR_SUCCESS && type == REG_SZ && data[0] != 0)
+            ports << QString::fromWCharArray(data);
+    }
+    RegCloseKey(key);
+    return ports;
+}
+
+QStringList WindowsPortDevice::dosDevicePorts()
+{
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    std::vector<wchar_t> names(64 * 1024);
+    const DWORD length = QueryDosDeviceW(nullptr, names.data(), DWORD(names.size()));
+    QStringList ports;
+    for (DWORD at = 0; at < length && names[at] != 0;) {
+        const QString name = QString::fromWCharArray(&names[at]);
+        if (comName.match(name).hasMatch())
+            ports << name;
+        at += DWORD(name.size()) + 1;
+    }
     return ports;
 }
 

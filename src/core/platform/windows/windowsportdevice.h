@@ -27,6 +27,9 @@ public:
 
     static QVector<Device> present();
     static QStringList listedPorts();
+    // The COM names the object manager knows (QueryDosDevice), whether or
+    // not a driver lists them.
+    static QStringList dosDevicePorts();
 
     // The USB identity in a chain of instance ids, nearest first: the USB
     // device's vendor and product (USB\VID_1A86&PID_7523\...), and its serial

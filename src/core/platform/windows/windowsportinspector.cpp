@@ -4,6 +4,7 @@
 #include "core/platform/windows/windowsportdevice.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <windows.h>
@@ -54,8 +55,10 @@ QString WindowsPortInspector::configuredPort() const
 
 QString WindowsPortInspector::noPortFix() const
 {
-    return tr("Name the board's port: tarvelle-monitorctl doctor COM5 (Device Manager, Ports "
-              "(COM & LPT) lists them), then set Port in %1")
+    return QCoreApplication::translate(
+               "PortDoctor",
+               "Name the board's port: tarvelle-monitorctl doctor COM5 (Device Manager, Ports "
+               "(COM & LPT) lists them), then set Port in %1")
         .arg(settingsPlace());
 }
 
@@ -73,28 +76,33 @@ bool WindowsPortInspector::inspect(const QString &port, QVector<DoctorFinding> *
 {
     const QString name = plainName(port);
     const QVector<WindowsPortDevice::Device> devices = WindowsPortDevice::present();
-    QStringList names = WindowsPortDevice::listedPorts();
+    QStringList names = WindowsPortDevice::listedPorts() + WindowsPortDevice::dosDevicePorts();
     for (const WindowsPortDevice::Device &device : devices)
         names << device.port;
     for (QString &listed : names)
         listed = plainName(listed);
+    names.removeAll(QString());
     names.removeDuplicates();
     QCollator numeric;
     numeric.setNumericMode(true);
     std::sort(names.begin(), names.end(), numeric);
     if (!names.contains(name) && !dosDeviceExists(name)) {
-        addMissing(found, name, names, tr("Plug the board in; Windows lists no COM port"));
+        addMissing(found, name, names,
+                   QCoreApplication::translate("PortDoctor",
+                                               "Plug the board in; Windows lists no COM port"));
         return false;
     }
     const auto device =
         std::find_if(devices.cbegin(), devices.cend(),
                      [&](const WindowsPortDevice::Device &d) { return plainName(d.port) == name; });
     const QString noUsbFix =
-        tr("The board is a USB device: choose its port (%1)").arg(whereDevicesAreListed());
+        QCoreApplication::translate("PortDoctor", "The board is a USB device: choose its port (%1)")
+            .arg(whereDevicesAreListed());
     if (device == devices.cend()) {
         // A port that is no device of the Ports class: a driver's own, a
         // virtual one (Wine maps its ports this way).
-        addIdentity(found, name, tr("no device node"), UsbIdentity(), noUsbFix);
+        addIdentity(found, name, QCoreApplication::translate("PortDoctor", "no device node"),
+                    UsbIdentity(), noUsbFix);
         return true;
     }
     UsbIdentity identity = WindowsPortDevice::identityOf(device->instanceIds);
@@ -114,9 +122,13 @@ PortInspector::Holder WindowsPortInspector::holder(const QString &) const
 QString WindowsPortInspector::serviceFix(const QString &port) const
 {
     if (!sources.configFile.isEmpty())
-        return tr("Set Port=%1 in %2, then restart the service").arg(port, sources.configFile);
-    return tr("As an administrator: reg add \"%1\" /v Port /d %2 /f, then sc stop %3 and sc "
-              "start %3")
+        return QCoreApplication::translate("PortDoctor",
+                                           "Set Port=%1 in %2, then restart the service")
+            .arg(port, sources.configFile);
+    return QCoreApplication::translate(
+               "PortDoctor",
+               "As an administrator: reg add \"%1\" /v Port /d %2 /f, then sc stop %3 and sc "
+               "start %3")
         .arg(machineKey, port, serviceName);
 }
 
@@ -127,7 +139,7 @@ void WindowsPortInspector::inspectService(const QString &port, const QString &ow
     const Platform &system = Platform::system();
     if (!system.systemServiceInstalled()) {
         add(found, QStringLiteral("service"), Level::Ok,
-            tr("No Tarvelle Monitor service is installed"));
+            QCoreApplication::translate("PortDoctor", "No Tarvelle Monitor service is installed"));
         return;
     }
     QString state;
@@ -136,25 +148,31 @@ void WindowsPortInspector::inspectService(const QString &port, const QString &ow
     const QString name = plainName(port);
     if (configured.isEmpty()) {
         add(found, QStringLiteral("service"), Level::Warning,
-            tr("The service %1 is installed (%2), but no port is set for it")
+            QCoreApplication::translate(
+                "PortDoctor", "The service %1 is installed (%2), but no port is set for it")
                 .arg(serviceName, state),
             serviceFix(name));
     } else if (configured != name) {
         add(found, QStringLiteral("service"), Level::Warning,
-            tr("The service %1 (%2) is set to feed %3, not %4")
+            QCoreApplication::translate("PortDoctor",
+                                        "The service %1 (%2) is set to feed %3, not %4")
                 .arg(serviceName, state, configured, name),
             serviceFix(name));
     } else if (ownerFeedsIt && !ownerProgram.isEmpty() &&
                ownerProgram != QLatin1String("tarvelle-monitord")) {
         add(found, QStringLiteral("service"), Level::Warning,
-            tr("Two programs try to feed %1: the service %2 (%3) is set to, and %4 feeds it "
-               "now")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "Two programs try to feed %1: the service %2 (%3) is set to, and %4 feeds it "
+                "now")
                 .arg(name, serviceName, state, ownerProgram),
-            tr("Leave the port to the service: end %1, then sc start %2")
+            QCoreApplication::translate("PortDoctor",
+                                        "Leave the port to the service: end %1, then sc start %2")
                 .arg(ownerProgram, serviceName));
     } else {
         add(found, QStringLiteral("service"), Level::Ok,
-            tr("The service %1 (%2) is set to feed %3").arg(serviceName, state, name));
+            QCoreApplication::translate("PortDoctor", "The service %1 (%2) is set to feed %3")
+                .arg(serviceName, state, name));
     }
 }
 
@@ -165,12 +183,14 @@ bool WindowsPortInspector::refusalMeansHeld() const
 
 QString WindowsPortInspector::whereDevicesAreListed() const
 {
-    return tr("Device Manager, Ports (COM & LPT)");
+    return QCoreApplication::translate("PortDoctor", "Device Manager, Ports (COM & LPT)");
 }
 
 QString WindowsPortInspector::startOwnerFix() const
 {
-    return tr("Start the service (sc start %1), or start the tray program").arg(serviceName);
+    return QCoreApplication::translate("PortDoctor",
+                                       "Start the service (sc start %1), or start the tray program")
+        .arg(serviceName);
 }
 
 QString WindowsPortInspector::pointOwnerFix(const QString &port) const
