@@ -1,5 +1,6 @@
 #include "core/doctor/portinspector.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,10 +16,11 @@ void PortInspector::addMissing(QVector<DoctorFinding> *found, const QString &pat
                                const QStringList &names, const QString &noNames)
 {
     add(found, QStringLiteral("port"), DoctorFinding::Level::Critical,
-        tr("%1 is not there").arg(path),
+        QCoreApplication::translate("PortDoctor", "%1 is not there").arg(path),
         names.isEmpty()
             ? noNames
-            : tr("Plug the board in, or choose one of: %1").arg(names.join(QStringLiteral(", "))));
+            : QCoreApplication::translate("PortDoctor", "Plug the board in, or choose one of: %1")
+                  .arg(names.join(QStringLiteral(", "))));
 }
 
 void PortInspector::addIdentity(QVector<DoctorFinding> *found, const QString &path,
@@ -28,25 +30,29 @@ void PortInspector::addIdentity(QVector<DoctorFinding> *found, const QString &pa
     using Level = DoctorFinding::Level;
     if (!identity.usb) {
         add(found, QStringLiteral("identity"), Level::Warning,
-            tr("%1 (%2) is no USB device%3")
+            QCoreApplication::translate("PortDoctor", "%1 (%2) is no USB device%3")
                 .arg(path, device,
-                     identity.driver.isEmpty() ? QString()
-                                               : tr(", driver %1").arg(identity.driver)),
+                     identity.driver.isEmpty()
+                         ? QString()
+                         : QCoreApplication::translate("PortDoctor", ", driver %1")
+                               .arg(identity.driver)),
             fixForNoUsb);
         return;
     }
-    QStringList what{tr("USB %1").arg(identity.ids())};
+    QStringList what{QCoreApplication::translate("PortDoctor", "USB %1").arg(identity.ids())};
     const QString name = QStringList{identity.manufacturer, identity.product}
                              .filter(QRegularExpression(QStringLiteral(".")))
                              .join(QLatin1Char(' '));
     if (!name.isEmpty())
         what << name;
-    what << (identity.serial.isEmpty() ? tr("no serial number")
-                                       : tr("serial %1").arg(identity.serial));
+    what << (identity.serial.isEmpty()
+                 ? QCoreApplication::translate("PortDoctor", "no serial number")
+                 : QCoreApplication::translate("PortDoctor", "serial %1").arg(identity.serial));
     if (!identity.location.isEmpty())
-        what << tr("at %1").arg(identity.location);
+        what << QCoreApplication::translate("PortDoctor", "at %1").arg(identity.location);
     if (!identity.driver.isEmpty())
-        what << tr("driver %1").arg(identity.driver);
+        what << QCoreApplication::translate("PortDoctor", "driver %1").arg(identity.driver);
     add(found, QStringLiteral("identity"), Level::Ok,
-        tr("%1 is %2: %3").arg(path, device, what.join(QStringLiteral(", "))));
+        QCoreApplication::translate("PortDoctor", "%1 is %2: %3")
+            .arg(path, device, what.join(QStringLiteral(", "))));
 }

@@ -3,7 +3,6 @@
 #include "core/board/usbidentity.h"
 #include "core/doctor/doctorfinding.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
@@ -11,11 +10,10 @@
 // and identity, who may open it, what else claims it), who holds it, and
 // what the system's service is set to feed. Made by the platform
 // (Platform::createPortInspector); the walk itself is PortDoctor's. Its texts
-// are the doctor's, so that both systems share one translation of each.
+// are translated as the doctor's ("PortDoctor"), so that both systems share
+// one translation of each.
 class PortInspector
 {
-    Q_DECLARE_TR_FUNCTIONS(PortDoctor)
-
 public:
     struct Holder {
         qint64 pid = 0; // 0: none seen

@@ -4,6 +4,7 @@
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -90,8 +91,9 @@ QString LinuxPortInspector::configuredPort() const
 
 QString LinuxPortInspector::noPortFix() const
 {
-    return tr("Name the board's port: tarvelle-monitorctl doctor PORT, then "
-              "sudo tarvelle-monitorctl pin PORT (or Port= in %1)")
+    return QCoreApplication::translate(
+               "PortDoctor", "Name the board's port: tarvelle-monitorctl doctor PORT, then "
+                             "sudo tarvelle-monitorctl pin PORT (or Port= in %1)")
         .arg(configFile());
 }
 
@@ -120,9 +122,10 @@ bool LinuxPortInspector::inspect(const QString &port, QVector<DoctorFinding> *fo
     if (!QFileInfo::exists(path)) {
         const QStringList names =
             QDir(sources.stableNames).entryList(QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        addMissing(
-            found, path, names,
-            tr("Plug the board in; no serial device has a name in %1").arg(sources.stableNames));
+        addMissing(found, path, names,
+                   QCoreApplication::translate(
+                       "PortDoctor", "Plug the board in; no serial device has a name in %1")
+                       .arg(sources.stableNames));
         lookAtKernelLog(true, found);
         return false;
     }
@@ -162,10 +165,11 @@ void LinuxPortInspector::lookAtPort(const QString &path, const QString &ttyName,
                                     QVector<DoctorFinding> *found)
 {
     const QString device = ttyName.isEmpty() ? QFileInfo(path).canonicalFilePath() : ttyName;
-    addIdentity(
-        found, path, device,
-        SysfsSerialPorts(sources.sysfs + QStringLiteral("/class/tty")).identity(ttyName),
-        tr("The board is a USB device: choose its port (ls -l %1)").arg(sources.stableNames));
+    addIdentity(found, path, device,
+                SysfsSerialPorts(sources.sysfs + QStringLiteral("/class/tty")).identity(ttyName),
+                QCoreApplication::translate("PortDoctor",
+                                            "The board is a USB device: choose its port (ls -l %1)")
+                    .arg(sources.stableNames));
 }
 
 void LinuxPortInspector::lookAtGroup(const QString &path, const QString &ttyName,
@@ -195,12 +199,15 @@ void LinuxPortInspector::lookAtGroup(const QString &path, const QString &ttyName
                    (groups.contains(uint(node.st_gid)) && allows(S_IRGRP, S_IWGRP));
     if (mayOpen)
         add(found, QStringLiteral("group"), Level::Ok,
-            tr("%1 may open it (group %2, mode %3)").arg(userName(uid), group, mode));
+            QCoreApplication::translate("PortDoctor", "%1 may open it (group %2, mode %3)")
+                .arg(userName(uid), group, mode));
     else
         add(found, QStringLiteral("group"), Level::Critical,
-            tr("%1 is not in the group %2, which the port belongs to (mode %3)")
+            QCoreApplication::translate(
+                "PortDoctor", "%1 is not in the group %2, which the port belongs to (mode %3)")
                 .arg(userName(uid), group, mode),
-            tr("sudo usermod -aG %1 %2, then log in again").arg(group, userName(uid)));
+            QCoreApplication::translate("PortDoctor", "sudo usermod -aG %1 %2, then log in again")
+                .arg(group, userName(uid)));
 
     // The service's unit: DeviceAllow= for three drivers, and the dialout group.
     const bool driverAllowed =
@@ -208,14 +215,21 @@ void LinuxPortInspector::lookAtGroup(const QString &path, const QString &ttyName
                     [&](const QString &prefix) { return ttyName.startsWith(prefix); });
     if (!ttyName.isEmpty() && !driverAllowed)
         add(found, QStringLiteral("policy"), Level::Warning,
-            tr("The service's device policy admits ttyS, ttyACM and ttyUSB only, not %1")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "The service's device policy admits ttyS, ttyACM and ttyUSB only, not %1")
                 .arg(ttyName),
-            tr("systemctl edit tarvelle-monitord: a DeviceAllow= line for its driver"));
+            QCoreApplication::translate(
+                "PortDoctor",
+                "systemctl edit tarvelle-monitord: a DeviceAllow= line for its driver"));
     else if (group != serviceGroup && !allows(S_IROTH, S_IWOTH))
         add(found, QStringLiteral("policy"), Level::Warning,
-            tr("The service joins the group %1 only; the port belongs to %2")
+            QCoreApplication::translate(
+                "PortDoctor", "The service joins the group %1 only; the port belongs to %2")
                 .arg(serviceGroup, group),
-            tr("sudo tarvelle-monitorctl pin, whose rule gives the port the group %1")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "sudo tarvelle-monitorctl pin, whose rule gives the port the group %1")
                 .arg(serviceGroup));
 }
 
@@ -225,11 +239,13 @@ void LinuxPortInspector::lookAtModemManager(const QString &ttyName, QVector<Doct
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected() || !bus.interface()) {
         add(found, QStringLiteral("modemmanager"), Level::Ok,
-            tr("No system bus here: ModemManager was not asked"));
+            QCoreApplication::translate("PortDoctor",
+                                        "No system bus here: ModemManager was not asked"));
         return;
     }
     if (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ModemManager1"))) {
-        add(found, QStringLiteral("modemmanager"), Level::Ok, tr("ModemManager is not running"));
+        add(found, QStringLiteral("modemmanager"), Level::Ok,
+            QCoreApplication::translate("PortDoctor", "ModemManager is not running"));
         return;
     }
     const QString number =
@@ -242,12 +258,17 @@ void LinuxPortInspector::lookAtModemManager(const QString &ttyName, QVector<Doct
     }
     if (ignored)
         add(found, QStringLiteral("modemmanager"), Level::Ok,
-            tr("ModemManager is running and ignores this device"));
+            QCoreApplication::translate("PortDoctor",
+                                        "ModemManager is running and ignores this device"));
     else
         add(found, QStringLiteral("modemmanager"), Level::Warning,
-            tr("ModemManager is running and does not ignore this device: it probes a new serial "
-               "port with AT commands and holds it for about 10 s"),
-            tr("sudo tarvelle-monitorctl pin (a udev rule with ID_MM_DEVICE_IGNORE=1)"));
+            QCoreApplication::translate(
+                "PortDoctor",
+                "ModemManager is running and does not ignore this device: it probes a new serial "
+                "port with AT commands and holds it for about 10 s"),
+            QCoreApplication::translate(
+                "PortDoctor",
+                "sudo tarvelle-monitorctl pin (a udev rule with ID_MM_DEVICE_IGNORE=1)"));
 }
 
 void LinuxPortInspector::lookAtKernelLog(bool portMissing, QVector<DoctorFinding> *found)
@@ -257,7 +278,9 @@ void LinuxPortInspector::lookAtKernelLog(bool portMissing, QVector<DoctorFinding
     const QStringList lines = kernelLogLines(sources.kernelLog, &error);
     if (!error.isEmpty()) {
         add(found, QStringLiteral("brltty"), Level::Ok,
-            tr("The kernel log is not readable here (%1): brltty's claims not looked for")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "The kernel log is not readable here (%1): brltty's claims not looked for")
                 .arg(error));
         return;
     }
@@ -270,9 +293,13 @@ void LinuxPortInspector::lookAtKernelLog(bool portMissing, QVector<DoctorFinding
     if (text > 0 && text < 40)
         last = last.mid(text + 1);
     add(found, QStringLiteral("brltty"), portMissing ? Level::Critical : Level::Warning,
-        tr("brltty claimed a USB serial adapter (kernel log: %1)").arg(last.trimmed()),
-        tr("sudo apt purge brltty, or sudo systemctl mask brltty-udev.service, then plug the "
-           "board in again"));
+        QCoreApplication::translate("PortDoctor",
+                                    "brltty claimed a USB serial adapter (kernel log: %1)")
+            .arg(last.trimmed()),
+        QCoreApplication::translate(
+            "PortDoctor",
+            "sudo apt purge brltty, or sudo systemctl mask brltty-udev.service, then plug the "
+            "board in again"));
 }
 
 void LinuxPortInspector::lookAtLinks(const QString &path, const QString &ttyName,
@@ -289,10 +316,12 @@ void LinuxPortInspector::lookAtLinks(const QString &path, const QString &ttyName
     }
     if (names.size() > 1)
         add(found, QStringLiteral("links"), Level::Warning,
-            tr("%1 stable names lead to %2: %3")
+            QCoreApplication::translate("PortDoctor", "%1 stable names lead to %2: %3")
                 .arg(names.size())
                 .arg(ttyName.isEmpty() ? device : ttyName, names.join(QStringLiteral(", "))),
-            tr("Keep one name in Port=, or sudo tarvelle-monitorctl pin for a name of its own"));
+            QCoreApplication::translate(
+                "PortDoctor",
+                "Keep one name in Port=, or sudo tarvelle-monitorctl pin for a name of its own"));
 
     // Adapters without a serial number share one by-id name: it leads to
     // whichever came last.
@@ -313,11 +342,15 @@ void LinuxPortInspector::lookAtLinks(const QString &path, const QString &ttyName
     }
     if (!twins.isEmpty())
         add(found, QStringLiteral("links"), Level::Warning,
-            tr("%1 is an adapter like %2 (USB %3) without a serial number: both go by one "
-               "by-id name, which leads to whichever came last")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "%1 is an adapter like %2 (USB %3) without a serial number: both go by one "
+                "by-id name, which leads to whichever came last")
                 .arg(twins.join(QStringLiteral(", ")), ttyName, identity.ids()),
-            tr("sudo tarvelle-monitorctl pin %1, whose rule names the board by its place on "
-               "the bus (%2)")
+            QCoreApplication::translate(
+                "PortDoctor",
+                "sudo tarvelle-monitorctl pin %1, whose rule names the board by its place on "
+                "the bus (%2)")
                 .arg(path, identity.location));
 }
 
@@ -335,10 +368,13 @@ QStringList LinuxPortInspector::chainOf(const QString &path) const
 
 QString LinuxPortInspector::startOwnerFix() const
 {
-    return tr("sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor");
+    return QCoreApplication::translate(
+        "PortDoctor", "sudo systemctl enable --now tarvelle-monitord, or start tarvelle-monitor");
 }
 
 QString LinuxPortInspector::pointOwnerFix(const QString &port) const
 {
-    return tr("Point its Port= at %1 (tarvelle-monitorctl pin %1)").arg(port);
+    return QCoreApplication::translate("PortDoctor",
+                                       "Point its Port= at %1 (tarvelle-monitorctl pin %1)")
+        .arg(port);
 }
