@@ -117,6 +117,10 @@ if [ ${#tests[@]} -gt 0 ]; then
     assemble "$build/wine-tests" "${tests[@]}"
     # The test's hand on the service (user-defined controls, recovery actions).
     cp "$build/cmake/tests/windows/tarvelle-test-servicecontrol.exe" "$build/wine-tests/"
+    # --- The doctor under Wine: the command line and its helper, side by side.
+    copy_with_dlls "$build/wine-tests" "$build/cmake/src/ctl/tarvelle-monitorctl.exe" \
+        "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
+    # --- end: the doctor under Wine
 fi
 # The installer too, where wixl is installed.
 msi_rc=0
