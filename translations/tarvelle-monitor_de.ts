@@ -1837,6 +1837,10 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
         <source>no process of %1</source>
         <translation>kein Prozess von %1</translation>
     </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>Prozess %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProtectionNotifier</name>

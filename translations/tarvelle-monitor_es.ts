@@ -1837,6 +1837,10 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <source>no process of %1</source>
         <translation>ningún proceso de %1</translation>
     </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>proceso %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProtectionNotifier</name>

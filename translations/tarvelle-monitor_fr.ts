@@ -1837,6 +1837,10 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <source>no process of %1</source>
         <translation>aucun processus de %1</translation>
     </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>processus %1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>ProtectionNotifier</name>

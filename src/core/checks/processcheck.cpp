@@ -63,7 +63,11 @@ Check::Job ProcessCheck::job() const
                 return {Outcome::Fail, tr("%1 holds no process id").arg(pidPath)};
             Platform::ProcessState seen = Platform::ProcessState::Gone;
             QString words;
-            if (system && system->processState(pid, &seen, &words) == Platform::Lookup::Done) {
+            const Platform::Lookup asked =
+                system ? system->processState(pid, &seen, &words) : Platform::Lookup::NotHere;
+            if (asked == Platform::Lookup::Failed)
+                return {Outcome::Unknown, tr("process %1: %2").arg(pid).arg(words)};
+            if (asked == Platform::Lookup::Done) {
                 if (seen == Platform::ProcessState::Gone)
                     return {Outcome::Fail, tr("process %1 is gone").arg(pid)};
                 if (seen == Platform::ProcessState::Zombie)
