@@ -1787,6 +1787,18 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
         <source>Start the service (sc start %1), or start the tray program</source>
         <translation>Starten Sie den Dienst (sc start %1) oder das Tray-Programm</translation>
     </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Gehalten von %1, das hier nicht antwortet: der Port wird ihm überlassen</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Fragen Sie es dort, wo es antwortet: tarvelle-monitorctl status (oder --endpoint seine Pipe)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>der Dienst %1</translation>
+    </message>
 </context>
 <context>
     <name>PowerBroadcastWatcher</name>

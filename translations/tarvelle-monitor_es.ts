@@ -1787,6 +1787,18 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <source>Start the service (sc start %1), or start the tray program</source>
         <translation>Inicie el servicio (sc start %1) o el programa de la bandeja</translation>
     </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Retenido por %1, que no responde aquí: el puerto se le deja</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Pregúntele donde responde: tarvelle-monitorctl status (o --endpoint su tubería)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>el servicio %1</translation>
+    </message>
 </context>
 <context>
     <name>PowerBroadcastWatcher</name>

@@ -1787,6 +1787,18 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <source>Start the service (sc start %1), or start the tray program</source>
         <translation>Démarrez le service (sc start %1), ou le programme de la zone de notification</translation>
     </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Tenu par %1, qui ne répond pas ici : le port lui est laissé</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Interrogez-le là où il répond : tarvelle-monitorctl status (ou --endpoint son tube)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>le service %1</translation>
+    </message>
 </context>
 <context>
     <name>PowerBroadcastWatcher</name>

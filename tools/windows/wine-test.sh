@@ -464,14 +464,18 @@ REG
         fail "the doctor did not find the service feeding COM5"
     doctor_found service service ok "set to feed COM5" ||
         fail "the doctor did not find the service set for COM5"
-    ! grep -q '"topic":"holder"' "$work/doctor-service.txt" ||
-        fail "the doctor took the service for a foreign holder"
+    doctor_found service holder ok "Held by its owner, the service TarvelleMonitor" ||
+        fail "the doctor did not find the service holding COM5 as its owner"
+    # Told to look for an owner where none answers, it still leaves the port
+    # the running service is set to feed alone: no firmware query of its own.
+    local queries_before
+    queries_before=$(count_in "$log" 'req="~I"')
     run_doctor_cli elsewhere "$tools" COM5 --json --endpoint '\\.\pipe\tarvelle-test-nobody'
-    if doctor_found elsewhere holder critical "has COM5 open"; then
-        echo "the doctor found COM5 held by another program"
-    else
-        fail "the port the service holds was not found held"
-    fi
+    doctor_found elsewhere holder warning "the service TarvelleMonitor" ||
+        fail "the port the running service holds was not found held"
+    doctor_found elsewhere board warning "Not asked" || fail "the doctor asked the board beside the service"
+    [ "$(count_in "$log" 'req="~I"')" -eq "$queries_before" ] ||
+        fail "the doctor opened the service's port beside it"
     run_doctor_cli other "$tools" COM7 --json
     doctor_found other service warning "set to feed COM5, not COM7" ||
         fail "the doctor did not say that the service is set for another port"

@@ -115,8 +115,14 @@ void PortDoctor::lookAtOwner()
     if (holder.pid == 0)
         return;
     const QString who = tr("%1 (pid %2)").arg(holder.program).arg(holder.pid);
-    if (ownerFeedsIt && owner->state == QLatin1String("answering"))
+    if (ownerFeedsIt && (holder.feeder || owner->state == QLatin1String("answering")))
         add(QStringLiteral("holder"), Level::Ok, tr("Held by its owner, %1").arg(who));
+    else if (holder.feeder)
+        // A Tarvelle Monitor that feeds the port but did not answer at the
+        // endpoints asked: its port is left to it, never opened beside it.
+        add(QStringLiteral("holder"), Level::Warning,
+            tr("Held by %1, which does not answer here: the port is left to it").arg(who),
+            tr("Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)"));
     else
         add(QStringLiteral("holder"), Level::Critical,
             tr("Held by %1: while it holds the port no Tarvelle Monitor can feed the board")

@@ -18,6 +18,8 @@ public:
     struct Holder {
         qint64 pid = 0; // 0: none seen
         QString program;
+        // A Tarvelle Monitor set to feed the port (the running service).
+        bool feeder = false;
     };
 
     virtual ~PortInspector();

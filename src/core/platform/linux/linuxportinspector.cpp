@@ -140,7 +140,7 @@ bool LinuxPortInspector::inspect(const QString &port, QVector<DoctorFinding> *fo
 PortInspector::Holder LinuxPortInspector::holder(const QString &port) const
 {
     const SerialPortLock::Holder held = SerialPortLock(sources.lockDirectories).holder(port);
-    return Holder{held.pid, held.program};
+    return Holder{held.pid, held.program, false};
 }
 
 void LinuxPortInspector::inspectService(const QString &, const QString &, bool,

@@ -114,9 +114,35 @@ bool WindowsPortInspector::inspect(const QString &port, QVector<DoctorFinding> *
     return true;
 }
 
-PortInspector::Holder WindowsPortInspector::holder(const QString &) const
+// Windows names no process that holds a port, and lets a second one open a
+// port only to refuse it; but the running service holds the port it is set
+// to feed, answering at its pipe or not, and that port is never opened
+// beside it.
+PortInspector::Holder WindowsPortInspector::holder(const QString &port) const
 {
-    return Holder();
+    Holder holder;
+    if (plainName(configuredPort()) != plainName(port))
+        return holder;
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager)
+        return holder;
+    SC_HANDLE service = OpenServiceW(
+        manager, reinterpret_cast<const wchar_t *>(serviceName.utf16()), SERVICE_QUERY_STATUS);
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    if (service &&
+        QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE *>(&status),
+                             sizeof(status), &needed) &&
+        status.dwCurrentState != SERVICE_STOPPED && status.dwProcessId != 0) {
+        holder.pid = qint64(status.dwProcessId);
+        holder.program =
+            QCoreApplication::translate("PortDoctor", "the service %1").arg(serviceName);
+        holder.feeder = true;
+    }
+    if (service)
+        CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    return holder;
 }
 
 QString WindowsPortInspector::serviceFix(const QString &port) const
