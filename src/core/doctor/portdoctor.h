@@ -34,8 +34,8 @@ class PortDoctor : public QObject
 public:
     using Sources = DoctorSources;
 
-    // port: the one to look at; empty: the owner's, else the configuration
-    // file's Port=. The platform outlives the doctor.
+    // port: the one to look at; empty: the owner's, else the one the
+    // service's settings name. The platform outlives the doctor.
     PortDoctor(const Platform &platform, const Sources &sources, const QString &port,
                QObject *parent = nullptr);
     ~PortDoctor() override;
