@@ -101,6 +101,10 @@ assemble() {
 
 assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe" \
     "$build/cmake/src/service/tarvelle-monitord.exe"
+# --- The doctor, which tarvelle-monitorctl.exe runs from its own folder for
+# "doctor": it goes wherever tarvelle-monitorctl.exe goes.
+copy_with_dlls "$build/dist/tarvelle-monitor" "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
+# --- end: the doctor
 # The compiler's runtime comes with its debugging symbols (libstdc++ alone
 # about 24 MB of them); a release needs none.
 find "$build/dist/tarvelle-monitor" -name '*.dll' -o -name '*.exe' |
