@@ -567,10 +567,6 @@
         <translation>„%1“ enthält kein lesbares Zertifikat</translation>
     </message>
     <message>
-        <source>https is not available in this build</source>
-        <translation>https ist in diesem Build nicht verfügbar</translation>
-    </message>
-    <message>
         <source>no answer within %1 s</source>
         <translation>keine Antwort innerhalb von %1 s</translation>
     </message>
@@ -589,6 +585,10 @@
     <message>
         <source>returned %1 in %2 ms</source>
         <translation>lieferte %1 in %2 ms</translation>
+    </message>
+    <message>
+        <source>https is not available in this build: its Qt has no TLS</source>
+        <translation>https ist in diesem Build nicht verfügbar: sein Qt hat kein TLS</translation>
     </message>
 </context>
 <context>
@@ -1004,6 +1004,14 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     <message>
         <source>, over %1 %</source>
         <translation>, über %1 %</translation>
+    </message>
+    <message>
+        <source>the system told no available memory</source>
+        <translation>das System nannte keinen verfügbaren Speicher</translation>
+    </message>
+    <message>
+        <source>no memory pressure on this system</source>
+        <translation>kein Speicherdruck auf diesem System</translation>
     </message>
 </context>
 <context>
@@ -1704,16 +1712,92 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
         <translation>Etwas antwortet, nannte aber keine Firmware-Version</translation>
     </message>
     <message>
-        <source>Is it the board? Check which device this is (ls -l %1)</source>
-        <translation>Ist es das Board? Prüfen Sie, welches Gerät das ist (ls -l %1)</translation>
-    </message>
-    <message>
         <source>The board is silent: no answer to the firmware query</source>
         <translation>Das Board schweigt: keine Antwort auf die Firmware-Abfrage</translation>
     </message>
     <message>
-        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
-        <translation>Prüfen Sie das Kabel und ob dieser Port der des Boards ist (ls -l %1)</translation>
+        <source>Another program has %1 open: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Ein anderes Programm hat %1 geöffnet: solange es den Port hält, kann kein Tarvelle Monitor das Board versorgen</translation>
+    </message>
+    <message>
+        <source>Close the program that holds it (a terminal program, another user&apos;s Tarvelle Monitor), or choose the board&apos;s own port</source>
+        <translation>Schließen Sie das Programm, das ihn hält (ein Terminalprogramm, der Tarvelle Monitor eines anderen Benutzers), oder wählen Sie den eigenen Port des Boards</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (%1)</source>
+        <translation>Ist es das Board? Prüfen Sie, welches Gerät das ist (%1)</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (%1)</source>
+        <translation>Prüfen Sie das Kabel und ob dieser Port der des Boards ist (%1)</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor COM5 (Device Manager, Ports (COM &amp; LPT) lists them), then set Port in %1</source>
+        <translation>Nennen Sie den Port des Boards: tarvelle-monitorctl doctor COM5 (der Geräte-Manager listet sie unter Anschlüsse (COM &amp; LPT)), dann setzen Sie Port in %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in; Windows lists no COM port</source>
+        <translation>Schließen Sie das Board an; Windows listet keinen COM-Port</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (%1)</source>
+        <translation>Das Board ist ein USB-Gerät: wählen Sie seinen Port (%1)</translation>
+    </message>
+    <message>
+        <source>no device node</source>
+        <translation>kein Geräteknoten</translation>
+    </message>
+    <message>
+        <source>Set Port=%1 in %2, then restart the service</source>
+        <translation>Setzen Sie Port=%1 in %2, dann starten Sie den Dienst neu</translation>
+    </message>
+    <message>
+        <source>As an administrator: reg add &quot;%1&quot; /v Port /d %2 /f, then sc stop %3 and sc start %3</source>
+        <translation>Als Administrator: reg add &quot;%1&quot; /v Port /d %2 /f, dann sc stop %3 und sc start %3</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor service is installed</source>
+        <translation>Kein Tarvelle-Monitor-Dienst ist installiert</translation>
+    </message>
+    <message>
+        <source>The service %1 is installed (%2), but no port is set for it</source>
+        <translation>Der Dienst %1 ist installiert (%2), aber für ihn ist kein Port gesetzt</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3, not %4</source>
+        <translation>Der Dienst %1 (%2) ist eingestellt, %3 zu versorgen, nicht %4</translation>
+    </message>
+    <message>
+        <source>Two programs try to feed %1: the service %2 (%3) is set to, and %4 feeds it now</source>
+        <translation>Zwei Programme versuchen, %1 zu versorgen: der Dienst %2 (%3) ist dafür eingestellt, und %4 versorgt ihn jetzt</translation>
+    </message>
+    <message>
+        <source>Leave the port to the service: end %1, then sc start %2</source>
+        <translation>Überlassen Sie den Port dem Dienst: beenden Sie %1, dann sc start %2</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3</source>
+        <translation>Der Dienst %1 (%2) ist eingestellt, %3 zu versorgen</translation>
+    </message>
+    <message>
+        <source>Device Manager, Ports (COM &amp; LPT)</source>
+        <translation>Geräte-Manager, Anschlüsse (COM &amp; LPT)</translation>
+    </message>
+    <message>
+        <source>Start the service (sc start %1), or start the tray program</source>
+        <translation>Starten Sie den Dienst (sc start %1) oder das Tray-Programm</translation>
+    </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Gehalten von %1, das hier nicht antwortet: der Port wird ihm überlassen</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Fragen Sie es dort, wo es antwortet: tarvelle-monitorctl status (oder --endpoint seine Pipe)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>der Dienst %1</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1848,10 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>no process of %1</source>
         <translation>kein Prozess von %1</translation>
+    </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>Prozess %1: %2</translation>
     </message>
 </context>
 <context>
@@ -2224,6 +2312,64 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsPlatform</name>
+    <message>
+        <source>the service manager refused: %1</source>
+        <translation>die Dienstverwaltung lehnte ab: %1</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>nicht installiert</translation>
+    </message>
+    <message>
+        <source>running (process %1)</source>
+        <translation>läuft (Prozess %1)</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>stopped (exit code %1)</source>
+        <translation>angehalten (Exitcode %1)</translation>
+    </message>
+    <message>
+        <source>starting</source>
+        <translation>startet</translation>
+    </message>
+    <message>
+        <source>stopping</source>
+        <translation>hält an</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>pausiert</translation>
+    </message>
+    <message>
+        <source>resuming</source>
+        <translation>setzt fort</translation>
+    </message>
+    <message>
+        <source>in state %1</source>
+        <translation>im Zustand %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsProcesses</name>
+    <message>
+        <source>not ours to query</source>
+        <translation>nicht von uns abfragbar</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>läuft</translation>
+    </message>
+    <message>
+        <source>ended with exit code %1</source>
+        <translation>mit Exitcode %1 beendet</translation>
     </message>
 </context>
 <context>

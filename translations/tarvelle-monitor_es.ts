@@ -567,10 +567,6 @@
         <translation>«%1» no contiene ningún certificado legible</translation>
     </message>
     <message>
-        <source>https is not available in this build</source>
-        <translation>https no está disponible en esta compilación</translation>
-    </message>
-    <message>
         <source>no answer within %1 s</source>
         <translation>sin respuesta en %1 s</translation>
     </message>
@@ -589,6 +585,10 @@
     <message>
         <source>returned %1 in %2 ms</source>
         <translation>devolvió %1 en %2 ms</translation>
+    </message>
+    <message>
+        <source>https is not available in this build: its Qt has no TLS</source>
+        <translation>https no está disponible en esta compilación: su Qt no tiene TLS</translation>
     </message>
 </context>
 <context>
@@ -1004,6 +1004,14 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     <message>
         <source>, over %1 %</source>
         <translation>, más del %1 %</translation>
+    </message>
+    <message>
+        <source>the system told no available memory</source>
+        <translation>el sistema no indicó memoria disponible</translation>
+    </message>
+    <message>
+        <source>no memory pressure on this system</source>
+        <translation>no hay presión de memoria en este sistema</translation>
     </message>
 </context>
 <context>
@@ -1704,16 +1712,92 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
         <translation>Algo responde, pero no dio ninguna versión de firmware</translation>
     </message>
     <message>
-        <source>Is it the board? Check which device this is (ls -l %1)</source>
-        <translation>¿Es la placa? Compruebe qué dispositivo es (ls -l %1)</translation>
-    </message>
-    <message>
         <source>The board is silent: no answer to the firmware query</source>
         <translation>La placa no dice nada: no hay respuesta a la consulta del firmware</translation>
     </message>
     <message>
-        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
-        <translation>Compruebe el cable y que este puerto es el de la placa (ls -l %1)</translation>
+        <source>Another program has %1 open: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Otro programa tiene %1 abierto: mientras retenga el puerto, ningún Tarvelle Monitor puede alimentar la placa</translation>
+    </message>
+    <message>
+        <source>Close the program that holds it (a terminal program, another user&apos;s Tarvelle Monitor), or choose the board&apos;s own port</source>
+        <translation>Cierre el programa que lo retiene (un programa de terminal, el Tarvelle Monitor de otro usuario), o elija el puerto propio de la placa</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (%1)</source>
+        <translation>¿Es la placa? Compruebe qué dispositivo es (%1)</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (%1)</source>
+        <translation>Compruebe el cable y que este puerto es el de la placa (%1)</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor COM5 (Device Manager, Ports (COM &amp; LPT) lists them), then set Port in %1</source>
+        <translation>Indique el puerto de la placa: tarvelle-monitorctl doctor COM5 (el Administrador de dispositivos los lista en Puertos (COM y LPT)), luego ponga Port en %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in; Windows lists no COM port</source>
+        <translation>Conecte la placa; Windows no lista ningún puerto COM</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (%1)</source>
+        <translation>La placa es un dispositivo USB: elija su puerto (%1)</translation>
+    </message>
+    <message>
+        <source>no device node</source>
+        <translation>sin nodo de dispositivo</translation>
+    </message>
+    <message>
+        <source>Set Port=%1 in %2, then restart the service</source>
+        <translation>Ponga Port=%1 en %2 y reinicie el servicio</translation>
+    </message>
+    <message>
+        <source>As an administrator: reg add &quot;%1&quot; /v Port /d %2 /f, then sc stop %3 and sc start %3</source>
+        <translation>Como administrador: reg add &quot;%1&quot; /v Port /d %2 /f, luego sc stop %3 y sc start %3</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor service is installed</source>
+        <translation>No hay ningún servicio Tarvelle Monitor instalado</translation>
+    </message>
+    <message>
+        <source>The service %1 is installed (%2), but no port is set for it</source>
+        <translation>El servicio %1 está instalado (%2), pero no tiene ningún puerto configurado</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3, not %4</source>
+        <translation>El servicio %1 (%2) está configurado para alimentar %3, no %4</translation>
+    </message>
+    <message>
+        <source>Two programs try to feed %1: the service %2 (%3) is set to, and %4 feeds it now</source>
+        <translation>Dos programas intentan alimentar %1: el servicio %2 (%3) está configurado para ello, y %4 lo alimenta ahora</translation>
+    </message>
+    <message>
+        <source>Leave the port to the service: end %1, then sc start %2</source>
+        <translation>Deje el puerto al servicio: cierre %1 y luego sc start %2</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3</source>
+        <translation>El servicio %1 (%2) está configurado para alimentar %3</translation>
+    </message>
+    <message>
+        <source>Device Manager, Ports (COM &amp; LPT)</source>
+        <translation>Administrador de dispositivos, Puertos (COM y LPT)</translation>
+    </message>
+    <message>
+        <source>Start the service (sc start %1), or start the tray program</source>
+        <translation>Inicie el servicio (sc start %1) o el programa de la bandeja</translation>
+    </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Retenido por %1, que no responde aquí: el puerto se le deja</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Pregúntele donde responde: tarvelle-monitorctl status (o --endpoint su tubería)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>el servicio %1</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1848,10 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>no process of %1</source>
         <translation>ningún proceso de %1</translation>
+    </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>proceso %1: %2</translation>
     </message>
 </context>
 <context>
@@ -2224,6 +2312,64 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsPlatform</name>
+    <message>
+        <source>the service manager refused: %1</source>
+        <translation>el administrador de servicios se negó: %1</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>no instalado</translation>
+    </message>
+    <message>
+        <source>running (process %1)</source>
+        <translation>en ejecución (proceso %1)</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>detenido</translation>
+    </message>
+    <message>
+        <source>stopped (exit code %1)</source>
+        <translation>detenido (código de salida %1)</translation>
+    </message>
+    <message>
+        <source>starting</source>
+        <translation>iniciándose</translation>
+    </message>
+    <message>
+        <source>stopping</source>
+        <translation>deteniéndose</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>en pausa</translation>
+    </message>
+    <message>
+        <source>resuming</source>
+        <translation>reanudándose</translation>
+    </message>
+    <message>
+        <source>in state %1</source>
+        <translation>en el estado %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsProcesses</name>
+    <message>
+        <source>not ours to query</source>
+        <translation>no consultable por nosotros</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>en ejecución</translation>
+    </message>
+    <message>
+        <source>ended with exit code %1</source>
+        <translation>terminado con el código de salida %1</translation>
     </message>
 </context>
 <context>

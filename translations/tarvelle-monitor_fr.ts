@@ -567,10 +567,6 @@
         <translation>« %1 » ne contient aucun certificat lisible</translation>
     </message>
     <message>
-        <source>https is not available in this build</source>
-        <translation>https n&apos;est pas disponible dans cette version compilée</translation>
-    </message>
-    <message>
         <source>no answer within %1 s</source>
         <translation>aucune réponse en %1 s</translation>
     </message>
@@ -589,6 +585,10 @@
     <message>
         <source>returned %1 in %2 ms</source>
         <translation>a renvoyé %1 en %2 ms</translation>
+    </message>
+    <message>
+        <source>https is not available in this build: its Qt has no TLS</source>
+        <translation>https n&apos;est pas disponible dans cette version : son Qt n&apos;a pas de TLS</translation>
     </message>
 </context>
 <context>
@@ -1004,6 +1004,14 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     <message>
         <source>, over %1 %</source>
         <translation>, au-delà de %1 %</translation>
+    </message>
+    <message>
+        <source>the system told no available memory</source>
+        <translation>le système n&apos;a indiqué aucune mémoire disponible</translation>
+    </message>
+    <message>
+        <source>no memory pressure on this system</source>
+        <translation>pas de pression mémoire sur ce système</translation>
     </message>
 </context>
 <context>
@@ -1704,16 +1712,92 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
         <translation>Quelque chose répond, mais n&apos;a donné aucune version de micrologiciel</translation>
     </message>
     <message>
-        <source>Is it the board? Check which device this is (ls -l %1)</source>
-        <translation>Est-ce la carte ? Vérifiez de quel périphérique il s&apos;agit (ls -l %1)</translation>
-    </message>
-    <message>
         <source>The board is silent: no answer to the firmware query</source>
         <translation>La carte est muette : aucune réponse à la demande de micrologiciel</translation>
     </message>
     <message>
-        <source>Check the cable and that this port is the board&apos;s (ls -l %1)</source>
-        <translation>Vérifiez le câble et que ce port est bien celui de la carte (ls -l %1)</translation>
+        <source>Another program has %1 open: while it holds the port no Tarvelle Monitor can feed the board</source>
+        <translation>Un autre programme a ouvert %1 : tant qu&apos;il tient le port, aucun Tarvelle Monitor ne peut alimenter la carte</translation>
+    </message>
+    <message>
+        <source>Close the program that holds it (a terminal program, another user&apos;s Tarvelle Monitor), or choose the board&apos;s own port</source>
+        <translation>Fermez le programme qui le tient (un programme de terminal, le Tarvelle Monitor d&apos;un autre utilisateur), ou choisissez le port propre de la carte</translation>
+    </message>
+    <message>
+        <source>Is it the board? Check which device this is (%1)</source>
+        <translation>Est-ce la carte ? Vérifiez de quel appareil il s&apos;agit (%1)</translation>
+    </message>
+    <message>
+        <source>Check the cable and that this port is the board&apos;s (%1)</source>
+        <translation>Vérifiez le câble et que ce port est celui de la carte (%1)</translation>
+    </message>
+    <message>
+        <source>Name the board&apos;s port: tarvelle-monitorctl doctor COM5 (Device Manager, Ports (COM &amp; LPT) lists them), then set Port in %1</source>
+        <translation>Indiquez le port de la carte : tarvelle-monitorctl doctor COM5 (le Gestionnaire de périphériques les liste sous Ports (COM et LPT)), puis définissez Port dans %1</translation>
+    </message>
+    <message>
+        <source>Plug the board in; Windows lists no COM port</source>
+        <translation>Branchez la carte ; Windows ne liste aucun port COM</translation>
+    </message>
+    <message>
+        <source>The board is a USB device: choose its port (%1)</source>
+        <translation>La carte est un périphérique USB : choisissez son port (%1)</translation>
+    </message>
+    <message>
+        <source>no device node</source>
+        <translation>pas de nœud de périphérique</translation>
+    </message>
+    <message>
+        <source>Set Port=%1 in %2, then restart the service</source>
+        <translation>Définissez Port=%1 dans %2, puis redémarrez le service</translation>
+    </message>
+    <message>
+        <source>As an administrator: reg add &quot;%1&quot; /v Port /d %2 /f, then sc stop %3 and sc start %3</source>
+        <translation>En administrateur : reg add &quot;%1&quot; /v Port /d %2 /f, puis sc stop %3 et sc start %3</translation>
+    </message>
+    <message>
+        <source>No Tarvelle Monitor service is installed</source>
+        <translation>Aucun service Tarvelle Monitor n&apos;est installé</translation>
+    </message>
+    <message>
+        <source>The service %1 is installed (%2), but no port is set for it</source>
+        <translation>Le service %1 est installé (%2), mais aucun port ne lui est défini</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3, not %4</source>
+        <translation>Le service %1 (%2) est réglé pour alimenter %3, pas %4</translation>
+    </message>
+    <message>
+        <source>Two programs try to feed %1: the service %2 (%3) is set to, and %4 feeds it now</source>
+        <translation>Deux programmes tentent d&apos;alimenter %1 : le service %2 (%3) est réglé pour cela, et %4 l&apos;alimente maintenant</translation>
+    </message>
+    <message>
+        <source>Leave the port to the service: end %1, then sc start %2</source>
+        <translation>Laissez le port au service : arrêtez %1, puis sc start %2</translation>
+    </message>
+    <message>
+        <source>The service %1 (%2) is set to feed %3</source>
+        <translation>Le service %1 (%2) est réglé pour alimenter %3</translation>
+    </message>
+    <message>
+        <source>Device Manager, Ports (COM &amp; LPT)</source>
+        <translation>Gestionnaire de périphériques, Ports (COM et LPT)</translation>
+    </message>
+    <message>
+        <source>Start the service (sc start %1), or start the tray program</source>
+        <translation>Démarrez le service (sc start %1), ou le programme de la zone de notification</translation>
+    </message>
+    <message>
+        <source>Held by %1, which does not answer here: the port is left to it</source>
+        <translation>Tenu par %1, qui ne répond pas ici : le port lui est laissé</translation>
+    </message>
+    <message>
+        <source>Ask it where it answers: tarvelle-monitorctl status (or --endpoint its pipe)</source>
+        <translation>Interrogez-le là où il répond : tarvelle-monitorctl status (ou --endpoint son tube)</translation>
+    </message>
+    <message>
+        <source>the service %1</source>
+        <translation>le service %1</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1848,10 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>no process of %1</source>
         <translation>aucun processus de %1</translation>
+    </message>
+    <message>
+        <source>process %1: %2</source>
+        <translation>processus %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -2224,6 +2312,64 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsPlatform</name>
+    <message>
+        <source>the service manager refused: %1</source>
+        <translation>le gestionnaire de services a refusé : %1</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>non installé</translation>
+    </message>
+    <message>
+        <source>running (process %1)</source>
+        <translation>en cours d&apos;exécution (processus %1)</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>stopped (exit code %1)</source>
+        <translation>arrêté (code de sortie %1)</translation>
+    </message>
+    <message>
+        <source>starting</source>
+        <translation>en démarrage</translation>
+    </message>
+    <message>
+        <source>stopping</source>
+        <translation>en arrêt</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>en pause</translation>
+    </message>
+    <message>
+        <source>resuming</source>
+        <translation>en reprise</translation>
+    </message>
+    <message>
+        <source>in state %1</source>
+        <translation>dans l&apos;état %1</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsProcesses</name>
+    <message>
+        <source>not ours to query</source>
+        <translation>pas interrogeable par nous</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>en cours d&apos;exécution</translation>
+    </message>
+    <message>
+        <source>ended with exit code %1</source>
+        <translation>terminé avec le code de sortie %1</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#if !defined(Q_OS_UNIX)
+#include <QDir>
+#include <QProcess>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -38,9 +42,18 @@ int runHelper(int argc, char *argv[])
     ::execv(path.constData(), arguments.data());
     std::fprintf(stderr, "tarvelle-monitorctl: %s: %s\n", path.constData(), std::strerror(errno));
 #else
+    // No exec on Windows: the helper runs as a child, on this console.
     Q_UNUSED(argc)
     Q_UNUSED(argv)
-    std::fprintf(stderr, "tarvelle-monitorctl: doctor and pin are not built for this system\n");
+    const QString helper =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tarvelle-monitor-doctor.exe");
+    if (QFileInfo::exists(helper)) {
+        const int code = QProcess::execute(helper, QCoreApplication::arguments().mid(1));
+        if (code >= 0)
+            return code;
+    }
+    std::fprintf(stderr, "tarvelle-monitorctl: %s could not be started\n",
+                 QFile::encodeName(QDir::toNativeSeparators(helper)).constData());
 #endif
     return 3;
 }

@@ -43,6 +43,8 @@ public:
     std::function<QString(const UsbIdentity &identity)> portOfIdentity;
     // Empty: the machine's watcher.
     std::function<PortWatcher *(QObject *parent)> portWatcher;
+    // The memory a check reads; empty: the machine's.
+    std::function<Lookup(MemoryStatus *status, QString *words)> memory;
 
     QVector<SerialPortEntry> serialPorts() const override
     {
@@ -73,6 +75,10 @@ public:
     PortWatcher *createPortWatcher(QObject *parent) const override
     {
         return portWatcher ? portWatcher(parent) : base().createPortWatcher(parent);
+    }
+    PortInspector *createPortInspector(const DoctorSources &sources) const override
+    {
+        return base().createPortInspector(sources);
     }
     SleepWatcher *createSleepWatcher(QObject *parent) const override
     {
@@ -119,6 +125,19 @@ public:
     ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override
     {
         return base().serviceState(service, timeoutMs, words);
+    }
+    Lookup processState(qint64 pid, ProcessState *state, QString *words) const override
+    {
+        return base().processState(pid, state, words);
+    }
+    Lookup processesOf(const QString &executable, QVector<qint64> *pids,
+                       QString *words) const override
+    {
+        return base().processesOf(executable, pids, words);
+    }
+    Lookup memoryStatus(MemoryStatus *status, QString *words) const override
+    {
+        return memory ? memory(status, words) : base().memoryStatus(status, words);
     }
 
 private:

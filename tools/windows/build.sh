@@ -101,6 +101,10 @@ assemble() {
 
 assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe" \
     "$build/cmake/src/service/tarvelle-monitord.exe"
+# --- The doctor, which tarvelle-monitorctl.exe runs from its own folder for
+# "doctor": it goes wherever tarvelle-monitorctl.exe goes.
+copy_with_dlls "$build/dist/tarvelle-monitor" "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
+# --- end: the doctor
 # The compiler's runtime comes with its debugging symbols (libstdc++ alone
 # about 24 MB of them); a release needs none.
 find "$build/dist/tarvelle-monitor" -name '*.dll' -o -name '*.exe' |
@@ -117,6 +121,10 @@ if [ ${#tests[@]} -gt 0 ]; then
     assemble "$build/wine-tests" "${tests[@]}"
     # The test's hand on the service (user-defined controls, recovery actions).
     cp "$build/cmake/tests/windows/tarvelle-test-servicecontrol.exe" "$build/wine-tests/"
+    # --- The doctor under Wine: the command line and its helper, side by side.
+    copy_with_dlls "$build/wine-tests" "$build/cmake/src/ctl/tarvelle-monitorctl.exe" \
+        "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
+    # --- end: the doctor under Wine
 fi
 # The installer too, where wixl is installed.
 msi_rc=0

@@ -4,12 +4,15 @@
 #   tools/windows/wine-test.sh unit  WINDOWS_BUILD_DIR
 #   tools/windows/wine-test.sh smoke WINDOWS_BUILD_DIR VIRTUAL_BOARD
 #   tools/windows/wine-test.sh service WINDOWS_BUILD_DIR VIRTUAL_BOARD
-#   tools/windows/wine-test.sh all   WINDOWS_BUILD_DIR VIRTUAL_BOARD  (all three, one prefix)
+#   tools/windows/wine-test.sh doctor WINDOWS_BUILD_DIR VIRTUAL_BOARD
+#   tools/windows/wine-test.sh all   WINDOWS_BUILD_DIR VIRTUAL_BOARD  (all of them, one prefix)
 #
 # unit:    every Windows test program (WINDOWS_BUILD_DIR/wine-tests/tst_*.exe),
 #          from a folder whose name holds a space, as "Program Files" does.
 # smoke:   the release folder's tarvelle-monitor.exe against the virtual board,
 #          which Wine sees as COM5.
+# doctor:  tarvelle-monitorctl doctor against the virtual board on COM5 with
+#          no owner, and against a COM port that is not there.
 # service: the MSI (tools/windows/package.sh) installed, its service feeding
 #          the virtual board on COM5, the tray program as its front end
 #          through the system pipe, its power events, Event Log lines,
@@ -27,9 +30,9 @@ mode=${1:-}
 build=${2:-}
 board_exe=${3:-}
 case "$mode" in
-unit | smoke | service | all) ;;
+unit | smoke | service | doctor | all) ;;
 *)
-    echo "usage: $0 unit|smoke|service|all WINDOWS_BUILD_DIR [VIRTUAL_BOARD]" >&2
+    echo "usage: $0 unit|smoke|service|doctor|all WINDOWS_BUILD_DIR [VIRTUAL_BOARD]" >&2
     exit 2
     ;;
 esac
@@ -450,6 +453,37 @@ REG
         echo "the installed tray program sent nothing to the board in 12 s"
     fi
 
+    # --- The doctor beside the running service: it holds COM5 and answers
+    # at the system pipe, so the doctor asks it and never opens the port; told
+    # to look for an owner elsewhere, it finds the port held.
+    echo "--- the doctor beside the service"
+    from=$(wc -l <"$log")
+    run_doctor_cli service "$tools" COM5 --json
+    doctor_found service owner warning "system service feeds it" ||
+        doctor_found service owner ok "system service feeds it" ||
+        fail "the doctor did not find the service feeding COM5"
+    doctor_found service service ok "set to feed COM5" ||
+        fail "the doctor did not find the service set for COM5"
+    doctor_found service holder ok "Held by its owner, the service TarvelleMonitor" ||
+        fail "the doctor did not find the service holding COM5 as its owner"
+    # Told to look for an owner where none answers, it still leaves the port
+    # the running service is set to feed alone: no firmware query of its own.
+    local queries_before
+    queries_before=$(count_in "$log" 'req="~I"')
+    run_doctor_cli elsewhere "$tools" COM5 --json --endpoint '\\.\pipe\tarvelle-test-nobody'
+    doctor_found elsewhere holder warning "the service TarvelleMonitor" ||
+        fail "the port the running service holds was not found held"
+    doctor_found elsewhere board warning "Not asked" || fail "the doctor asked the board beside the service"
+    [ "$(count_in "$log" 'req="~I"')" -eq "$queries_before" ] ||
+        fail "the doctor opened the service's port beside it"
+    run_doctor_cli other "$tools" COM7 --json
+    doctor_found other service warning "set to feed COM5, not COM7" ||
+        fail "the doctor did not say that the service is set for another port"
+    # Through the service, the firmware query at most; nothing of the doctor's own.
+    tail -n +"$((from + 1))" "$log" | grep 'RX req=' | grep -v 'req="~U"\|req="~W6"\|req="~I"' &&
+        fail "the doctor's runs sent the board something besides the firmware query"
+    # --- end: the doctor beside the service
+
     # Wine's service manager sends no power events, and ControlService cannot
     # send one: the user-defined controls the service maps to suspend and
     # resume take their place.
@@ -549,6 +583,43 @@ REG
     grep 'eventlog:.*Control endpoint not served' "$eventlog" | tr -d '\r' | head -n 1
     stop "$impostor_pid"
 
+    # --- A check that withholds: a Windows service that is not installed,
+    # asked of the service manager once a second; with no hold-off after
+    # boot the board hears no heartbeat while it fails, and the journal
+    # names it. Then the check goes and the heartbeats come back.
+    echo "--- a withholding check"
+    local checkkey='HKLM\Software\Brumholt\Tarvelle Monitor\check.gone'
+    wine reg add 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Hold_off_min /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wine reg add "$checkkey" /v Kind /d unit /f >/dev/null 2>&1
+    wine reg add "$checkkey" /v Unit /d TarvelleNoSuchService /f >/dev/null 2>&1
+    wine reg add "$checkkey" /v Interval_s /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    wine reg add "$checkkey" /v Failures /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    wine reg add "$checkkey" /v Runs /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    restart_service() {
+        wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+        wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+        wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+        wait_for 30 service_running || fail "service not running again: $(service_state)"
+    }
+    restart_service
+    from=$(wc -l <"$log")
+    sleep 15
+    local withheld
+    withheld=$(tail -n +"$((from + 1))" "$log" | grep -c 'req="~U"' || true)
+    echo "heartbeats in 15 s while the check fails: $withheld"
+    [ "$withheld" -eq 0 ] || fail "$withheld heartbeats while a withholding check failed"
+    tr -d '\r' <"$journal" | grep 'Check gone (unit, withhold): fail' | tail -n 1 ||
+        fail "the failing check is not in the journal"
+    tr -d '\r' <"$journal" | grep -q 'TarvelleNoSuchService: not installed\|TarvelleNoSuchService is not installed' ||
+        fail "the journal lacks what the check saw"
+    wine reg delete "$checkkey" /f >/dev/null 2>&1
+    wine reg delete 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Hold_off_min /f >/dev/null 2>&1
+    restart_service
+    from=$(wc -l <"$log")
+    beats_since() { [ "$(tail -n +"$((from + 1))" "$log" | grep -c 'req="~U"')" -ge "$1" ]; }
+    wait_for 30 beats_since 2 || fail "no heartbeats once the check is gone"
+    # --- end: a withholding check
+
     # The same program as a later version: what an update does.
     echo "--- upgrade"
     if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then
@@ -641,10 +712,86 @@ REG
     return $rc
 }
 
+# --- The doctor under Wine -------------------------------------------------
+# Runs tarvelle-monitorctl doctor from FOLDER: NAME FOLDER ARGUMENTS...
+# Leaves its output in $work/doctor-NAME.out and its exit code in
+# $doctor_rc. The output goes through a file, as a Windows console's may not
+# reach a pipe.
+run_doctor_cli() {
+    local name=$1 folder=$2
+    shift 2
+    doctor_rc=0
+    (cd "$folder" && timeout 120 wine tarvelle-monitorctl.exe doctor "$@" \
+        >"$work/doctor-$name.out" 2>&1) || doctor_rc=$?
+    tr -d '\r' <"$work/doctor-$name.out" >"$work/doctor-$name.txt"
+    echo "doctor $*: exit $doctor_rc"
+    cat "$work/doctor-$name.txt"
+}
+# Succeeds when the doctor's JSON (NAME) has a finding of TOPIC at LEVEL whose
+# text holds WORDS.
+doctor_found() {
+    python3 - "$work/doctor-$1.txt" "$2" "$3" "$4" <<'PY'
+import json, sys
+path, topic, level, words = sys.argv[1:]
+text = open(path).read()
+answer = json.loads(text[text.index("{"):])
+sys.exit(0 if any(f["topic"] == topic and f["level"] == level and words in f["text"]
+                  for f in answer["findings"]) else 1)
+PY
+}
+
+# No owner runs: the doctor opens COM5 (the virtual board) itself and sends
+# the firmware query and nothing else; a COM port that is not there is named
+# with the ports there are instead, and nothing is opened.
+run_doctor() {
+    local link=$work/doctor-board log=$work/doctor-board.log rc=0
+    local dir="$work/Doctor Tools"
+    fail() { echo "FAIL: $*"; rc=1; }
+    echo "--- the doctor"
+    cp -r "$build/wine-tests" "$dir"
+    start_board "$link" "$log" || return 1
+    cat >"$work/doctor.reg" <<REG
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]
+"COM5"="$link"
+REG
+    wine regedit /S "$work/doctor.reg"
+    wineserver -k || true
+    wineserver -w
+
+    run_doctor_cli alone "$dir" COM5 --json
+    # Wine never hands a reply on a pty to the program: the board is silent.
+    [ "$doctor_rc" -eq 2 ] || fail "doctor COM5 exited $doctor_rc, not 2 (critical)"
+    doctor_found alone identity warning "COM5" || fail "no identity finding for COM5"
+    doctor_found alone owner warning "No Tarvelle Monitor feeds the board" ||
+        fail "no finding of the missing owner"
+    doctor_found alone board critical "silent" || fail "no finding of the board's silence"
+    local requests
+    requests=$(grep -o 'RX req="[^"]*"' "$log" | sort | uniq -c | tr -s ' ' | tr '\n' ';')
+    echo "the board heard: $requests"
+    [ "$requests" = ' 1 RX req="~I";' ] || fail "the doctor sent the board more than one firmware query"
+
+    run_doctor_cli missing "$dir" com9 --json
+    [ "$doctor_rc" -eq 2 ] || fail "doctor com9 exited $doctor_rc, not 2 (critical)"
+    doctor_found missing port critical "COM9 is not there" || fail "COM9 not said to be missing"
+    grep -q 'choose one of: [^"]*COM5' "$work/doctor-missing.txt" ||
+        fail "the missing port's fix does not offer COM5"
+    run_doctor_cli text "$dir" COM9
+    grep -q '^CRITICAL port: COM9 is not there' "$work/doctor-text.txt" ||
+        fail "the human text lacks the missing port"
+    [ "$(grep -c 'RX req=' "$log")" -eq 1 ] || fail "a missing port's doctor reached the board"
+    stop "$board_pid"
+    board_pid=""
+    return $rc
+}
+# --- end: the doctor under Wine ---------------------------------------------
+
 run_all() {
     local rc=0
     run_unit || rc=1
     run_smoke || rc=1
+    run_doctor || rc=1
     if compgen -G "$build/tarvelle-monitor-*-x64.msi" >/dev/null; then
         run_service || rc=1
     else

@@ -54,9 +54,11 @@ HttpCheck::HttpCheck(const Common &common, CheckKeys &keys, QObject *parent)
         keys.problem(QStringLiteral("Ca_file"),
                      tr("\"%1\" holds no certificate that can be read").arg(caFile));
 #else
-    // A Qt without TLS (the Windows build's): https cannot be checked.
+    // A Qt without TLS (the Windows build's, made without OpenSSL, whose Qt
+    // 5.15 has no other backend there): https cannot be checked.
     if (parsed.scheme() == QLatin1String("https"))
-        keys.problem(QStringLiteral("Url"), tr("https is not available in this build"));
+        keys.problem(QStringLiteral("Url"),
+                     tr("https is not available in this build: its Qt has no TLS"));
 #endif
     insecure = keys.flag(QStringLiteral("Insecure"), false);
 }

@@ -1,6 +1,7 @@
 #include "core/checks/memorycheck.h"
 
 #include "core/checks/checkkeys.h"
+#include "core/platform/platform.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,18 +39,32 @@ Check::Job MemoryCheck::job() const
     const QString pressurePath = kernelFile(common().root, QStringLiteral("/proc/pressure/memory"));
     const double minAvailable = minAvailablePercent;
     const double maxPressure = maxPressurePercent;
+    const Platform *system = common().platform;
     return [=]() -> Result {
         QStringList seen;
         bool failed = false;
+        // The system's own reading where it has one, else the kernel's file.
+        Platform::MemoryStatus status;
+        QString words;
+        const Platform::Lookup asked =
+            system ? system->memoryStatus(&status, &words) : Platform::Lookup::NotHere;
+        if (asked == Platform::Lookup::Failed)
+            return {Outcome::Unknown, words};
         if (minAvailable > 0) {
-            QFile meminfo(meminfoPath);
-            if (!meminfo.open(QIODevice::ReadOnly))
-                return {Outcome::Unknown, tr("%1 cannot be read").arg(meminfoPath)};
-            const QByteArray text = meminfo.readAll();
-            const qint64 total = meminfoValue(text, "MemTotal");
-            const qint64 available = meminfoValue(text, "MemAvailable");
-            if (total <= 0 || available < 0)
-                return {Outcome::Unknown, tr("no MemAvailable in %1").arg(meminfoPath)};
+            qint64 total = status.totalBytes / 1024;
+            qint64 available = status.availableBytes / 1024;
+            if (asked == Platform::Lookup::NotHere) {
+                QFile meminfo(meminfoPath);
+                if (!meminfo.open(QIODevice::ReadOnly))
+                    return {Outcome::Unknown, tr("%1 cannot be read").arg(meminfoPath)};
+                const QByteArray text = meminfo.readAll();
+                total = meminfoValue(text, "MemTotal");
+                available = meminfoValue(text, "MemAvailable");
+                if (total <= 0 || available < 0)
+                    return {Outcome::Unknown, tr("no MemAvailable in %1").arg(meminfoPath)};
+            } else if (total <= 0 || available < 0) {
+                return {Outcome::Unknown, tr("the system told no available memory")};
+            }
             const double percent = 100.0 * double(available) / double(total);
             const bool low = percent < minAvailable;
             failed = failed || low;
@@ -59,6 +74,9 @@ Check::Job MemoryCheck::job() const
                         .arg(low ? tr(", under %1 %").arg(minAvailable) : QString());
         }
         if (maxPressure >= 0) {
+            // Pressure is the kernel's PSI, which no other system has.
+            if (asked != Platform::Lookup::NotHere)
+                return {Outcome::Unknown, tr("no memory pressure on this system")};
             QFile pressure(pressurePath);
             if (!pressure.open(QIODevice::ReadOnly))
                 return {Outcome::Unknown, tr("no memory pressure here (%1)").arg(pressurePath)};

@@ -1,6 +1,7 @@
 #include "core/checks/processcheck.h"
 
 #include "core/checks/checkkeys.h"
+#include "core/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,8 @@ Check::Job ProcessCheck::job() const
     const QString root = common().root;
     const QString pidPath = pidFile;
     const QString wanted = executable;
-    return [root, pidPath, wanted]() -> Result {
+    const Platform *system = common().platform;
+    return [root, pidPath, wanted, system]() -> Result {
         if (!pidPath.isEmpty()) {
             QFile file(pidPath);
             if (!file.open(QIODevice::ReadOnly))
@@ -59,12 +61,37 @@ Check::Job ProcessCheck::job() const
             const qint64 pid = file.read(64).trimmed().toLongLong(&ok);
             if (!ok || pid <= 0)
                 return {Outcome::Fail, tr("%1 holds no process id").arg(pidPath)};
+            Platform::ProcessState seen = Platform::ProcessState::Gone;
+            QString words;
+            const Platform::Lookup asked =
+                system ? system->processState(pid, &seen, &words) : Platform::Lookup::NotHere;
+            if (asked == Platform::Lookup::Failed)
+                return {Outcome::Unknown, tr("process %1: %2").arg(pid).arg(words)};
+            if (asked == Platform::Lookup::Done) {
+                if (seen == Platform::ProcessState::Gone)
+                    return {Outcome::Fail, tr("process %1 is gone").arg(pid)};
+                if (seen == Platform::ProcessState::Zombie)
+                    return {Outcome::Fail, tr("process %1 is a zombie").arg(pid)};
+                return {Outcome::Pass, tr("process %1 is alive (%2)").arg(pid).arg(words)};
+            }
             const char state = processState(root, pid);
             if (state == 0)
                 return {Outcome::Fail, tr("process %1 is gone").arg(pid)};
             if (state == 'Z' || state == 'X')
                 return {Outcome::Fail, tr("process %1 is a zombie").arg(pid)};
             return {Outcome::Pass, tr("process %1 is alive (%2)").arg(pid).arg(QChar(state))};
+        }
+        QVector<qint64> pids;
+        QString words;
+        switch (system ? system->processesOf(wanted, &pids, &words) : Platform::Lookup::NotHere) {
+        case Platform::Lookup::Done:
+            if (pids.isEmpty())
+                return {Outcome::Fail, tr("no process of %1").arg(wanted)};
+            return {Outcome::Pass, tr("%1 runs as process %2").arg(wanted).arg(pids.constFirst())};
+        case Platform::Lookup::Failed:
+            return {Outcome::Unknown, words};
+        case Platform::Lookup::NotHere:
+            break;
         }
         const bool byPath = QFileInfo(wanted).isAbsolute();
         const QString proc = kernelFile(root, QStringLiteral("/proc"));

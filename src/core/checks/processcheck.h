@@ -5,7 +5,8 @@
 class CheckKeys;
 
 // A process that must be alive and no zombie: the one a pid file names, or
-// any process of an executable's name. Read from /proc.
+// any process of an executable's name. Read from /proc on Linux; asked of
+// the system where it has an interface for it (Windows).
 // Keys: Pid_file or Executable (a name, or an absolute path that the
 // process's executable must be).
 class ProcessCheck : public Check

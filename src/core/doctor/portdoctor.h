@@ -1,15 +1,17 @@
 #pragma once
 
-#include "control/controlendpoint.h"
 #include "control/controlstatus.h"
 #include "core/board/replyscanner.h"
 #include "core/doctor/doctorfinding.h"
+#include "core/doctor/doctorsources.h"
+#include "core/doctor/portinspector.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class BoardLink;
@@ -18,9 +20,11 @@ class Platform;
 class QTimer;
 
 // Walks the path from the program to the board and names what stands in the
-// way, each with its fix: the port and what it is, who holds it, the user's
-// group and the service's device policy, ModemManager, brltty, names shared
-// by two devices, the owner, and whether the board answers. Nothing is
+// way, each with its fix: the port and what it is, who holds it, what the
+// system makes of it (on Linux the user's group and the service's device
+// policy, ModemManager, brltty, names shared by two devices; on Windows the
+// installed service's port: the platform's PortInspector), the owner, and
+// whether the board answers. Nothing is
 // written to any port but the chosen one, and to that one only the firmware
 // query, and only when no owner feeds it: an owner that feeds it is asked.
 class PortDoctor : public QObject
@@ -28,24 +32,10 @@ class PortDoctor : public QObject
     Q_OBJECT
 
 public:
-    // Where the system is read; tests hand in folders of their own.
-    struct Sources {
-        QString sysfs = QStringLiteral("/sys");
-        QString udevData = QStringLiteral("/run/udev/data");
-        QString kernelLog = QStringLiteral("/dev/kmsg");
-        QString stableNames = QStringLiteral("/dev/serial/by-id");
-        QString configFile = QStringLiteral("/etc/tarvelle-monitor.conf");
-        QStringList lockDirectories;
-        QStringList endpoints = ControlEndpoint::candidates();
-        // Who would open the port; -1: this process's user and groups.
-        qint64 uid = -1;
-        QVector<uint> groups;
-        int ownerWaitMs = 3000;
-        int answerWaitMs = 2000;
-    };
+    using Sources = DoctorSources;
 
-    // port: the one to look at; empty: the owner's, else the configuration
-    // file's Port=. The platform outlives the doctor.
+    // port: the one to look at; empty: the owner's, else the one the
+    // service's settings name. The platform outlives the doctor.
     PortDoctor(const Platform &platform, const Sources &sources, const QString &port,
                QObject *parent = nullptr);
     ~PortDoctor() override;
@@ -65,12 +55,6 @@ private:
     void examine();
     void add(const QString &topic, DoctorFinding::Level level, const QString &text,
              const QString &fix = QString());
-    QStringList chainOf(const QString &path) const;
-    void lookAtPort(const QString &path, const QString &ttyName);
-    void lookAtGroup(const QString &path, const QString &ttyName);
-    void lookAtModemManager(const QString &ttyName);
-    void lookAtKernelLog(bool portMissing);
-    void lookAtLinks(const QString &path, const QString &ttyName);
     void lookAtOwner();
     void askBoard(const QString &path);
     void boardDone(bool viaOwner);
@@ -78,6 +62,7 @@ private:
 
     const Platform &platform;
     Sources sources;
+    std::unique_ptr<PortInspector> inspector;
     QString chosen;
     ControlClient *client;
     QTimer *timer;
@@ -94,5 +79,6 @@ private:
     bool answered = false;
     QString firmware;
     QString openError;
+    int openErrorCode = 0;
     QVector<DoctorFinding> found;
 };

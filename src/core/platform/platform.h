@@ -9,7 +9,9 @@
 #include <QVector>
 #include <QtGlobal>
 
+struct DoctorSources;
 class NetworkReapply;
+class PortInspector;
 class PortWatcher;
 class QObject;
 class SleepWatcher;
@@ -59,6 +61,9 @@ public:
     // A watcher of the chosen port's coming and going, on the caller's
     // thread; nullptr: only the tick notices.
     virtual PortWatcher *createPortWatcher(QObject *parent) const = 0;
+    // The doctor's look at a port on this system, reading from sources; the
+    // caller owns it.
+    virtual PortInspector *createPortInspector(const DoctorSources &sources) const = 0;
 
     // --- Sleep, log-on, the service manager --------------------------------
 
@@ -119,4 +124,40 @@ public:
     // of the service manager within timeoutMs; *words say what it said.
     virtual ServiceState serviceState(const QString &service, int timeoutMs,
                                       QString *words) const = 0;
+
+    // Processes and memory, asked of the system's own interface where it
+    // has one (Windows). Linux has none but the kernel's files, which its
+    // kinds read under the check's root, so that a test can hand them files
+    // of its own: there these answer NotHere. A worker thread's calls.
+    enum class Lookup { Done, Failed, NotHere };
+    enum class ProcessState { Alive, Zombie, Gone };
+    // Whether process pid lives; *words say what was seen ("running").
+    virtual Lookup processState(qint64 pid, ProcessState *state, QString *words) const
+    {
+        Q_UNUSED(pid)
+        Q_UNUSED(state)
+        Q_UNUSED(words)
+        return Lookup::NotHere;
+    }
+    // The live processes of an executable: a file name (with or without the
+    // system's suffix for programs), or an absolute path that the process's
+    // image must be. Failed with the reason in *words.
+    virtual Lookup processesOf(const QString &executable, QVector<qint64> *pids,
+                               QString *words) const
+    {
+        Q_UNUSED(executable)
+        Q_UNUSED(pids)
+        Q_UNUSED(words)
+        return Lookup::NotHere;
+    }
+    struct MemoryStatus {
+        qint64 availableBytes = -1; // what can be had without swapping
+        qint64 totalBytes = -1;
+    };
+    virtual Lookup memoryStatus(MemoryStatus *status, QString *words) const
+    {
+        Q_UNUSED(status)
+        Q_UNUSED(words)
+        return Lookup::NotHere;
+    }
 };

@@ -4,7 +4,9 @@
 
 #include "core/doctor/portdoctor.h"
 #include "core/platform/platform.h"
+#if defined(Q_OS_UNIX)
 #include "ctl/doctor/boardpin.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +68,10 @@ int main(int argc, char *argv[])
     const QString port = positional.value(0);
 
     if (command == QLatin1String("pin")) {
+#if !defined(Q_OS_UNIX)
+        // No udev to write a rule for.
+        return usage(QStringLiteral("pin is not available on this system"));
+#else
         BoardPin::Options options;
         options.port = port;
         options.remove = parser.isSet(removeOption);
@@ -76,6 +82,7 @@ int main(int argc, char *argv[])
         if (parser.isSet(configOption))
             options.configFile = parser.value(configOption);
         return BoardPin(options).run();
+#endif
     }
     if (command != QLatin1String("doctor"))
         return usage(QStringLiteral("no command is called \"%1\"").arg(command));

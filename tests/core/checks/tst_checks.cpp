@@ -405,7 +405,7 @@ void TestChecks::documentedExamplesAreUsable()
         // example is still one of its kind.
         const auto withoutTls =
             std::remove_if(problems.begin(), problems.end(), [](const QString &problem) {
-                return problem.endsWith(QLatin1String("is not available in this build"));
+                return problem.contains(QLatin1String("is not available in this build"));
             });
         if (withoutTls != problems.end()) {
             problems.erase(withoutTls, problems.end());

@@ -2,6 +2,7 @@
 
 #include "core/platform/linux/autostartentry.h"
 #include "core/platform/linux/inotifyportwatcher.h"
+#include "core/platform/linux/linuxportinspector.h"
 #include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/networkmanagerreapply.h"
@@ -164,6 +165,11 @@ QString LinuxPlatform::portWithIdentity(const UsbIdentity &) const
 PortWatcher *LinuxPlatform::createPortWatcher(QObject *parent) const
 {
     return new InotifyPortWatcher(parent);
+}
+
+PortInspector *LinuxPlatform::createPortInspector(const DoctorSources &sources) const
+{
+    return new LinuxPortInspector(sources);
 }
 
 SleepWatcher *LinuxPlatform::createSleepWatcher(QObject *parent) const

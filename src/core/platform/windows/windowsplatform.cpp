@@ -3,8 +3,11 @@
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
 #include "core/platform/windows/windowsportidentity.h"
+#include "core/platform/windows/windowsportinspector.h"
+#include "core/platform/windows/windowsprocesses.h"
 #include "core/platform/windows/windowsreboot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QSerialPortInfo>
@@ -97,6 +100,11 @@ QString WindowsPlatform::portWithIdentity(const UsbIdentity &identity) const
 PortWatcher *WindowsPlatform::createPortWatcher(QObject *parent) const
 {
     return new DeviceNotificationPortWatcher(parent);
+}
+
+PortInspector *WindowsPlatform::createPortInspector(const DoctorSources &sources) const
+{
+    return new WindowsPortInspector(sources);
 }
 
 SleepWatcher *WindowsPlatform::createSleepWatcher(QObject *parent) const
@@ -193,12 +201,10 @@ void WindowsPlatform::syncDisks() const
     // service itself wrote is flushed by VerifiedFileWriter already.
 }
 
-// Not built for this system yet: the service manager's services, /proc's
-// memory, load and processes, and sensors have no reader here.
+// A load average and the sensors have no reader on Windows.
 QStringList WindowsPlatform::unavailableCheckKinds() const
 {
-    return {QStringLiteral("unit"), QStringLiteral("memory"), QStringLiteral("load"),
-            QStringLiteral("process"), QStringLiteral("temperature")};
+    return {QStringLiteral("load"), QStringLiteral("temperature")};
 }
 
 bool WindowsPlatform::diskSpace(const QString &path, DiskSpace *space, QString *error) const
@@ -213,11 +219,98 @@ bool WindowsPlatform::diskSpace(const QString &path, DiskSpace *space, QString *
     return true;
 }
 
+// The service manager answers at once: no time limit of its own is needed,
+// and the check's pool thread bounds it anyway. Only the right to query a
+// status is asked for, which every user has.
 Platform::ServiceState WindowsPlatform::serviceState(const QString &service, int timeoutMs,
                                                      QString *words) const
 {
-    Q_UNUSED(service)
     Q_UNUSED(timeoutMs)
-    *words = QStringLiteral("not available on this system");
-    return ServiceState::Unknown;
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) {
+        *words = QCoreApplication::translate("WindowsPlatform", "the service manager refused: %1")
+                     .arg(qt_error_string(int(GetLastError())));
+        return ServiceState::Unknown;
+    }
+    SC_HANDLE handle = OpenServiceW(manager, reinterpret_cast<const wchar_t *>(service.utf16()),
+                                    SERVICE_QUERY_STATUS);
+    if (!handle) {
+        const DWORD error = GetLastError();
+        CloseServiceHandle(manager);
+        // Only a service the manager does not have fails; no right to ask
+        // tells nothing.
+        if (error == ERROR_SERVICE_DOES_NOT_EXIST) {
+            *words = QCoreApplication::translate("WindowsPlatform", "not installed");
+            return ServiceState::Inactive;
+        }
+        *words = qt_error_string(int(error));
+        return ServiceState::Unknown;
+    }
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    const bool read = QueryServiceStatusEx(
+        handle, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE *>(&status), sizeof(status), &needed);
+    const DWORD error = GetLastError();
+    CloseServiceHandle(handle);
+    CloseServiceHandle(manager);
+    if (!read) {
+        *words = qt_error_string(int(error));
+        return ServiceState::Unknown;
+    }
+    switch (status.dwCurrentState) {
+    case SERVICE_RUNNING:
+        *words = QCoreApplication::translate("WindowsPlatform", "running (process %1)")
+                     .arg(status.dwProcessId);
+        return ServiceState::Active;
+    case SERVICE_STOPPED:
+        *words = status.dwWin32ExitCode == NO_ERROR
+                     ? QCoreApplication::translate("WindowsPlatform", "stopped")
+                     : QCoreApplication::translate("WindowsPlatform", "stopped (exit code %1)")
+                           .arg(status.dwWin32ExitCode);
+        return ServiceState::Inactive;
+    case SERVICE_START_PENDING:
+        *words = QCoreApplication::translate("WindowsPlatform", "starting");
+        return ServiceState::Inactive;
+    case SERVICE_STOP_PENDING:
+        *words = QCoreApplication::translate("WindowsPlatform", "stopping");
+        return ServiceState::Inactive;
+    case SERVICE_PAUSED:
+    case SERVICE_PAUSE_PENDING:
+        *words = QCoreApplication::translate("WindowsPlatform", "paused");
+        return ServiceState::Inactive;
+    case SERVICE_CONTINUE_PENDING:
+        *words = QCoreApplication::translate("WindowsPlatform", "resuming");
+        return ServiceState::Inactive;
+    default:
+        *words = QCoreApplication::translate("WindowsPlatform", "in state %1")
+                     .arg(status.dwCurrentState);
+        return ServiceState::Unknown;
+    }
+}
+
+Platform::Lookup WindowsPlatform::processState(qint64 pid, ProcessState *state,
+                                               QString *words) const
+{
+    return WindowsProcesses::state(pid, state, words);
+}
+
+Platform::Lookup WindowsPlatform::processesOf(const QString &executable, QVector<qint64> *pids,
+                                              QString *words) const
+{
+    return WindowsProcesses::ofExecutable(executable, pids, words);
+}
+
+Platform::Lookup WindowsPlatform::memoryStatus(MemoryStatus *status, QString *words) const
+{
+    MEMORYSTATUSEX memory = {};
+    memory.dwLength = sizeof(memory);
+    if (!GlobalMemoryStatusEx(&memory)) {
+        *words = qt_error_string(int(GetLastError()));
+        return Lookup::Failed;
+    }
+    // Available physical memory: what the standby list and the free pages
+    // give without paging, Windows' own MemAvailable.
+    status->availableBytes = qint64(memory.ullAvailPhys);
+    status->totalBytes = qint64(memory.ullTotalPhys);
+    return Lookup::Done;
 }

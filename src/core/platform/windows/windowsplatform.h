@@ -17,6 +17,7 @@ public:
     UsbIdentity portIdentity(const QString &port) const override;
     QString portWithIdentity(const UsbIdentity &identity) const override;
     PortWatcher *createPortWatcher(QObject *parent) const override;
+    PortInspector *createPortInspector(const DoctorSources &sources) const override;
 
     SleepWatcher *createSleepWatcher(QObject *parent) const override;
     bool startsAtLogOn() const override;
@@ -36,6 +37,10 @@ public:
     QStringList unavailableCheckKinds() const override;
     bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
     ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override;
+    Lookup processState(qint64 pid, ProcessState *state, QString *words) const override;
+    Lookup processesOf(const QString &executable, QVector<qint64> *pids,
+                       QString *words) const override;
+    Lookup memoryStatus(MemoryStatus *status, QString *words) const override;
 
     // The Run value: the path in quotes, so that Windows does not guess where a
     // path with spaces ends and start C:\Program.exe in its place.
