@@ -29,6 +29,8 @@ const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString metricsDirKey = QStringLiteral("Metrics_dir");
 const QString stopActionKey = QStringLiteral("Stop_action");
+// In the overlay, a check's group that takes away the store's.
+const QString removedKey = QStringLiteral("Removed");
 
 // A value as the file holds it: "3,4" unquoted reads as a list of two, which
 // is not a number either.
@@ -229,6 +231,11 @@ QStringList MonitorSettings::overriddenKeys() const
         const QString &key = it.key();
         if (!key.contains(QLatin1Char('/')) && settings->contains(key))
             keys << key;
+    }
+    const QStringList groups = settings->childGroups();
+    for (const QString &group : groups) {
+        if (group.startsWith(QLatin1String(CheckConfig::groupPrefix)) && overlayHasGroup(group))
+            keys << QStringLiteral("[%1]").arg(group);
     }
     return keys;
 }
@@ -760,11 +767,20 @@ QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
         settings->endGroup();
     }
     if (over) {
+        // A check is edited whole: a key left out of the edit must not come
+        // back from the file below.
+        QMap<QString, QVariantMap> replaced;
         for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
             const QString group = it.key().section(QLatin1Char('/'), 0, 0);
             if (group.startsWith(prefix) && it.key().count(QLatin1Char('/')) == 1)
-                groups[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
-                                                        it.value());
+                replaced[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
+                                                          it.value());
+        }
+        for (auto it = replaced.cbegin(); it != replaced.cend(); ++it) {
+            if (it.value().contains(removedKey))
+                groups.remove(it.key());
+            else
+                groups[it.key()] = it.value();
         }
     }
     QVector<CheckConfig::Spec> usable;
@@ -774,4 +790,55 @@ QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
             usable << spec;
     }
     return usable;
+}
+
+bool MonitorSettings::overlayHasGroup(const QString &group) const
+{
+    const QString start = group + QLatin1Char('/');
+    return std::any_of(overlayValues.keyBegin(), overlayValues.keyEnd(),
+                       [&start](const QString &key) { return key.startsWith(start); });
+}
+
+void MonitorSettings::setCheck(const QString &name, const QVariantMap &keys)
+{
+    const QString group = QLatin1String(CheckConfig::groupPrefix) + name;
+    if (!over) {
+        settings->remove(group);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            settings->setValue(group + QLatin1Char('/') + it.key(), it.value());
+        return;
+    }
+    dropOverlayGroup(group);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        overlayValues.insert(group + QLatin1Char('/') + it.key(), it.value());
+    overlayUnsaved = true;
+}
+
+void MonitorSettings::removeCheck(const QString &name)
+{
+    const QString group = QLatin1String(CheckConfig::groupPrefix) + name;
+    if (!over) {
+        settings->remove(group);
+        return;
+    }
+    dropOverlayGroup(group);
+    if (settings->childGroups().contains(group))
+        overlayValues.insert(group + QLatin1Char('/') + removedKey, QStringLiteral("yes"));
+    overlayUnsaved = true;
+}
+
+void MonitorSettings::dropOverlayGroup(const QString &group)
+{
+    const QString start = group + QLatin1Char('/');
+    for (auto it = overlayValues.begin(); it != overlayValues.end();) {
+        if (it.key().startsWith(start))
+            it = overlayValues.erase(it);
+        else
+            ++it;
+    }
+}
+
+QString MonitorSettings::changesKeptIn() const
+{
+    return QDir::toNativeSeparators((over ? over : settings)->fileName());
 }
