@@ -767,20 +767,17 @@ QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
         settings->endGroup();
     }
     if (over) {
-        // A check is edited whole: a key left out of the edit must not come
-        // back from the file below.
-        QMap<QString, QVariantMap> replaced;
         for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
             const QString group = it.key().section(QLatin1Char('/'), 0, 0);
             if (group.startsWith(prefix) && it.key().count(QLatin1Char('/')) == 1)
-                replaced[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
-                                                          it.value());
+                groups[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
+                                                        it.value());
         }
-        for (auto it = replaced.cbegin(); it != replaced.cend(); ++it) {
-            if (it.value().contains(removedKey))
-                groups.remove(it.key());
+        for (auto it = groups.begin(); it != groups.end();) {
+            if (overlayValues.contains(prefix + it.key() + QLatin1Char('/') + removedKey))
+                it = groups.erase(it);
             else
-                groups[it.key()] = it.value();
+                ++it;
         }
     }
     QVector<CheckConfig::Spec> usable;
@@ -811,6 +808,15 @@ void MonitorSettings::setCheck(const QString &name, const QVariantMap &keys)
     dropOverlayGroup(group);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         overlayValues.insert(group + QLatin1Char('/') + it.key(), it.value());
+    // The overlay wins key by key: a key of the file below that the check
+    // no longer has is masked by an empty one, which means "not set".
+    settings->beginGroup(group);
+    const QStringList below = settings->childKeys();
+    settings->endGroup();
+    for (const QString &key : below) {
+        if (!keys.contains(key))
+            overlayValues.insert(group + QLatin1Char('/') + key, QString());
+    }
     overlayUnsaved = true;
 }
 

@@ -173,11 +173,13 @@ public:
     // file), in the order of their names, the overlay's keys over the
     // store's: those that are usable. A group with a bad value is left out
     // and gives *problems its lines, each naming the check and the key.
-    // An overlay's group of a check replaces the store's group of that name
-    // whole, and one that holds only Removed=yes takes it away.
+    // The overlay's keys win over the store's key by key; an empty key is
+    // one not set, and Removed=yes in the overlay's group takes the check
+    // away.
     QVector<CheckConfig::Spec> checks(const Platform *platform, QStringList *problems) const;
     // A check's group replaced whole by these keys (CheckConfig::parse
-    // first): a key they lack is gone. Nothing else in the store changes.
+    // first): a key they lack is gone (in an overlay, masked by an empty
+    // one). Nothing else in the store changes.
     void setCheck(const QString &name, const QVariantMap &keys);
     // A check's group gone; over a store that holds it, the overlay masks it.
     void removeCheck(const QString &name);

@@ -409,23 +409,23 @@ void ControlServerTest::otherProtocolVersionIsRefused()
     QVERIFY(client.connectedOk);
     const QJsonObject greeting = client.next();
     QCOMPARE(greeting.value("protocol").toInt(), ControlProtocol::version);
-    client.write("{\"request\":\"hello\",\"protocol\":3}\n{\"request\":\"reload\"}\n");
+    client.write("{\"request\":\"hello\",\"protocol\":4}\n{\"request\":\"reload\"}\n");
     const QJsonObject reply = client.next();
     QCOMPARE(reply.value("code").toString(), QStringLiteral("protocol-version"));
-    QVERIFY(reply.value("message").toString().contains(QStringLiteral("versions 1 to 2, not 3")));
+    QVERIFY(reply.value("message").toString().contains(QStringLiteral("versions 1 to 3, not 4")));
     QTRY_COMPARE_WITH_TIMEOUT(client.socket.state(), QLocalSocket::UnconnectedState, 5000);
     QVERIFY(recorder->commands.isEmpty());
 }
 
-// A client of version 1 is served as before; one of version 2 is told so.
+// A client of version 1 or 2 is served as before; one of version 3 is told so.
 void ControlServerTest::bothVersionsAreSpoken()
 {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         RawClient client(endpoint);
         QVERIFY(client.connectedOk);
         const QJsonObject greeting = client.next();
         QCOMPARE(greeting.value("protocol").toInt(), 1);
-        QCOMPARE(greeting.value("protocols").toArray(), (QJsonArray{1, 2}));
+        QCOMPARE(greeting.value("protocols").toArray(), (QJsonArray{1, 2, 3}));
         client.write(QByteArray("{\"request\":\"hello\",\"protocol\":") +
                      QByteArray::number(version) + ",\"id\":1}\n");
         const QJsonObject reply = client.next();
@@ -434,7 +434,7 @@ void ControlServerTest::bothVersionsAreSpoken()
     }
     ControlClient *client = connectedClient();
     QVERIFY(client);
-    QCOMPARE(client->protocol(), 2);
+    QCOMPARE(client->protocol(), 3);
 }
 
 void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity_data()

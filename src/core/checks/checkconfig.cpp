@@ -57,8 +57,11 @@ QStringList CheckConfig::keysOf(const QString &kind)
 QVariantMap CheckConfig::asTexts(const QVariantMap &keys)
 {
     QVariantMap texts;
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        texts.insert(it.key(), CheckKeys(keys).text(it.key()));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QString text = CheckKeys(keys).text(it.key());
+        if (!text.isEmpty())
+            texts.insert(it.key(), text);
+    }
     return texts;
 }
 

@@ -44,7 +44,8 @@ public:
     static QStringList commonKeys();
     static QStringList keysOf(const QString &kind);
     // A group's keys as texts, as a form and the control endpoint carry
-    // them: a list (the INI file's "a, b") joined with ", ".
+    // them: a list (the INI file's "a, b") joined with ", ", an empty key
+    // (one not set) left out.
     static QVariantMap asTexts(const QVariantMap &keys);
 
     // One group's keys (without the prefix): a usable Spec, or false with

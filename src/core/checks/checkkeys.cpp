@@ -113,7 +113,9 @@ QStringList CheckKeys::unread() const
 {
     QStringList left;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        if (!read.contains(it.key()))
+        // An empty key says "not set", whoever's it is (an overlay masks a
+        // key of the file below so).
+        if (!read.contains(it.key()) && !CheckKeys(keys).text(it.key()).isEmpty())
             left << it.key();
     }
     return left;

@@ -28,7 +28,8 @@ public:
 
     void problem(const QString &key, const QString &text);
     QStringList problems() const { return found; }
-    // The keys not read by anyone: a likely spelling mistake.
+    // The keys not read by anyone, empty ones aside: a likely spelling
+    // mistake.
     QStringList unread() const;
     // The keys asked for so far, in the order first asked.
     QStringList asked() const { return read; }
