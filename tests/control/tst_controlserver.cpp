@@ -101,6 +101,8 @@ private slots:
     void appRequestsAreCheckedAndCarryTheSystemsIdentity_data();
     void appRequestsAreCheckedAndCarryTheSystemsIdentity();
     void kicksAreLimitedPerConnection();
+    void checkRequestsAreCheckedAndAnswered_data();
+    void checkRequestsAreCheckedAndAnswered();
     void clientRefusesOwnerOfAnotherVersion();
     void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
     void hundredClientsAreServed();
@@ -520,6 +522,67 @@ void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity()
 
 // A burst of kicks on one connection: the first ones reach the owner, the
 // rest are told so; another connection has its own share.
+// What the wire takes of a change to the checks, or a trial: the owner
+// judges the keys; a trial is answered once its run is over, with its result.
+void ControlServerTest::checkRequestsAreCheckedAndAnswered_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("code"); // empty: ok
+    QTest::newRow("put") << QByteArray(R"({"request":"check-put","name":"web",)"
+                                       R"("settings":{"Kind":"http","Url":"http://x/","Runs":4}})")
+                         << "";
+    QTest::newRow("put without settings")
+        << QByteArray(R"({"request":"check-put","name":"web"})") << "invalid-argument";
+    QTest::newRow("put with a list")
+        << QByteArray(R"({"request":"check-put","name":"web","settings":{"Kind":["http"]}})")
+        << "invalid-argument";
+    QTest::newRow("remove without a name")
+        << QByteArray(R"({"request":"check-remove"})") << "invalid-argument";
+    QTest::newRow("remove") << QByteArray(R"({"request":"check-remove","name":"web"})") << "";
+    QTest::newRow("test of the configured")
+        << QByteArray(R"({"request":"check-test","name":"web"})") << "";
+    QTest::newRow("refused by the owner")
+        << QByteArray(R"({"request":"check-put","name":"ping","settings":{"Kind":"dns"}})")
+        << "invalid-argument";
+}
+
+void ControlServerTest::checkRequestsAreCheckedAndAnswered()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, code);
+    QList<CheckRequest> reached;
+    connect(server, &ControlServer::checkRequested, this, [&](const CheckRequest &check) {
+        reached << check;
+        if (check.name == QLatin1String("ping"))
+            server->refuseCommandAs(ControlProtocol::invalidArgumentError,
+                                    QStringLiteral("check ping: taken"));
+        if (check.kind == CheckRequest::Kind::Test) {
+            const int token = server->deferAnswer();
+            QTimer::singleShot(50, server, [this, token] {
+                server->answerDeferred(token, QString(),
+                                       {{QStringLiteral("outcome"), QStringLiteral("pass")}});
+            });
+        }
+    });
+    RawClient client(endpoint);
+    QVERIFY(client.connectedOk);
+    client.next();
+    client.write(request + '\n');
+    const QJsonObject reply = client.next();
+    if (!code.isEmpty()) {
+        QCOMPARE(reply.value("code").toString(), code);
+        QVERIFY(reached.size() <= 1);
+        return;
+    }
+    QCOMPARE(reply.value("type").toString(), QStringLiteral("ok"));
+    QCOMPARE(reached.size(), 1);
+    if (reached.first().kind == CheckRequest::Kind::Put)
+        QCOMPARE(reached.first().settings.value(QStringLiteral("Runs")).toString(),
+                 QStringLiteral("4"));
+    if (reached.first().kind == CheckRequest::Kind::Test)
+        QCOMPARE(reply.value("outcome").toString(), QStringLiteral("pass"));
+}
+
 void ControlServerTest::kicksAreLimitedPerConnection()
 {
     int reached = 0;
