@@ -157,11 +157,16 @@ void TestChecksTabFrontEnd::tabChangesTheServicesChecks()
              qPrintable(view->resultLabel()->text()));
     QCOMPARE(row(QStringLiteral("signage"))->text(ChecksView::Verdict), QStringLiteral("fail"));
 
-    // Removed in the tab: fed again.
+    // Removed in the tab: fed again. Clicked twice before the list follows,
+    // the second is the service's to refuse, and the tab says why.
+    QTest::mouseClick(view->removeButton(), Qt::LeftButton);
     QTest::mouseClick(view->removeButton(), Qt::LeftButton);
     since = wallClockMs();
     QVERIFY2(waitUntil([&] { return beatsSince(board, since) >= 2; }, 5000), qPrintable(report()));
     QTRY_VERIFY_WITH_TIMEOUT(!row(QStringLiteral("signage")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->resultLabel()->text(),
+                              QStringLiteral("Refused: no check is called signage"), 5000);
+    QVERIFY(!view->removeButton()->isEnabled());
     QFile file(config);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), configText);
