@@ -1,9 +1,10 @@
-// The Checks tab of the tray program as the front end of the real
-// tarvelle-monitord, on a real X server with a tray host (run-with-tray.sh),
-// against the virtual board: a check added in the tab's form reaches the
-// service, whose heartbeats stop while it fails; "Test once" shows what it
-// saw and leaves its verdict; removed in the tab, the board is fed again.
-// The service keeps the change in its state folder, over its configuration.
+// The Checks tab of the tray program, on a real X server with a tray host
+// (run-with-tray.sh), against the virtual board. As the front end of the real
+// tarvelle-monitord: a check added in the tab's form reaches the service,
+// whose heartbeats stop while it fails; "Test once" shows what it saw and
+// leaves its verdict; removed in the tab, the board is fed again; the
+// service keeps the change in its state folder, over its configuration.
+// Feeding the board itself: the same, kept in the program's own settings.
 
 #include "control/controlclient.h"
 #include "core/owner/remoteowner.h"
@@ -57,6 +58,7 @@ class TestChecksTabFrontEnd : public QObject
 private slots:
     void initTestCase();
     void tabChangesTheServicesChecks();
+    void tabChangesItsOwnChecks();
 };
 
 void TestChecksTabFrontEnd::initTestCase()
@@ -171,6 +173,73 @@ void TestChecksTabFrontEnd::tabChangesTheServicesChecks()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), configText);
     service.stop();
+}
+
+// Where the window feeds the board itself: the same form, its own settings.
+void TestChecksTabFrontEnd::tabChangesItsOwnChecks()
+{
+    qunsetenv("TARVELLE_CONTROL_ENDPOINTS");
+    Rig rig(QStringLiteral("checks-tab-own"));
+    QVERIFY(rig.isValid());
+    BoardProcess *board = rig.plugBoard();
+    QVERIFY(board);
+    {
+        QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+        store.clear();
+        store.setValue(QStringLiteral("Port"), rig.link());
+        store.setValue(QStringLiteral("Hold_off_min"), 0);
+        store.setValue(QStringLiteral("Ping_mode_Addr"), QStringLiteral("127.0.0.1"));
+    }
+    MainWindow w(TestWindow::options(platform, tickMs));
+    QVERIFY(w.monitor());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));
+    ChecksView *view = MainWindowAccess::form(w).checksView;
+    MainWindowAccess::form(w).tabWidget->setCurrentWidget(view);
+    QVERIFY2(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, startupMs),
+             qPrintable(rig.report()));
+
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(view->dialog() && view->dialog()->isVisible(), 5000);
+    CheckDialog *dialog = view->dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, 10000));
+    typeInto(dialog->nameField(), QStringLiteral("queue"));
+    dialog->kindField()->setCurrentText(QStringLiteral("command"));
+    typeInto(dialog->field(QStringLiteral("Command")), QStringLiteral("/bin/sh, -c, exit 1"));
+    typeInto(dialog->field(QStringLiteral("Interval_s")), QStringLiteral("1"));
+    typeInto(dialog->field(QStringLiteral("Failures")), QStringLiteral("1"));
+    typeInto(dialog->field(QStringLiteral("Runs")), QStringLiteral("1"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+    QTreeWidget *list = view->list();
+    const auto row = [list](const QString &name) -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("queue")) &&
+                                 row(QStringLiteral("queue"))->text(ChecksView::Verdict) ==
+                                     QLatin1String("fail"),
+                             10000);
+    QTest::qWait(2 * tickMs);
+    qint64 since = wallClockMs();
+    QTest::qWait(5 * tickMs);
+    QVERIFY2(beatsSince(board, since) == 0, qPrintable(rig.report()));
+    {
+        QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+        QCOMPARE(store.value(QStringLiteral("check.queue/Kind")).toString(),
+                 QStringLiteral("command"));
+        QCOMPARE(store.value(QStringLiteral("Ping_mode_Addr")).toString(),
+                 QStringLiteral("127.0.0.1"));
+    }
+
+    list->setCurrentItem(row(QStringLiteral("queue")));
+    QTest::mouseClick(view->removeButton(), Qt::LeftButton);
+    since = wallClockMs();
+    QVERIFY2(waitUntil([&] { return beatsSince(board, since) >= 2; }, 5000),
+             qPrintable(rig.report()));
+    QSettings store(QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"));
+    QVERIFY(!store.childGroups().contains(QStringLiteral("check.queue")));
+    QCOMPARE(store.value(QStringLiteral("Port")).toString(), rig.link());
 }
 
 TARVELLE_TEST_MAIN(TestChecksTabFrontEnd)
