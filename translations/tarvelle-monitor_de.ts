@@ -1308,6 +1308,22 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
         <translation>app exec: was ein Versäumnis bewirkt, report (Standard) oder withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation>; fehlschlagend: </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>keine Prüfung heißt „%1“</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>Keine Prüfungen eingerichtet</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Dieser Besitzer listet keine Prüfungen auf (eine ältere Version)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1316,6 +1332,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1347,6 +1367,10 @@ Befehle:
                            3 UNKNOWN; nennt die fehlschlagenden Prüfungen
   checks [NAME]            jede Prüfung (oder eine): Art, Aktion, Urteil, seit wann,
                            Befund
+  check-set NAME KEY=VALUE...  speichert die Schlüssel einer Prüfung (Kind=file Path=...) ganz
+  check-remove NAME        entfernt eine Prüfung aus den Einstellungen des Besitzers
+  check-test NAME [KEY=VALUE...]  führt eine Prüfung einmal aus (oder die gegebene),
+                           ohne dass es für ein Urteil zählt
   events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
   period N                 die Watchdog-Periode, 1 bis 9 Minuten
   pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
@@ -1371,20 +1395,16 @@ Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein
 check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation>; fehlschlagend: </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 nimmt den Namen einer Prüfung, dann ihre Schlüssel als KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>keine Prüfung heißt „%1“</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>der %1 kann seine Prüfungen nicht ändern (er spricht das Steuerprotokoll %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>Keine Prüfungen eingerichtet</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Dieser Besitzer listet keine Prüfungen auf (eine ältere Version)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1: %2 in %3 ms: %4</translation>
     </message>
 </context>
 <context>

@@ -1308,6 +1308,22 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
         <translation>app exec: lo que hace un plazo incumplido, report (predeterminado) o withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation>; fallan: </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>ninguna comprobación se llama «%1»</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>No hay comprobaciones configuradas</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Este propietario no enumera comprobaciones (una versión anterior)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1316,6 +1332,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1347,6 +1367,10 @@ check: the codes above, and 3 for a usage error.</source>
                            3 UNKNOWN; nombra las comprobaciones que fallan
   checks [NAME]            cada comprobación (o una): tipo, acción, veredicto, desde cuándo,
                            evidencia
+  check-set NAME KEY=VALUE...  guarda las claves de una comprobación (Kind=file Path=...) enteras
+  check-remove NAME        quita una comprobación de los ajustes del propietario
+  check-test NAME [KEY=VALUE...]  ejecuta una comprobación una vez (o la dada),
+                           sin contar para ningún veredicto
   events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
   period N                 el periodo de vigilancia, de 1 a 9 minutos
   pulse 3|4 reset|power    activa un canal y lo libera tras la duración
@@ -1371,20 +1395,16 @@ Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún prop
 check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation>; fallan: </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 toma el nombre de una comprobación y luego sus claves como KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>ninguna comprobación se llama «%1»</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>el %1 no puede cambiar sus comprobaciones (habla el protocolo de control %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>No hay comprobaciones configuradas</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Este propietario no enumera comprobaciones (una versión anterior)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1: %2 en %3 ms: %4</translation>
     </message>
 </context>
 <context>

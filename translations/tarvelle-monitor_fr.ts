@@ -1308,6 +1308,22 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
         <translation>app exec : ce que fait une échéance manquée, report (par défaut) ou withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation> ; en échec : </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>aucune vérification ne s&apos;appelle « %1 »</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>Aucune vérification configurée</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Ce propriétaire ne liste aucune vérification (une version plus ancienne)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1316,6 +1332,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1347,6 +1367,10 @@ Commandes:
                            3 UNKNOWN ; nomme les vérifications en échec
   checks [NAME]            chaque vérification (ou une) : type, action, verdict, depuis quand,
                            constat
+  check-set NAME KEY=VALUE...  enregistre les clés d&apos;une vérification (Kind=file Path=...) entières
+  check-remove NAME        retire une vérification des réglages du propriétaire
+  check-test NAME [KEY=VALUE...]  lance une vérification une fois (ou celle donnée),
+                           sans compter pour aucun verdict
   events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
   period N                 la période du chien de garde, 1 à 9 minutes
   pulse 3|4 reset|power    active un canal et le relâche après la durée
@@ -1371,20 +1395,16 @@ Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 a
 check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation> ; en échec : </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 prend le nom d&apos;une vérification, puis ses clés en KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>aucune vérification ne s&apos;appelle « %1 »</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>le %1 ne peut pas modifier ses vérifications (il parle le protocole de contrôle %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>Aucune vérification configurée</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Ce propriétaire ne liste aucune vérification (une version plus ancienne)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1 : %2 en %3 ms : %4</translation>
     </message>
 </context>
 <context>

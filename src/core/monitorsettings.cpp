@@ -185,21 +185,26 @@ bool MonitorSettings::saveOverlay(QString *error)
             *error = why;
         return false;
     };
-    QSettings::Status status;
-    {
-        QSettings scratch(scratchPath, QSettings::IniFormat);
-        scratch.clear();
-        for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it)
-            scratch.setValue(it.key(), it.value());
-        scratch.sync();
-        status = scratch.status();
+    QByteArray text;
+    // Every key gone (the last check a front end added, removed): QSettings
+    // would write no file at all, and the old one would stay.
+    if (!overlayValues.isEmpty()) {
+        QSettings::Status status;
+        {
+            QSettings scratch(scratchPath, QSettings::IniFormat);
+            scratch.clear();
+            for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it)
+                scratch.setValue(it.key(), it.value());
+            scratch.sync();
+            status = scratch.status();
+        }
+        QFile file(scratchPath);
+        if (status != QSettings::NoError || !file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(scratchPath), file.errorString()));
+        text = file.readAll();
+        file.close();
     }
-    QFile file(scratchPath);
-    if (status != QSettings::NoError || !file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(scratchPath), file.errorString()));
-    const QByteArray text = file.readAll();
-    file.close();
     // Every key's line must be there, and the last line whole.
     const QList<QByteArray> lines = text.split('\n');
     for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {

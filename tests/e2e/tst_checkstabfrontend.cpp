@@ -75,7 +75,7 @@ void TestChecksTabFrontEnd::tabChangesTheServicesChecks()
     QVERIFY(rig.isValid());
     const QString config = rig.path(QStringLiteral("tarvelle-monitor.conf"));
     const QByteArray configText =
-        "# The kiosk's board\nPort=" + rig.link().toUtf8() + "\nHold_off_min=0\n";
+        "; The kiosk's board\nPort=" + rig.link().toUtf8() + "\nHold_off_min=0\n";
     {
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -31,7 +31,7 @@ constexpr int shortTickMs = 300;
 constexpr int startupMs = 8000;
 const QString heartbeat = QStringLiteral("~U");
 
-const QByteArray handWritten = "# The kiosk's board, on its by-id link.\n"
+const QByteArray handWritten = "; The kiosk's board, on its by-id link.\n"
                                "Time=4\n"
                                "Hold_off_min=0\n"
                                "\n"
@@ -104,6 +104,7 @@ class TestMonitordCheckEdits : public QObject
 private slots:
     void frontEndChangesTheServicesChecks();
     void anotherUserIsRefused();
+    void commandLineChangesTheChecks();
 };
 
 void TestMonitordCheckEdits::frontEndChangesTheServicesChecks()
@@ -314,6 +315,65 @@ void TestMonitordCheckEdits::anotherUserIsRefused()
     QVERIFY(!QFile::exists(run.overlayFile()) || !fileText(run.overlayFile()).contains("check."));
     const qint64 since = wallClockMs();
     QVERIFY(waitUntil([&] { return EditedService::beatsSince(board, since) >= 2; }, 3000));
+}
+
+// tarvelle-monitorctl's check-set, check-test and check-remove: the same
+// requests, their answers printed and in the exit status.
+void TestMonitordCheckEdits::commandLineChangesTheChecks()
+{
+    EditedService run(QStringLiteral("check-ctl"));
+    QVERIFY(run.isValid());
+    QVERIFY(run.writeConfig(run.portKey() + handWritten));
+    BoardProcess *board = run.rig.plugBoard();
+    QVERIFY(board);
+    QVERIFY(run.startService());
+    QVERIFY(waitUntil([&] { return !board->requests(heartbeat).isEmpty(); }, startupMs));
+    struct Ran {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    const auto ctl = [&](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral(CTL_EXE),
+                      QStringList{QStringLiteral("--endpoint"), run.endpoint()} + arguments);
+        Ran ran;
+        // The service's notifications are read meanwhile.
+        if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000))
+            return ran;
+        ran.code = process.exitCode();
+        ran.out = QString::fromUtf8(process.readAllStandardOutput());
+        ran.err = QString::fromUtf8(process.readAllStandardError());
+        return ran;
+    };
+    const QString alive = run.rig.path(QStringLiteral("alive"));
+    Ran ran = ctl({QStringLiteral("check-set"), QStringLiteral("app"), QStringLiteral("Kind=file"),
+                   QStringLiteral("Path=") + alive, QStringLiteral("Action=report")});
+    QVERIFY2(ran.code == 0, qPrintable(ran.out + ran.err));
+    ran = ctl({QStringLiteral("checks"), QStringLiteral("app")});
+    QVERIFY2(ran.code == 0 && ran.out.contains(QLatin1String("app")),
+             qPrintable(ran.out + ran.err));
+    ran = ctl({QStringLiteral("check-test"), QStringLiteral("app")});
+    QVERIFY2(ran.code == 1 && ran.out.startsWith(QLatin1String("app: fail in ")),
+             qPrintable(ran.out + ran.err));
+    QVERIFY(writeFile(alive, "alive\n"));
+    ran = ctl({QStringLiteral("check-test"), QStringLiteral("probe"), QStringLiteral("Kind=file"),
+               QStringLiteral("Path=") + alive});
+    QVERIFY2(ran.code == 0 && ran.out.startsWith(QLatin1String("probe: pass in ")),
+             qPrintable(ran.out + ran.err));
+    ran = ctl({QStringLiteral("check-set"), QStringLiteral("bad"), QStringLiteral("Kind=file")});
+    QVERIFY2(ran.code == 1 && ran.err.contains(QLatin1String("check bad: Path= is required")),
+             qPrintable(ran.out + ran.err));
+    ran = ctl({QStringLiteral("check-set"), QStringLiteral("bad")});
+    QCOMPARE(ran.code, 2);
+    ran = ctl({QStringLiteral("check-remove"), QStringLiteral("app")});
+    QVERIFY2(ran.code == 0, qPrintable(ran.out + ran.err));
+    ran = ctl({QStringLiteral("check-remove"), QStringLiteral("app")});
+    QVERIFY2(ran.code == 1 && ran.err.contains(QLatin1String("no check is called app")),
+             qPrintable(ran.out + ran.err));
+    QSettings overlay(run.overlayFile(), QSettings::IniFormat);
+    QVERIFY(!overlay.childGroups().contains(QStringLiteral("check.app")));
+    QVERIFY(!overlay.childGroups().contains(QStringLiteral("check.bad")));
 }
 
 TARVELLE_CORE_TEST_MAIN(TestMonitordCheckEdits)
