@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>BoardOwner</name>
+    <message>
+        <source>This owner cannot change its checks.</source>
+        <translation>Dieser Besitzer kann seine Prüfungen nicht ändern.</translation>
+    </message>
+</context>
+<context>
     <name>BoardRequest</name>
     <message>
         <source>heartbeat</source>
@@ -142,6 +149,41 @@
     </message>
 </context>
 <context>
+    <name>CheckDialog</name>
+    <message>
+        <source>Test once</source>
+        <translation>Einmal testen</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>withhold heartbeats</source>
+        <translation>Herzschläge zurückhalten</translation>
+    </message>
+    <message>
+        <source>report only</source>
+        <translation>nur melden</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>check %1: a check of that name exists; edit it instead</source>
+        <translation>Prüfung %1: eine Prüfung dieses Namens gibt es schon; stattdessen bearbeiten</translation>
+    </message>
+</context>
+<context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
@@ -158,6 +200,24 @@
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
         <translation>„%1“ ist weder yes noch no</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSet</name>
+    <message>
+        <source>the check ping runs at every heartbeat; the Ping tab shows what its hosts answer</source>
+        <translation>die Prüfung ping läuft bei jedem Herzschlag; der Ping-Reiter zeigt, was ihre Hosts antworten</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>keine Prüfung heißt %1</translation>
+    </message>
+</context>
+<context>
+    <name>CheckTrial</name>
+    <message>
+        <source>no such kind</source>
+        <translation>keine solche Art</translation>
     </message>
 </context>
 <context>
@@ -191,12 +251,44 @@
         <translation>Zuletzt festgestellt</translation>
     </message>
     <message>
-        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>Es laufen keine Prüfungen. Die Hosts des Ping-Modus sind die Prüfung „ping“; andere Prüfungen werden in den Einstellungen festgelegt, je eine Gruppe [check.&lt;name&gt;].</translation>
+        <source>Add…</source>
+        <translation>Hinzufügen…</translation>
     </message>
     <message>
-        <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>Eine fehlschlagende Prüfung hält Herzschläge zurück, außer ihre Aktion ist report. Prüfungen werden in den Einstellungen festgelegt, je eine Gruppe [check.&lt;name&gt;].</translation>
+        <source>Edit…</source>
+        <translation>Bearbeiten…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Removing %1…</source>
+        <translation>%1 wird entfernt…</translation>
+    </message>
+    <message>
+        <source>Testing %1…</source>
+        <translation>%1 wird getestet…</translation>
+    </message>
+    <message>
+        <source>Storing %1…</source>
+        <translation>%1 wird gespeichert…</translation>
+    </message>
+    <message>
+        <source>%1: %2 in %3 ms: %4 (a test: its verdict is unchanged)</source>
+        <translation>%1: %2 in %3 ms: %4 (ein Test: ihr Urteil bleibt)</translation>
+    </message>
+    <message>
+        <source>Refused: %1</source>
+        <translation>Abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot; (the Ping tab); Add makes another.</source>
+        <translation>Es laufen keine Prüfungen. Die Hosts des Ping-Modus sind die Prüfung „ping“ (der Ping-Reiter); Hinzufügen legt eine weitere an.</translation>
+    </message>
+    <message>
+        <source>A failing check withholds heartbeats unless its action is report. Test once runs a check one time; its verdict is unchanged.</source>
+        <translation>Eine fehlschlagende Prüfung hält Herzschläge zurück, außer ihre Aktion ist report. Einmal testen führt eine Prüfung einmal aus; ihr Urteil bleibt.</translation>
     </message>
 </context>
 <context>
@@ -757,6 +849,38 @@
         <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
         <translation>das Board an %1 hat die Periode von %2 min nicht beantwortet; es zählt womöglich eine weitere Periode herunter</translation>
     </message>
+    <message>
+        <source>the owner is stopping</source>
+        <translation>der Besitzer hält an</translation>
+    </message>
+    <message>
+        <source>the check ping is ping mode&apos;s: the Ping tab sets it</source>
+        <translation>die Prüfung ping gehört dem Ping-Modus: der Ping-Reiter legt sie fest</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>keine Prüfung heißt %1</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) set</source>
+        <translation>Prüfung %1 (%2) gesetzt</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) removed</source>
+        <translation>Prüfung %1 (%2) entfernt</translation>
+    </message>
+    <message>
+        <source>%1, kept in %2</source>
+        <translation>%1, gespeichert in %2</translation>
+    </message>
+    <message>
+        <source>%1, but not kept: %2</source>
+        <translation>%1, aber nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>in effect until the owner stops, but not kept: %1</source>
+        <translation>wirksam, bis der Besitzer anhält, aber nicht gespeichert: %1</translation>
+    </message>
 </context>
 <context>
     <name>LogindSleepWatcher</name>
@@ -961,10 +1085,6 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
     <message>
         <source>Timer</source>
         <translation>Timer</translation>
-    </message>
-    <message>
-        <source>%1 runs on its interval only: its owner runs it</source>
-        <translation>%1 läuft nur in seinem Abstand: sein Besitzer führt es aus</translation>
     </message>
     <message>
         <source>Checks</source>
@@ -1196,6 +1316,22 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
         <translation>app exec: was ein Versäumnis bewirkt, report (Standard) oder withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation>; fehlschlagend: </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>keine Prüfung heißt „%1“</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>Keine Prüfungen eingerichtet</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Dieser Besitzer listet keine Prüfungen auf (eine ältere Version)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1204,6 +1340,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1235,6 +1375,10 @@ Befehle:
                            3 UNKNOWN; nennt die fehlschlagenden Prüfungen
   checks [NAME]            jede Prüfung (oder eine): Art, Aktion, Urteil, seit wann,
                            Befund
+  check-set NAME KEY=VALUE...  speichert die Schlüssel einer Prüfung (Kind=file Path=...) ganz
+  check-remove NAME        entfernt eine Prüfung aus den Einstellungen des Besitzers
+  check-test NAME [KEY=VALUE...]  führt eine Prüfung einmal aus (oder die gegebene),
+                           ohne dass es für ein Urteil zählt
   events [-n N] [--follow] die letzten N Zeilen des Protokolls (10), dann neue
   period N                 die Watchdog-Periode, 1 bis 9 Minuten
   pulse 3|4 reset|power    setzt einen Kanal und gibt ihn nach der Dauer frei
@@ -1259,20 +1403,16 @@ Exit-Status: 0 erledigt, 1 abgelehnt oder fehlgeschlagen, 2 Aufruffehler, 3 kein
 check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation>; fehlschlagend: </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 nimmt den Namen einer Prüfung, dann ihre Schlüssel als KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>keine Prüfung heißt „%1“</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>der %1 kann seine Prüfungen nicht ändern (er spricht das Steuerprotokoll %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>Keine Prüfungen eingerichtet</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Dieser Besitzer listet keine Prüfungen auf (eine ältere Version)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1: %2 in %3 ms: %4</translation>
     </message>
 </context>
 <context>
@@ -2041,6 +2181,14 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The owner&apos;s version cannot change its checks.</source>
+        <translation>Die Version des Besitzers kann seine Prüfungen nicht ändern.</translation>
+    </message>
+    <message>
+        <source>No owner answers.</source>
+        <translation>Kein Besitzer antwortet.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>BoardOwner</name>
+    <message>
+        <source>This owner cannot change its checks.</source>
+        <translation>Este propietario no puede cambiar sus comprobaciones.</translation>
+    </message>
+</context>
+<context>
     <name>BoardRequest</name>
     <message>
         <source>heartbeat</source>
@@ -142,6 +149,41 @@
     </message>
 </context>
 <context>
+    <name>CheckDialog</name>
+    <message>
+        <source>Test once</source>
+        <translation>Probar una vez</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Comprobación</translation>
+    </message>
+    <message>
+        <source>withhold heartbeats</source>
+        <translation>retener los latidos</translation>
+    </message>
+    <message>
+        <source>report only</source>
+        <translation>solo informar</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>check %1: a check of that name exists; edit it instead</source>
+        <translation>comprobación %1: ya existe una comprobación con ese nombre; edítela en su lugar</translation>
+    </message>
+</context>
+<context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
@@ -158,6 +200,24 @@
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
         <translation>«%1» no es yes ni no</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSet</name>
+    <message>
+        <source>the check ping runs at every heartbeat; the Ping tab shows what its hosts answer</source>
+        <translation>la comprobación ping se ejecuta en cada latido; la pestaña Ping muestra lo que responden sus hosts</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>ninguna comprobación se llama %1</translation>
+    </message>
+</context>
+<context>
+    <name>CheckTrial</name>
+    <message>
+        <source>no such kind</source>
+        <translation>no existe ese tipo</translation>
     </message>
 </context>
 <context>
@@ -191,12 +251,44 @@
         <translation>Última observación</translation>
     </message>
     <message>
-        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>No se ejecuta ninguna comprobación. Los hosts del modo ping son la comprobación «ping»; las demás comprobaciones se definen en los ajustes, un grupo [check.&lt;name&gt;] cada una.</translation>
+        <source>Add…</source>
+        <translation>Añadir…</translation>
     </message>
     <message>
-        <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>Una comprobación que falla retiene los latidos, salvo que su acción sea report. Las comprobaciones se definen en los ajustes, un grupo [check.&lt;name&gt;] cada una.</translation>
+        <source>Edit…</source>
+        <translation>Editar…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Removing %1…</source>
+        <translation>Quitando %1…</translation>
+    </message>
+    <message>
+        <source>Testing %1…</source>
+        <translation>Probando %1…</translation>
+    </message>
+    <message>
+        <source>Storing %1…</source>
+        <translation>Guardando %1…</translation>
+    </message>
+    <message>
+        <source>%1: %2 in %3 ms: %4 (a test: its verdict is unchanged)</source>
+        <translation>%1: %2 en %3 ms: %4 (una prueba: su veredicto no cambia)</translation>
+    </message>
+    <message>
+        <source>Refused: %1</source>
+        <translation>Rechazado: %1</translation>
+    </message>
+    <message>
+        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot; (the Ping tab); Add makes another.</source>
+        <translation>No se ejecuta ninguna comprobación. Los hosts del modo ping son la comprobación «ping» (la pestaña Ping); Añadir crea otra.</translation>
+    </message>
+    <message>
+        <source>A failing check withholds heartbeats unless its action is report. Test once runs a check one time; its verdict is unchanged.</source>
+        <translation>Una comprobación que falla retiene los latidos salvo que su acción sea report. Probar una vez ejecuta una comprobación una vez; su veredicto no cambia.</translation>
     </message>
 </context>
 <context>
@@ -757,6 +849,38 @@
         <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
         <translation>la placa en %1 no respondió al periodo de %2 min; puede que cuente otro periodo</translation>
     </message>
+    <message>
+        <source>the owner is stopping</source>
+        <translation>el propietario se está deteniendo</translation>
+    </message>
+    <message>
+        <source>the check ping is ping mode&apos;s: the Ping tab sets it</source>
+        <translation>la comprobación ping es la del modo ping: la pestaña Ping la define</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>ninguna comprobación se llama %1</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) set</source>
+        <translation>Comprobación %1 (%2) definida</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) removed</source>
+        <translation>Comprobación %1 (%2) quitada</translation>
+    </message>
+    <message>
+        <source>%1, kept in %2</source>
+        <translation>%1, guardado en %2</translation>
+    </message>
+    <message>
+        <source>%1, but not kept: %2</source>
+        <translation>%1, pero no guardado: %2</translation>
+    </message>
+    <message>
+        <source>in effect until the owner stops, but not kept: %1</source>
+        <translation>en vigor hasta que el propietario se detenga, pero no guardado: %1</translation>
+    </message>
 </context>
 <context>
     <name>LogindSleepWatcher</name>
@@ -961,10 +1085,6 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
     <message>
         <source>Timer</source>
         <translation>Temporizador</translation>
-    </message>
-    <message>
-        <source>%1 runs on its interval only: its owner runs it</source>
-        <translation>%1 solo se ejecuta en su intervalo: la ejecuta su propietario</translation>
     </message>
     <message>
         <source>Checks</source>
@@ -1196,6 +1316,22 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
         <translation>app exec: lo que hace un plazo incumplido, report (predeterminado) o withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation>; fallan: </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>ninguna comprobación se llama «%1»</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>No hay comprobaciones configuradas</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Este propietario no enumera comprobaciones (una versión anterior)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1204,6 +1340,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1235,6 +1375,10 @@ check: the codes above, and 3 for a usage error.</source>
                            3 UNKNOWN; nombra las comprobaciones que fallan
   checks [NAME]            cada comprobación (o una): tipo, acción, veredicto, desde cuándo,
                            evidencia
+  check-set NAME KEY=VALUE...  guarda las claves de una comprobación (Kind=file Path=...) enteras
+  check-remove NAME        quita una comprobación de los ajustes del propietario
+  check-test NAME [KEY=VALUE...]  ejecuta una comprobación una vez (o la dada),
+                           sin contar para ningún veredicto
   events [-n N] [--follow] las últimas N líneas del registro (10), luego las nuevas
   period N                 el periodo de vigilancia, de 1 a 9 minutos
   pulse 3|4 reset|power    activa un canal y lo libera tras la duración
@@ -1259,20 +1403,16 @@ Estado de salida: 0 hecho, 1 rechazado o fallido, 2 error de uso, 3 ningún prop
 check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation>; fallan: </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 toma el nombre de una comprobación y luego sus claves como KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>ninguna comprobación se llama «%1»</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>el %1 no puede cambiar sus comprobaciones (habla el protocolo de control %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>No hay comprobaciones configuradas</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Este propietario no enumera comprobaciones (una versión anterior)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1: %2 en %3 ms: %4</translation>
     </message>
 </context>
 <context>
@@ -2041,6 +2181,14 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The owner&apos;s version cannot change its checks.</source>
+        <translation>La versión del propietario no puede cambiar sus comprobaciones.</translation>
+    </message>
+    <message>
+        <source>No owner answers.</source>
+        <translation>Ningún propietario responde.</translation>
     </message>
 </context>
 <context>

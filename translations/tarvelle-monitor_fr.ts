@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>BoardOwner</name>
+    <message>
+        <source>This owner cannot change its checks.</source>
+        <translation>Ce propriétaire ne peut pas modifier ses vérifications.</translation>
+    </message>
+</context>
+<context>
     <name>BoardRequest</name>
     <message>
         <source>heartbeat</source>
@@ -142,6 +149,41 @@
     </message>
 </context>
 <context>
+    <name>CheckDialog</name>
+    <message>
+        <source>Test once</source>
+        <translation>Tester une fois</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Vérification</translation>
+    </message>
+    <message>
+        <source>withhold heartbeats</source>
+        <translation>retenir les battements</translation>
+    </message>
+    <message>
+        <source>report only</source>
+        <translation>signaler seulement</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>check %1: a check of that name exists; edit it instead</source>
+        <translation>vérification %1 : une vérification de ce nom existe ; modifiez-la plutôt</translation>
+    </message>
+</context>
+<context>
     <name>CheckKeys</name>
     <message>
         <source>is required</source>
@@ -158,6 +200,24 @@
     <message>
         <source>&quot;%1&quot; is not yes or no</source>
         <translation>« %1 » n&apos;est ni yes ni no</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSet</name>
+    <message>
+        <source>the check ping runs at every heartbeat; the Ping tab shows what its hosts answer</source>
+        <translation>la vérification ping tourne à chaque battement ; l&apos;onglet Ping montre ce que répondent ses hôtes</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>aucune vérification ne s&apos;appelle %1</translation>
+    </message>
+</context>
+<context>
+    <name>CheckTrial</name>
+    <message>
+        <source>no such kind</source>
+        <translation>pas de tel type</translation>
     </message>
 </context>
 <context>
@@ -191,12 +251,44 @@
         <translation>Dernier constat</translation>
     </message>
     <message>
-        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot;; other checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>Aucune vérification ne tourne. Les hôtes du mode ping sont la vérification « ping » ; les autres vérifications se définissent dans les réglages, un groupe [check.&lt;name&gt;] chacune.</translation>
+        <source>Add…</source>
+        <translation>Ajouter…</translation>
     </message>
     <message>
-        <source>A failing check withholds heartbeats unless its action is report. Checks are set in the settings, a group [check.&lt;name&gt;] each.</source>
-        <translation>Une vérification en échec retient les battements, sauf si son action est report. Les vérifications se définissent dans les réglages, un groupe [check.&lt;name&gt;] chacune.</translation>
+        <source>Edit…</source>
+        <translation>Modifier…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Removing %1…</source>
+        <translation>Suppression de %1…</translation>
+    </message>
+    <message>
+        <source>Testing %1…</source>
+        <translation>Test de %1…</translation>
+    </message>
+    <message>
+        <source>Storing %1…</source>
+        <translation>Enregistrement de %1…</translation>
+    </message>
+    <message>
+        <source>%1: %2 in %3 ms: %4 (a test: its verdict is unchanged)</source>
+        <translation>%1 : %2 en %3 ms : %4 (un test : son verdict est inchangé)</translation>
+    </message>
+    <message>
+        <source>Refused: %1</source>
+        <translation>Refusé : %1</translation>
+    </message>
+    <message>
+        <source>No checks run. Ping mode&apos;s hosts are the check &quot;ping&quot; (the Ping tab); Add makes another.</source>
+        <translation>Aucune vérification ne tourne. Les hôtes du mode ping sont la vérification « ping » (l&apos;onglet Ping) ; Ajouter en crée une autre.</translation>
+    </message>
+    <message>
+        <source>A failing check withholds heartbeats unless its action is report. Test once runs a check one time; its verdict is unchanged.</source>
+        <translation>Une vérification en échec retient les battements, sauf si son action est report. Tester une fois lance une vérification une fois ; son verdict est inchangé.</translation>
     </message>
 </context>
 <context>
@@ -757,6 +849,38 @@
         <source>the board on %1 did not answer the period of %2 min; it may count down another period</source>
         <translation>la carte sur %1 n&apos;a pas répondu à la période de %2 min ; elle décompte peut-être une autre période</translation>
     </message>
+    <message>
+        <source>the owner is stopping</source>
+        <translation>le propriétaire s&apos;arrête</translation>
+    </message>
+    <message>
+        <source>the check ping is ping mode&apos;s: the Ping tab sets it</source>
+        <translation>la vérification ping est celle du mode ping : l&apos;onglet Ping la règle</translation>
+    </message>
+    <message>
+        <source>no check is called %1</source>
+        <translation>aucune vérification ne s&apos;appelle %1</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) set</source>
+        <translation>Vérification %1 (%2) définie</translation>
+    </message>
+    <message>
+        <source>Check %1 (%2) removed</source>
+        <translation>Vérification %1 (%2) supprimée</translation>
+    </message>
+    <message>
+        <source>%1, kept in %2</source>
+        <translation>%1, conservé dans %2</translation>
+    </message>
+    <message>
+        <source>%1, but not kept: %2</source>
+        <translation>%1, mais non conservé : %2</translation>
+    </message>
+    <message>
+        <source>in effect until the owner stops, but not kept: %1</source>
+        <translation>en vigueur jusqu&apos;à l&apos;arrêt du propriétaire, mais non conservé : %1</translation>
+    </message>
 </context>
 <context>
     <name>LogindSleepWatcher</name>
@@ -961,10 +1085,6 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
     <message>
         <source>Timer</source>
         <translation>Minuterie</translation>
-    </message>
-    <message>
-        <source>%1 runs on its interval only: its owner runs it</source>
-        <translation>%1 ne s&apos;exécute qu&apos;à son intervalle : c&apos;est son propriétaire qui l&apos;exécute</translation>
     </message>
     <message>
         <source>Checks</source>
@@ -1196,6 +1316,22 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
         <translation>app exec : ce que fait une échéance manquée, report (par défaut) ou withhold.</translation>
     </message>
     <message>
+        <source>; failing: </source>
+        <translation> ; en échec : </translation>
+    </message>
+    <message>
+        <source>no check is called &quot;%1&quot;</source>
+        <translation>aucune vérification ne s&apos;appelle « %1 »</translation>
+    </message>
+    <message>
+        <source>No checks configured</source>
+        <translation>Aucune vérification configurée</translation>
+    </message>
+    <message>
+        <source>This owner lists no checks (an older version)</source>
+        <translation>Ce propriétaire ne liste aucune vérification (une version plus ancienne)</translation>
+    </message>
+    <message>
         <source>Shows the state of the program that feeds the Tarvelle watchdog board, or sends it a command.
 
 Commands:
@@ -1204,6 +1340,10 @@ Commands:
                            3 UNKNOWN; names the failing checks
   checks [NAME]            each check (or one): kind, action, verdict, since when,
                            evidence
+  check-set NAME KEY=VALUE...  stores a check&apos;s keys (Kind=file Path=...) whole
+  check-remove NAME        removes a check from the owner&apos;s settings
+  check-test NAME [KEY=VALUE...]  runs a check once (or the one given), counting
+                           toward no verdict
   events [-n N] [--follow] the journal&apos;s last N lines (10), then new ones
   period N                 the watchdog period, 1 to 9 minutes
   pulse 3|4 reset|power    sets a channel and releases it after the width
@@ -1235,6 +1375,10 @@ Commandes:
                            3 UNKNOWN ; nomme les vérifications en échec
   checks [NAME]            chaque vérification (ou une) : type, action, verdict, depuis quand,
                            constat
+  check-set NAME KEY=VALUE...  enregistre les clés d&apos;une vérification (Kind=file Path=...) entières
+  check-remove NAME        retire une vérification des réglages du propriétaire
+  check-test NAME [KEY=VALUE...]  lance une vérification une fois (ou celle donnée),
+                           sans compter pour aucun verdict
   events [-n N] [--follow] les N dernières lignes du journal (10), puis les nouvelles
   period N                 la période du chien de garde, 1 à 9 minutes
   pulse 3|4 reset|power    active un canal et le relâche après la durée
@@ -1259,20 +1403,16 @@ Code de sortie : 0 fait, 1 refusé ou échoué, 2 erreur d&apos;utilisation, 3 a
 check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translation>
     </message>
     <message>
-        <source>; failing: </source>
-        <translation> ; en échec : </translation>
+        <source>%1 takes a check&apos;s name, then its keys as KEY=VALUE</source>
+        <translation>%1 prend le nom d&apos;une vérification, puis ses clés en KEY=VALUE</translation>
     </message>
     <message>
-        <source>no check is called &quot;%1&quot;</source>
-        <translation>aucune vérification ne s&apos;appelle « %1 »</translation>
+        <source>the %1 cannot change its checks (it speaks control protocol %2)</source>
+        <translation>le %1 ne peut pas modifier ses vérifications (il parle le protocole de contrôle %2)</translation>
     </message>
     <message>
-        <source>No checks configured</source>
-        <translation>Aucune vérification configurée</translation>
-    </message>
-    <message>
-        <source>This owner lists no checks (an older version)</source>
-        <translation>Ce propriétaire ne liste aucune vérification (une version plus ancienne)</translation>
+        <source>%1: %2 in %3 ms: %4</source>
+        <translation>%1 : %2 en %3 ms : %4</translation>
     </message>
 </context>
 <context>
@@ -2041,6 +2181,14 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The owner&apos;s version cannot change its checks.</source>
+        <translation>La version du propriétaire ne peut pas modifier ses vérifications.</translation>
+    </message>
+    <message>
+        <source>No owner answers.</source>
+        <translation>Aucun propriétaire ne répond.</translation>
     </message>
 </context>
 <context>

@@ -107,7 +107,8 @@ _tarvelle_monitorctl()
         pulse:1) choices="reset power" ;;
         test:0) choices="1 2" ;;
         period:0) choices="1 2 3 4 5 6 7 8 9" ;;
-        checks:0) choices=$(_tarvelle_monitorctl_names "$program" checks "${endpoints[@]}") ;;
+        checks:0 | check-set:0 | check-remove:0 | check-test:0)
+            choices=$(_tarvelle_monitorctl_names "$program" checks "${endpoints[@]}") ;;
         app:0) choices="kick register extend fail unregister list exec" ;;
         app:1)
             case ${args[0]} in

@@ -31,6 +31,12 @@ public:
     // Root or the owner's own user (Linux), Administrators or the owner's
     // user (Windows): may change what any user registered.
     bool isAdministrator() const { return administrator; }
+    // May change the owner's configuration (its checks): root and the
+    // owner's own user (Linux), Administrators and the owner's user
+    // (Windows), those who could edit the owner's settings themselves.
+    bool mayConfigure() const { return administrator; }
+    // Why such a change is refused: for the client and the journal.
+    QString configurationRefusal() const;
     // May register an application: whoever may command, and the members of
     // the application group.
     bool mayRegister() const { return allowed || appGroupMember; }

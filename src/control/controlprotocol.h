@@ -14,9 +14,11 @@ public:
     // The version the greeting names, which every client reads first; the
     // greeting lists the later ones the owner also speaks ("protocols"), and a
     // client's hello names the one it speaks. Version 2 adds the
-    // applications' requests (app-register, app-kick...).
+    // applications' requests (app-register, app-kick...), version 3 the
+    // checks' (check-put, check-remove, check-test).
     static constexpr int version = 1;
-    static constexpr int latestVersion = 2;
+    static constexpr int latestVersion = 3;
+    static constexpr int checksVersion = 3;
     static constexpr bool isSpoken(int number)
     {
         return number >= version && number <= latestVersion;

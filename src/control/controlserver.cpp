@@ -60,6 +60,7 @@ ControlServer::ControlServer(QObject *parent)
     qRegisterMetaType<SettingsChange>();
     qRegisterMetaType<ControlProtocol::PulseWidth>();
     qRegisterMetaType<AppRequest>();
+    qRegisterMetaType<CheckRequest>();
     server->setMaxPendingConnections(maxClients);
     connect(server, &QLocalServer::newConnection, this, &ControlServer::acceptConnections);
     // An idle connection is closed between one and one and a quarter bounds.
@@ -197,7 +198,8 @@ int ControlServer::deferAnswer()
     return deferring;
 }
 
-void ControlServer::answerDeferred(int token, const QString &refusalReason)
+void ControlServer::answerDeferred(int token, const QString &refusalReason,
+                                   const QJsonObject &fields)
 {
     const auto found = deferred.find(token);
     if (found == deferred.end())
@@ -211,7 +213,7 @@ void ControlServer::answerDeferred(int token, const QString &refusalReason)
                   refusalReason);
         return;
     }
-    sendOk(answer.client, answer.id, answer.request);
+    sendOk(answer.client, answer.id, answer.request, fields);
 }
 
 void ControlServer::setStatus(const ControlStatus &status)
@@ -429,6 +431,8 @@ void ControlServer::handleRequest(ControlConnection *client, const QJsonObject &
         sendEvents(client, id, count);
     } else if (AppRequest::isAppRequest(name)) {
         handleApp(client, name, request, id);
+    } else if (CheckRequest::isCheckRequest(name)) {
+        handleCheck(client, name, request, id);
     } else if (!handleCommand(client, name, request, id)) {
         sendError(client, id, name, ControlProtocol::unknownRequestError,
                   QStringLiteral("no request is called \"%1\"").arg(name));
@@ -587,6 +591,56 @@ void ControlServer::handleApp(ControlConnection *client, const QString &name,
     sendOk(client, id, name, fields);
 }
 
+// A change to the checks, or a run of one: for those who could edit the
+// owner's settings themselves, since a check of kind command runs a program
+// as the owner's user. Journaled like a command, refused ones too.
+void ControlServer::handleCheck(ControlConnection *client, const QString &name,
+                                const QJsonObject &request, const QJsonValue &id)
+{
+    CheckRequest check;
+    QString problem;
+    if (!CheckRequest::fromJson(name, request, &check, &problem)) {
+        sendError(client, id, name, ControlProtocol::invalidArgumentError, problem);
+        return;
+    }
+    if (stopping) {
+        sendError(client, id, name, ControlProtocol::refusedError,
+                  QStringLiteral("the owner is stopping"));
+        return;
+    }
+    const QString command = cutForJournal(check.summary());
+    const ControlPeer &peer = client->peer(commandGroup, appGroup);
+    if (!peer.mayConfigure()) {
+        reportRefusal(client, command, peer.description(), peer.configurationRefusal());
+        sendError(client, id, name, ControlProtocol::notPermittedError,
+                  QStringLiteral("%1 refused: %2").arg(command, peer.configurationRefusal()));
+        return;
+    }
+    refusing = false;
+    refusal.clear();
+    refusalCode = ControlProtocol::refusedError;
+    answerFields = QJsonObject();
+    deferring = 0;
+    firingPeer = &peer;
+    emit checkRequested(check);
+    firingPeer = nullptr;
+    const QJsonObject fields = answerFields;
+    answerFields = QJsonObject();
+    const int token = deferring;
+    deferring = 0;
+    if (refusing) {
+        refusing = false;
+        sendError(client, id, name, refusalCode, refusal);
+        return;
+    }
+    emit commandAccepted(command, peer.description());
+    if (token) {
+        deferred.insert(token, {client, id, name, command, peer.description()});
+        return;
+    }
+    sendOk(client, id, name, fields);
+}
+
 void ControlServer::sendError(ControlConnection *client, const QJsonValue &id,
                               const QString &request, const char *code, const QString &message)
 {
@@ -637,12 +691,19 @@ QJsonObject ControlServer::statusMessage() const
     return {{QStringLiteral("type"), QStringLiteral("status")}, {QStringLiteral("status"), status}};
 }
 
+QJsonArray ControlServer::spokenVersions()
+{
+    QJsonArray versions;
+    for (int number = ControlProtocol::version; number <= ControlProtocol::latestVersion; ++number)
+        versions.append(number);
+    return versions;
+}
+
 QJsonObject ControlServer::greeting() const
 {
     return {{QStringLiteral("type"), QStringLiteral("hello")},
             {QStringLiteral("protocol"), ControlProtocol::version},
-            {QStringLiteral("protocols"),
-             QJsonArray{ControlProtocol::version, ControlProtocol::latestVersion}},
+            {QStringLiteral("protocols"), spokenVersions()},
             {QStringLiteral("program"), program},
             {QStringLiteral("version"), QStringLiteral(TARVELLE_VERSION)},
             {QStringLiteral("feeder"), feeder}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/apprequest.h"
+#include "control/checkrequest.h"
 #include "control/controladmission.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
@@ -8,6 +9,7 @@
 #include "control/settingschange.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -108,9 +110,10 @@ public:
     int deferAnswer();
     // Called from a slot of a command signal: who sent the command.
     const ControlPeer *commandPeer() const { return firingPeer; }
-    // Answers a deferred command: "ok", or an error with this reason. A
-    // client gone meanwhile gets nothing.
-    void answerDeferred(int token, const QString &refusalReason = QString());
+    // Answers a deferred command: "ok" with these fields, or an error with
+    // this reason. A client gone meanwhile gets nothing.
+    void answerDeferred(int token, const QString &refusalReason = QString(),
+                        const QJsonObject &fields = QJsonObject());
 
 public slots:
     // Subscribers get the status when it differs from the last one.
@@ -139,6 +142,11 @@ signals:
     // connected directly may refuse it (refuseCommandAs()) or add to the
     // answer (answerWith()).
     void appRequested(const AppRequest &request);
+    // A change to the checks or a run of one, from a peer that may change the
+    // configuration; a slot connected directly may refuse it
+    // (refuseCommandAs()), add to the answer (answerWith()) or defer it
+    // (deferAnswer(), a run's result).
+    void checkRequested(const CheckRequest &request);
     // A connection closed: the applications it kicked lost it.
     void appConnectionClosed(quintptr connection);
 
@@ -168,6 +176,8 @@ private:
                    const QJsonValue &id);
     bool handleCommand(ControlConnection *client, const QString &name, const QJsonObject &request,
                        const QJsonValue &id);
+    void handleCheck(ControlConnection *client, const QString &name, const QJsonObject &request,
+                     const QJsonValue &id);
     void sendError(ControlConnection *client, const QJsonValue &id, const QString &request,
                    const char *code, const QString &message);
     void sendOk(ControlConnection *client, const QJsonValue &id, const QString &request,
@@ -175,6 +185,7 @@ private:
     void sendEvents(ControlConnection *client, const QJsonValue &id, int count);
     QJsonObject statusMessage() const;
     QJsonObject greeting() const;
+    static QJsonArray spokenVersions();
 
     QLocalServer *server;
     QTimer *idleSweep;

@@ -29,6 +29,8 @@ const QString pingTimeOutKey = QStringLiteral("PingTimeOut");
 const QString pingRuleKey = QStringLiteral("Ping_mode_Rule");
 const QString metricsDirKey = QStringLiteral("Metrics_dir");
 const QString stopActionKey = QStringLiteral("Stop_action");
+// In the overlay, a check's group that takes away the store's.
+const QString removedKey = QStringLiteral("Removed");
 
 // A value as the file holds it: "3,4" unquoted reads as a list of two, which
 // is not a number either.
@@ -183,21 +185,26 @@ bool MonitorSettings::saveOverlay(QString *error)
             *error = why;
         return false;
     };
-    QSettings::Status status;
-    {
-        QSettings scratch(scratchPath, QSettings::IniFormat);
-        scratch.clear();
-        for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it)
-            scratch.setValue(it.key(), it.value());
-        scratch.sync();
-        status = scratch.status();
+    QByteArray text;
+    // Every key gone (the last check a front end added, removed): QSettings
+    // would write no file at all, and the old one would stay.
+    if (!overlayValues.isEmpty()) {
+        QSettings::Status status;
+        {
+            QSettings scratch(scratchPath, QSettings::IniFormat);
+            scratch.clear();
+            for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it)
+                scratch.setValue(it.key(), it.value());
+            scratch.sync();
+            status = scratch.status();
+        }
+        QFile file(scratchPath);
+        if (status != QSettings::NoError || !file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(scratchPath), file.errorString()));
+        text = file.readAll();
+        file.close();
     }
-    QFile file(scratchPath);
-    if (status != QSettings::NoError || !file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(scratchPath), file.errorString()));
-    const QByteArray text = file.readAll();
-    file.close();
     // Every key's line must be there, and the last line whole.
     const QList<QByteArray> lines = text.split('\n');
     for (auto it = overlayValues.cbegin(); it != overlayValues.cend(); ++it) {
@@ -229,6 +236,11 @@ QStringList MonitorSettings::overriddenKeys() const
         const QString &key = it.key();
         if (!key.contains(QLatin1Char('/')) && settings->contains(key))
             keys << key;
+    }
+    const QStringList groups = settings->childGroups();
+    for (const QString &group : groups) {
+        if (group.startsWith(QLatin1String(CheckConfig::groupPrefix)) && overlayHasGroup(group))
+            keys << QStringLiteral("[%1]").arg(group);
     }
     return keys;
 }
@@ -766,6 +778,12 @@ QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
                 groups[group.mid(prefix.size())].insert(it.key().section(QLatin1Char('/'), 1),
                                                         it.value());
         }
+        for (auto it = groups.begin(); it != groups.end();) {
+            if (overlayValues.contains(prefix + it.key() + QLatin1Char('/') + removedKey))
+                it = groups.erase(it);
+            else
+                ++it;
+        }
     }
     QVector<CheckConfig::Spec> usable;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
@@ -774,4 +792,64 @@ QVector<CheckConfig::Spec> MonitorSettings::checks(const Platform *platform,
             usable << spec;
     }
     return usable;
+}
+
+bool MonitorSettings::overlayHasGroup(const QString &group) const
+{
+    const QString start = group + QLatin1Char('/');
+    return std::any_of(overlayValues.keyBegin(), overlayValues.keyEnd(),
+                       [&start](const QString &key) { return key.startsWith(start); });
+}
+
+void MonitorSettings::setCheck(const QString &name, const QVariantMap &keys)
+{
+    const QString group = QLatin1String(CheckConfig::groupPrefix) + name;
+    if (!over) {
+        settings->remove(group);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            settings->setValue(group + QLatin1Char('/') + it.key(), it.value());
+        return;
+    }
+    dropOverlayGroup(group);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        overlayValues.insert(group + QLatin1Char('/') + it.key(), it.value());
+    // The overlay wins key by key: a key of the file below that the check
+    // no longer has is masked by an empty one, which means "not set".
+    settings->beginGroup(group);
+    const QStringList below = settings->childKeys();
+    settings->endGroup();
+    for (const QString &key : below) {
+        if (!keys.contains(key))
+            overlayValues.insert(group + QLatin1Char('/') + key, QString());
+    }
+    overlayUnsaved = true;
+}
+
+void MonitorSettings::removeCheck(const QString &name)
+{
+    const QString group = QLatin1String(CheckConfig::groupPrefix) + name;
+    if (!over) {
+        settings->remove(group);
+        return;
+    }
+    dropOverlayGroup(group);
+    if (settings->childGroups().contains(group))
+        overlayValues.insert(group + QLatin1Char('/') + removedKey, QStringLiteral("yes"));
+    overlayUnsaved = true;
+}
+
+void MonitorSettings::dropOverlayGroup(const QString &group)
+{
+    const QString start = group + QLatin1Char('/');
+    for (auto it = overlayValues.begin(); it != overlayValues.end();) {
+        if (it.key().startsWith(start))
+            it = overlayValues.erase(it);
+        else
+            ++it;
+    }
+}
+
+QString MonitorSettings::changesKeptIn() const
+{
+    return QDir::toNativeSeparators((over ? over : settings)->fileName());
 }

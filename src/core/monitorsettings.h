@@ -50,7 +50,8 @@ public:
     // over its configuration file. Empty: no overlay.
     void setOverlay(const QString &iniFile);
     QSettings *overlay() const { return over; }
-    // The overlay's keys that the store holds too: those it overrides.
+    // The overlay's keys that the store holds too: those it overrides; a
+    // check's group as "[check.<name>]".
     QStringList overriddenKeys() const;
     // Writes what is pending, or reads both files again. The overlay is
     // replaced only with what was verified on the disk (VerifiedFileWriter):
@@ -172,7 +173,18 @@ public:
     // file), in the order of their names, the overlay's keys over the
     // store's: those that are usable. A group with a bad value is left out
     // and gives *problems its lines, each naming the check and the key.
+    // The overlay's keys win over the store's key by key; an empty key is
+    // one not set, and Removed=yes in the overlay's group takes the check
+    // away.
     QVector<CheckConfig::Spec> checks(const Platform *platform, QStringList *problems) const;
+    // A check's group replaced whole by these keys (CheckConfig::parse
+    // first): a key they lack is gone (in an overlay, masked by an empty
+    // one). Nothing else in the store changes.
+    void setCheck(const QString &name, const QVariantMap &keys);
+    // A check's group gone; over a store that holds it, the overlay masks it.
+    void removeCheck(const QString &name);
+    // The file or registry key a change is kept in.
+    QString changesKeptIn() const;
 
 private:
     int storedNumber(const QString &key, int fallback) const;
@@ -181,6 +193,8 @@ private:
     QVariant stored(const QString &key) const;
     void put(const QString &key, const QVariant &value);
     void readOverlay();
+    bool overlayHasGroup(const QString &group) const;
+    void dropOverlayGroup(const QString &group);
     bool saveOverlay(QString *error);
 
     QSettings *settings = nullptr;

@@ -2,6 +2,7 @@
 
 #include "control/appnotifysocket.h"
 #include "control/apprequest.h"
+#include "control/checkrequest.h"
 #include "control/controlcharacters.h"
 #include "control/controlclient.h"
 #include "control/controlstatus.h"
@@ -23,10 +24,23 @@ struct CommandShape {
 };
 
 const CommandShape commands[] = {
-    {"status", 0},   {"check", 0},   {"events", 0}, {"period", 1}, {"pulse", 2},
-    {"set", 1},      {"release", 1}, {"test", 1},   {"pause", 0},  {"resume", 0},
-    {"firmware", 0}, {"reload", 0},  {"app", -1},   {"checks", 0},
+    {"status", 0},       {"check", 0},       {"events", 0}, {"period", 1}, {"pulse", 2},
+    {"set", 1},          {"release", 1},     {"test", 1},   {"pause", 0},  {"resume", 0},
+    {"firmware", 0},     {"reload", 0},      {"app", -1},   {"checks", 0}, {"check-set", -1},
+    {"check-remove", 1}, {"check-test", -1},
 };
+
+// check-set and check-test: the check's name, then its keys as KEY=VALUE.
+bool checkKeysOf(const QStringList &arguments, QVariantMap *keys)
+{
+    for (const QString &pair : arguments.mid(1)) {
+        const int equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return false;
+        keys->insert(pair.left(equals), pair.mid(equals + 1));
+    }
+    return true;
+}
 
 // app's subcommands: the least and the most arguments after the name of the
 // subcommand (-1: any number more).
@@ -158,6 +172,18 @@ bool MonitorCtl::check(const Invocation &invocation, QString *error)
         }
         *error = QStringLiteral("app takes kick, register, extend, fail, unregister, list or exec");
         return false;
+    }
+    if (invocation.command == QLatin1String("check-set") ||
+        invocation.command == QLatin1String("check-test")) {
+        QVariantMap keys;
+        const bool set = invocation.command == QLatin1String("check-set");
+        if (invocation.arguments.isEmpty() || (set && invocation.arguments.size() < 2) ||
+            !checkKeysOf(invocation.arguments, &keys)) {
+            *error =
+                tr("%1 takes a check's name, then its keys as KEY=VALUE").arg(invocation.command);
+            return false;
+        }
+        return true;
     }
     // "checks" may name the one check to show.
     const bool optionalName =
@@ -327,6 +353,27 @@ void MonitorCtl::connected()
         requestId = client->reload();
     else if (command == QLatin1String("app"))
         sendApp();
+    else if (command.startsWith(QLatin1String("check-")))
+        sendCheck();
+}
+
+void MonitorCtl::sendCheck()
+{
+    if (client->protocol() < ControlProtocol::checksVersion) {
+        printError(tr("the %1 cannot change its checks (it speaks control protocol %2)")
+                       .arg(ownerName())
+                       .arg(client->protocol()));
+        end(Failed);
+        return;
+    }
+    CheckRequest request;
+    const QString &command = invocation.command;
+    request.kind = command == QLatin1String("check-set")      ? CheckRequest::Kind::Put
+                   : command == QLatin1String("check-remove") ? CheckRequest::Kind::Remove
+                                                              : CheckRequest::Kind::Test;
+    request.name = invocation.arguments.at(0);
+    checkKeysOf(invocation.arguments, &request.settings);
+    requestId = client->send(request.toJson());
 }
 
 int MonitorCtl::sendAppRequest(const QJsonObject &request)
@@ -371,6 +418,16 @@ void MonitorCtl::sendApp()
 
 void MonitorCtl::appAnswered(int id, const QJsonObject &message)
 {
+    if (id == requestId && invocation.command == QLatin1String("check-test")) {
+        const QString outcome = message.value(QStringLiteral("outcome")).toString();
+        printOut(ControlCharacters::replaced(
+            tr("%1: %2 in %3 ms: %4")
+                .arg(invocation.arguments.at(0), outcome)
+                .arg(qint64(message.value(QStringLiteral("durationMs")).toDouble()))
+                .arg(message.value(QStringLiteral("evidence")).toString())));
+        end(outcome == QLatin1String("pass") ? Done : Failed);
+        return;
+    }
     if (id != listId)
         return;
     const QJsonArray apps = message.value(QStringLiteral("apps")).toArray();

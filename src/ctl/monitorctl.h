@@ -67,6 +67,8 @@ private:
     QString ownerName() const;
     // app: the request of each subcommand, and app exec's run.
     void sendApp();
+    // check-set, check-remove, check-test.
+    void sendCheck();
     void appAnswered(int id, const QJsonObject &message);
     void startCommand();
     void commandFinished(int exitCode, bool crashed);

@@ -127,15 +127,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
             &MainWindow::showFirmwareVersion);
     connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
-    connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
-        if (!boardOwner->runCheck(name))
-            form->statusBar->showMessage(
-                tr("%1 runs on its interval only: its owner runs it").arg(name), refusalMessageMs);
-    });
-    connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
-        form->checksView->showChecks(
-            boardOwner->status().extra.value(QStringLiteral("checks")).toArray());
-    });
+    form->checksView->setOwner(boardOwner, system);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);

@@ -169,6 +169,10 @@ MonitorService::MonitorService(const Options &options, QObject *parent)
     connect(local, &LocalOwner::reloadStarted, this, &MonitorService::reportReloadStart);
     connect(local, &LocalOwner::reloaded, this, &MonitorService::reportReload);
     connect(local, &LocalOwner::settingsChangeApplied, this, &MonitorService::reportChange);
+    connect(local, &LocalOwner::checkChanged, this, [this](const QString &text) {
+        writeLine(Info, text);
+        reportOverrides();
+    });
     connect(local, &LocalOwner::exportProblem, this,
             [](const QString &text) { writeLine(Warning, text); });
     connect(local, &LocalOwner::monitorStarted, this, [this] {

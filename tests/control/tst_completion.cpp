@@ -99,8 +99,8 @@ void CompletionTest::bash_data()
     const QString at = QStringLiteral("tarvelle-monitorctl --endpoint ") + endpoint + ' ';
     QTest::newRow("verbs")
         << "tarvelle-monitorctl "
-        << "app check checks doctor events firmware pause period pin pulse release "
-           "reload resume set status test"
+        << "app check check-remove check-set check-test checks doctor events firmware pause "
+           "period pin pulse release reload resume set status test"
         << QString();
     QTest::newRow("a verb begun") << "tarvelle-monitorctl re"
                                   << "release reload resume" << QString();

@@ -101,6 +101,8 @@ private slots:
     void appRequestsAreCheckedAndCarryTheSystemsIdentity_data();
     void appRequestsAreCheckedAndCarryTheSystemsIdentity();
     void kicksAreLimitedPerConnection();
+    void checkRequestsAreCheckedAndAnswered_data();
+    void checkRequestsAreCheckedAndAnswered();
     void clientRefusesOwnerOfAnotherVersion();
     void clientThatStopsReadingIsDroppedWhileTicksKeepTime();
     void hundredClientsAreServed();
@@ -409,23 +411,23 @@ void ControlServerTest::otherProtocolVersionIsRefused()
     QVERIFY(client.connectedOk);
     const QJsonObject greeting = client.next();
     QCOMPARE(greeting.value("protocol").toInt(), ControlProtocol::version);
-    client.write("{\"request\":\"hello\",\"protocol\":3}\n{\"request\":\"reload\"}\n");
+    client.write("{\"request\":\"hello\",\"protocol\":4}\n{\"request\":\"reload\"}\n");
     const QJsonObject reply = client.next();
     QCOMPARE(reply.value("code").toString(), QStringLiteral("protocol-version"));
-    QVERIFY(reply.value("message").toString().contains(QStringLiteral("versions 1 to 2, not 3")));
+    QVERIFY(reply.value("message").toString().contains(QStringLiteral("versions 1 to 3, not 4")));
     QTRY_COMPARE_WITH_TIMEOUT(client.socket.state(), QLocalSocket::UnconnectedState, 5000);
     QVERIFY(recorder->commands.isEmpty());
 }
 
-// A client of version 1 is served as before; one of version 2 is told so.
+// A client of version 1 or 2 is served as before; one of version 3 is told so.
 void ControlServerTest::bothVersionsAreSpoken()
 {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         RawClient client(endpoint);
         QVERIFY(client.connectedOk);
         const QJsonObject greeting = client.next();
         QCOMPARE(greeting.value("protocol").toInt(), 1);
-        QCOMPARE(greeting.value("protocols").toArray(), (QJsonArray{1, 2}));
+        QCOMPARE(greeting.value("protocols").toArray(), (QJsonArray{1, 2, 3}));
         client.write(QByteArray("{\"request\":\"hello\",\"protocol\":") +
                      QByteArray::number(version) + ",\"id\":1}\n");
         const QJsonObject reply = client.next();
@@ -434,7 +436,7 @@ void ControlServerTest::bothVersionsAreSpoken()
     }
     ControlClient *client = connectedClient();
     QVERIFY(client);
-    QCOMPARE(client->protocol(), 2);
+    QCOMPARE(client->protocol(), 3);
 }
 
 void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity_data()
@@ -520,6 +522,67 @@ void ControlServerTest::appRequestsAreCheckedAndCarryTheSystemsIdentity()
 
 // A burst of kicks on one connection: the first ones reach the owner, the
 // rest are told so; another connection has its own share.
+// What the wire takes of a change to the checks, or a trial: the owner
+// judges the keys; a trial is answered once its run is over, with its result.
+void ControlServerTest::checkRequestsAreCheckedAndAnswered_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("code"); // empty: ok
+    QTest::newRow("put") << QByteArray(R"({"request":"check-put","name":"web",)"
+                                       R"("settings":{"Kind":"http","Url":"http://x/","Runs":4}})")
+                         << "";
+    QTest::newRow("put without settings")
+        << QByteArray(R"({"request":"check-put","name":"web"})") << "invalid-argument";
+    QTest::newRow("put with a list")
+        << QByteArray(R"({"request":"check-put","name":"web","settings":{"Kind":["http"]}})")
+        << "invalid-argument";
+    QTest::newRow("remove without a name")
+        << QByteArray(R"({"request":"check-remove"})") << "invalid-argument";
+    QTest::newRow("remove") << QByteArray(R"({"request":"check-remove","name":"web"})") << "";
+    QTest::newRow("test of the configured")
+        << QByteArray(R"({"request":"check-test","name":"web"})") << "";
+    QTest::newRow("refused by the owner")
+        << QByteArray(R"({"request":"check-put","name":"ping","settings":{"Kind":"dns"}})")
+        << "invalid-argument";
+}
+
+void ControlServerTest::checkRequestsAreCheckedAndAnswered()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, code);
+    QList<CheckRequest> reached;
+    connect(server, &ControlServer::checkRequested, this, [&](const CheckRequest &check) {
+        reached << check;
+        if (check.name == QLatin1String("ping"))
+            server->refuseCommandAs(ControlProtocol::invalidArgumentError,
+                                    QStringLiteral("check ping: taken"));
+        if (check.kind == CheckRequest::Kind::Test) {
+            const int token = server->deferAnswer();
+            QTimer::singleShot(50, server, [this, token] {
+                server->answerDeferred(token, QString(),
+                                       {{QStringLiteral("outcome"), QStringLiteral("pass")}});
+            });
+        }
+    });
+    RawClient client(endpoint);
+    QVERIFY(client.connectedOk);
+    client.next();
+    client.write(request + '\n');
+    const QJsonObject reply = client.next();
+    if (!code.isEmpty()) {
+        QCOMPARE(reply.value("code").toString(), code);
+        QVERIFY(reached.size() <= 1);
+        return;
+    }
+    QCOMPARE(reply.value("type").toString(), QStringLiteral("ok"));
+    QCOMPARE(reached.size(), 1);
+    if (reached.first().kind == CheckRequest::Kind::Put)
+        QCOMPARE(reached.first().settings.value(QStringLiteral("Runs")).toString(),
+                 QStringLiteral("4"));
+    if (reached.first().kind == CheckRequest::Kind::Test)
+        QCOMPARE(reply.value("outcome").toString(), QStringLiteral("pass"));
+}
+
 void ControlServerTest::kicksAreLimitedPerConnection()
 {
     int reached = 0;

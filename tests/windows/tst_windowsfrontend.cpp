@@ -14,8 +14,10 @@
 #include "testwindow.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QStatusBar>
 
 #include <memory>
@@ -92,6 +94,32 @@ void TestWindowsFrontEnd::windowFrontsTheService()
                              5000);
     QVERIFY2(!log->view()->toPlainText().contains(QStringLiteral("{\"kind\":")),
              qPrintable(log->view()->toPlainText().right(400)));
+
+    // A check added through the window is the service's to keep, in its
+    // machine key, and removed there again; one that only reports, so that
+    // the board's wire stays the script's to judge.
+    QSignalSpy refused(owner, &BoardOwner::checkRefused);
+    QSignalSpy tested(owner, &BoardOwner::checkTested);
+    QVERIFY(owner->editsChecks());
+    const auto machineKey = [] {
+        return QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                         QStringLiteral("Brumholt"), QStringLiteral("Tarvelle Monitor"))
+            .value(QStringLiteral("check.signage/Path"))
+            .toString();
+    };
+    owner->putCheck(QStringLiteral("signage"),
+                    {{QStringLiteral("Kind"), QStringLiteral("file")},
+                     {QStringLiteral("Action"), QStringLiteral("report")},
+                     {QStringLiteral("Path"), QStringLiteral("C:\\tarvelle-test\\alive")}});
+    QTRY_COMPARE_WITH_TIMEOUT(machineKey(), QStringLiteral("C:\\tarvelle-test\\alive"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        owner->status().extra.value(QStringLiteral("checks")).toArray().size() > 0, 10000);
+    owner->testCheck(QStringLiteral("signage"), QVariantMap());
+    QTRY_COMPARE_WITH_TIMEOUT(tested.size(), 1, 15000);
+    QCOMPARE(tested.first().at(1).toString(), QStringLiteral("fail"));
+    owner->removeCheck(QStringLiteral("signage"));
+    QTRY_VERIFY_WITH_TIMEOUT(machineKey().isEmpty(), 10000);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.value(0).value(0).toString()));
 }
 
 // The service stopped, and another program serving the system pipe's name

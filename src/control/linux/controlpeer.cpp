@@ -151,6 +151,15 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const 
         why.clear();
 }
 
+QString ControlPeer::configurationRefusal() const
+{
+    if (administrator)
+        return QString();
+    const QString owner = userName(::geteuid());
+    return QStringLiteral("changes to the configuration are for root and user %1")
+        .arg(owner.isEmpty() ? QString::number(::geteuid()) : owner);
+}
+
 QString ControlPeer::commandGroupFor(const QString &portPath)
 {
     struct stat info;

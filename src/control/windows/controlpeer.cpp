@@ -123,6 +123,14 @@ ControlPeer::ControlPeer(qintptr descriptor, const QString &commandGroup, const 
     administrator = allowed;
 }
 
+QString ControlPeer::configurationRefusal() const
+{
+    if (administrator)
+        return QString();
+    return QStringLiteral("changes to the configuration are for members of Administrators; start "
+                          "the program as administrator to make them");
+}
+
 QString ControlPeer::commandGroupFor(const QString &portPath)
 {
     Q_UNUSED(portPath)

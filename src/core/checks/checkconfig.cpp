@@ -37,6 +37,34 @@ bool CheckConfig::isReportOnly(const QString &kind)
     return kind == QLatin1String("disk") || kind == QLatin1String("temperature");
 }
 
+QStringList CheckConfig::commonKeys()
+{
+    return {QStringLiteral("Kind"),     QStringLiteral("Action"), QStringLiteral("Interval_s"),
+            QStringLiteral("Failures"), QStringLiteral("Runs"),   QStringLiteral("Time_limit_s")};
+}
+
+// Asked of the kind's class itself, so that a form never lists a key the
+// check would call a spelling mistake.
+QStringList CheckConfig::keysOf(const QString &kind)
+{
+    Spec spec;
+    spec.kind = kind;
+    CheckKeys keys{QVariantMap()};
+    delete create(spec, keys, nullptr);
+    return keys.asked();
+}
+
+QVariantMap CheckConfig::asTexts(const QVariantMap &keys)
+{
+    QVariantMap texts;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QString text = CheckKeys(keys).text(it.key());
+        if (!text.isEmpty())
+            texts.insert(it.key(), text);
+    }
+    return texts;
+}
+
 bool CheckConfig::parse(const QString &name, const QVariantMap &keys, const Platform *platform,
                         Spec *spec, QStringList *problems)
 {
@@ -91,9 +119,7 @@ bool CheckConfig::parse(const QString &name, const QVariantMap &keys, const Plat
         QStringList kindProblems;
         // The kind reads its own keys; what it does not read is not its key.
         CheckKeys own(keys);
-        for (const QString &shared :
-             {QStringLiteral("Kind"), QStringLiteral("Action"), QStringLiteral("Interval_s"),
-              QStringLiteral("Runs"), QStringLiteral("Failures"), QStringLiteral("Time_limit_s")})
+        for (const QString &shared : commonKeys())
             own.text(shared);
         delete create(made, own, nullptr);
         found += own.problems();

@@ -39,6 +39,15 @@ public:
     // Only a fault a reset can cure may withhold: these kinds only report.
     static bool isReportOnly(const QString &kind);
 
+    // The keys every kind has, and a kind's own (those its class reads), in
+    // the order a form shows them.
+    static QStringList commonKeys();
+    static QStringList keysOf(const QString &kind);
+    // A group's keys as texts, as a form and the control endpoint carry
+    // them: a list (the INI file's "a, b") joined with ", ", an empty key
+    // (one not set) left out.
+    static QVariantMap asTexts(const QVariantMap &keys);
+
     // One group's keys (without the prefix): a usable Spec, or false with
     // the problems, each "check web: Url= is required".
     static bool parse(const QString &name, const QVariantMap &keys, const Platform *platform,

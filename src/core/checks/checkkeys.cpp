@@ -12,7 +12,7 @@ QVariant CheckKeys::value(const QString &key) const
 
 bool CheckKeys::has(const QString &key) const
 {
-    return keys.contains(key) && !text(key).isEmpty();
+    return !text(key).isEmpty();
 }
 
 QString CheckKeys::text(const QString &key, const QString &fallback) const
@@ -91,6 +91,8 @@ QStringList CheckKeys::command(const QString &key) const
     QStringList parts;
     if (v.type() == QVariant::StringList)
         parts = v.toStringList();
+    else if (v.toString().contains(QLatin1Char(',')))
+        parts = v.toString().split(QLatin1Char(','));
     else
         parts = v.toString().trimmed().split(QRegularExpression(QStringLiteral("\\s+")),
                                              Qt::SkipEmptyParts);
@@ -111,7 +113,9 @@ QStringList CheckKeys::unread() const
 {
     QStringList left;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        if (!read.contains(it.key()))
+        // An empty key says "not set", whoever's it is (an overlay masks a
+        // key of the file below so).
+        if (!read.contains(it.key()) && !CheckKeys(keys).text(it.key()).isEmpty())
             left << it.key();
     }
     return left;

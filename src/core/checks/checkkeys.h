@@ -21,14 +21,18 @@ public:
     int whole(const QString &key, int fallback, int min, int max);
     // yes/no, true/false, on/off, 1/0.
     bool flag(const QString &key, bool fallback);
-    // A program and its arguments: "a, b, c" as a list, or one line split at
-    // white space (the INI file's own list form is read as given).
+    // A program and its arguments: "a, b, c" (the INI file's list form, or
+    // a text with commas, as the registry and a dialog hold it) split at the
+    // commas, or one line without commas split at white space.
     QStringList command(const QString &key) const;
 
     void problem(const QString &key, const QString &text);
     QStringList problems() const { return found; }
-    // The keys not read by anyone: a likely spelling mistake.
+    // The keys not read by anyone, empty ones aside: a likely spelling
+    // mistake.
     QStringList unread() const;
+    // The keys asked for so far, in the order first asked.
+    QStringList asked() const { return read; }
 
 private:
     QVariant value(const QString &key) const;

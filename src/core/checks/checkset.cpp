@@ -1,6 +1,7 @@
 #include "core/checks/checkset.h"
 
 #include "core/checks/check.h"
+#include "core/checks/checktrial.h"
 #include "core/checks/pingcheck.h"
 
 #include <QThreadPool>
@@ -111,11 +112,38 @@ void CheckSet::stop()
         entry.timer->stop();
 }
 
-bool CheckSet::runNow(const QString &name)
+CheckTrial *CheckSet::trial(const CheckConfig::Spec &spec)
 {
-    for (const Entry &entry : qAsConst(entries)) {
-        if (entry.check->name() == name) {
-            entry.check->run(pool);
+    return new CheckTrial(spec, pool, this);
+}
+
+CheckTrial *CheckSet::trial(const QString &name, const QVariantMap &definition,
+                            const Platform *platform, QString *refusal)
+{
+    CheckConfig::Spec spec;
+    if (definition.isEmpty()) {
+        if (!specOf(name, &spec)) {
+            *refusal = name == QLatin1String(CheckConfig::pingName)
+                           ? tr("the check ping runs at every heartbeat; the Ping tab shows "
+                                "what its hosts answer")
+                           : tr("no check is called %1").arg(name);
+            return nullptr;
+        }
+    } else {
+        QStringList problems;
+        if (!CheckConfig::parse(name, definition, platform, &spec, &problems)) {
+            *refusal = problems.join(QStringLiteral("; "));
+            return nullptr;
+        }
+    }
+    return trial(spec);
+}
+
+bool CheckSet::specOf(const QString &name, CheckConfig::Spec *spec) const
+{
+    for (const Entry &entry : entries) {
+        if (entry.spec.common.name == name) {
+            *spec = entry.spec;
             return true;
         }
     }

@@ -9,6 +9,8 @@
 #include <functional>
 
 class Check;
+class CheckTrial;
+class Platform;
 class QThreadPool;
 class QTimer;
 
@@ -43,9 +45,16 @@ public:
     void start();
     void stop();
     bool isRunning() const { return running; }
-    // One run of the named check now, off its interval (the tray's "test
-    // once"); false when there is no such configured check.
-    bool runNow(const QString &name);
+    // One run of a check made afresh from these settings, on the set's
+    // pool, that counts toward no verdict (CheckTrial).
+    CheckTrial *trial(const CheckConfig::Spec &spec);
+    // The same for the configured check of this name (definition empty), or
+    // for a definition not yet stored: nullptr, with the reason, when there
+    // is no such check or the definition is not usable.
+    CheckTrial *trial(const QString &name, const QVariantMap &definition, const Platform *platform,
+                      QString *refusal);
+    // The settings of the configured check of this name; false: none.
+    bool specOf(const QString &name, CheckConfig::Spec *spec) const;
 
     // The ping check first, then the configured ones in order.
     QVector<Check *> checks() const;

@@ -5,6 +5,7 @@
 #include "core/checks/appregistry.h"
 #include "core/checks/check.h"
 #include "core/checks/checkset.h"
+#include "core/checks/checktrial.h"
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
 #include "core/state/linkstate.h"
@@ -84,6 +85,7 @@ ControlOwner::ControlOwner(Monitor *monitor, const QString &program, const QStri
             &ControlOwner::settingsChangeRequested);
 
     connect(controlServer, &ControlServer::appRequested, this, &ControlOwner::application);
+    connect(controlServer, &ControlServer::checkRequested, this, &ControlOwner::check);
     connect(controlServer, &ControlServer::appConnectionClosed, monitor->applications(),
             &AppRegistry::connectionClosed);
     connect(monitor->applications(), &AppRegistry::changed, this, &ControlOwner::publishStatus);
@@ -195,7 +197,7 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
     QJsonArray checks;
     const QVector<Check *> all = monitor.checks()->checks();
     for (const Check *check : all) {
-        checks.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("name"), check->name()},
             {QStringLiteral("kind"), check->kind()},
             {QStringLiteral("action"), Check::actionName(check->action())},
@@ -206,7 +208,13 @@ ControlStatus ControlOwner::statusOf(const Monitor &monitor)
             {QStringLiteral("runs"), check->runsCounted()},
             {QStringLiteral("durationMs"), check->lastDurationMs()},
             {QStringLiteral("lastRun"), ControlStatus::timeValue(check->lastRun())},
-        });
+        };
+        // What a form edits; ping mode's check is the Ping tab's.
+        CheckConfig::Spec spec;
+        if (monitor.checks()->specOf(check->name(), &spec))
+            entry.insert(QStringLiteral("settings"),
+                         QJsonObject::fromVariantMap(CheckConfig::asTexts(spec.keys)));
+        checks.append(entry);
     }
     status.extra.insert(QStringLiteral("checks"), checks);
     // The applications by their meaning alone: a subscriber is told of a
@@ -319,4 +327,35 @@ void ControlOwner::reload()
 {
     pendingReloads << controlServer->deferAnswer();
     emit reloadRequested();
+}
+
+// A trial is the monitor's alone; a change is its owner's, who keeps the
+// settings.
+void ControlOwner::check(const CheckRequest &request)
+{
+    if (request.kind != CheckRequest::Kind::Test) {
+        emit checkChangeRequested(request);
+        return;
+    }
+    QString refusal;
+    CheckTrial *trial =
+        monitor->checks()->trial(request.name, request.settings, &monitor->platform(), &refusal);
+    if (!trial) {
+        controlServer->refuseCommandAs(ControlProtocol::invalidArgumentError, refusal);
+        return;
+    }
+    const int token = controlServer->deferAnswer();
+    connect(trial, &CheckTrial::finished, this,
+            [this, token](Check::Outcome outcome, const QString &evidence, qint64 durationMs) {
+                controlServer->answerDeferred(
+                    token, QString(),
+                    {{QStringLiteral("outcome"), CheckTrial::outcomeName(outcome)},
+                     {QStringLiteral("evidence"), evidence},
+                     {QStringLiteral("durationMs"), durationMs}});
+            });
+}
+
+void ControlOwner::refuseCheckChange(const QString &reason)
+{
+    controlServer->refuseCommandAs(ControlProtocol::invalidArgumentError, reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/apprequest.h"
+#include "control/checkrequest.h"
 #include "control/controlendpoint.h"
 #include "control/controlprotocol.h"
 #include "control/controlstatus.h"
@@ -54,6 +55,9 @@ public:
     // A group whose members may register applications besides those who
     // may command (App_group=); empty: none.
     void setAppGroup(const QString &group);
+    // Called from a slot of checkChangeRequested(): the change is answered
+    // with this reason instead of "ok".
+    void refuseCheckChange(const QString &reason);
 
 signals:
     // The owner's own business: it re-reads its settings and applies them,
@@ -61,6 +65,9 @@ signals:
     void reloadRequested();
     // The owner stores the change and applies it.
     void settingsChangeRequested(const SettingsChange &change);
+    // A check's group to store whole, or to remove (check-put, check-remove):
+    // a slot connected directly refuses it with refuseCheckChange().
+    void checkChangeRequested(const CheckRequest &request);
 
 private:
     void publishStatus();
@@ -72,6 +79,7 @@ private:
     EventJournal::Origin origin() const;
     void pulse(int channel, ControlProtocol::PulseWidth width);
     void application(const AppRequest &request);
+    void check(const CheckRequest &request);
     void reload();
 
     Monitor *monitor;

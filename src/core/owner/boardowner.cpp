@@ -27,3 +27,20 @@ void BoardOwner::setMetricsFolder(const QString &) {}
 void BoardOwner::tryPingSetup(const Heartbeat::PingSetup &) {}
 
 void BoardOwner::readReply(const QString &) {}
+
+void BoardOwner::putCheck(const QString &name, const QVariantMap &keys)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(keys)
+    emit checkRefused(tr("This owner cannot change its checks."));
+}
+
+void BoardOwner::removeCheck(const QString &name)
+{
+    putCheck(name, QVariantMap());
+}
+
+void BoardOwner::testCheck(const QString &name, const QVariantMap &definition)
+{
+    putCheck(name, definition);
+}

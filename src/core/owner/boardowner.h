@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // Whatever feeds the board, as a front end (the tray program's window) sees
 // it: this process's own monitor (LocalOwner) or another program reached
@@ -84,14 +85,17 @@ public:
     // board sent it: for this process's own heartbeat only.
     virtual void restartHeartbeat() {}
     virtual void tick() {}
-    // One run of the named check now, off its interval; its result shows in
-    // the status. False where this process runs no such check (an owner
-    // elsewhere runs its own).
-    virtual bool runCheck(const QString &name)
-    {
-        Q_UNUSED(name)
-        return false;
-    }
+    // The checks besides ping mode's, edited where the owner keeps its
+    // settings: false where the owner cannot (one of an older version).
+    virtual bool editsChecks() const { return false; }
+    // A check's settings group (its keys as texts) stored whole and applied;
+    // checkRefused() says why not.
+    virtual void putCheck(const QString &name, const QVariantMap &keys);
+    virtual void removeCheck(const QString &name);
+    // One run of the named check (definition empty), or of a definition not
+    // yet stored, that counts toward no verdict: checkTested() or
+    // checkRefused() follows.
+    virtual void testCheck(const QString &name, const QVariantMap &definition);
     virtual void readReply(const QString &reply);
     // The front end has shown the settings in effect and chosen the port:
     // what loading still owes is done now.
@@ -119,6 +123,11 @@ signals:
     // lastError() changed, and nothing else: a port that cannot be opened
     // fails at every tick, and redrawing the whole state for it costs.
     void lastErrorChanged();
+    // A trial run's outcome ("pass", "fail", "unknown") and what it saw.
+    void checkTested(const QString &name, const QString &outcome, const QString &evidence,
+                     qint64 durationMs);
+    // A change to the checks or a trial refused, in words.
+    void checkRefused(const QString &message);
     // Each target's outcome of a check in ping mode, in words.
     void checkFinished(const QStringList &results);
 };

@@ -5,6 +5,7 @@
 #include "control/controlserver.h"
 #include "core/board/pulsescheduler.h"
 #include "core/checks/checkset.h"
+#include "core/checks/checktrial.h"
 #include "core/configcheck.h"
 #include "core/endpoint/controlowner.h"
 #include "core/exports/mqttsettings.h"
@@ -48,6 +49,12 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
         control = new ControlOwner(core, options.program, options.feeder, this);
         connect(control, &ControlOwner::reloadRequested, this, &LocalOwner::reload);
         connect(control, &ControlOwner::settingsChangeRequested, this, &LocalOwner::changeSettings);
+        connect(control, &ControlOwner::checkChangeRequested, this,
+                [this](const CheckRequest &request) {
+                    QString refusal;
+                    if (!changeCheck(request, &refusal))
+                        control->refuseCheckChange(refusal);
+                });
     }
     connect(core, &Monitor::stateChanged, this, [this] {
         if (core->state()->kind() == LinkState::Kind::Answering)
@@ -136,8 +143,7 @@ void LocalOwner::applySettings()
     core->setMetricsFolder(options.metricsFolder.isEmpty() ? store->metricsFolder()
                                                            : options.metricsFolder);
     core->setResetGuardSettings(store->resetGuardSettings());
-    QStringList ignored; // among store->problems(), said with the others
-    core->setChecks(store->checks(&core->platform(), &ignored));
+    applyChecks();
     core->applications()->setDeclarations(store->declaredApps());
     if (control)
         control->setAppGroup(store->appGroup());
@@ -482,7 +488,89 @@ void LocalOwner::requestFailedOnLink(const QString &message)
         emit lastErrorChanged();
 }
 
-bool LocalOwner::runCheck(const QString &name)
+void LocalOwner::applyChecks()
 {
-    return core->checks()->runNow(name);
+    QStringList ignored; // among store->problems(), said with the others
+    core->setChecks(store->checks(&core->platform(), &ignored));
+}
+
+bool LocalOwner::changeCheck(const CheckRequest &request, QString *refusal)
+{
+    if (stopping) {
+        *refusal = tr("the owner is stopping");
+        return false;
+    }
+    const QString &name = request.name;
+    if (name == QLatin1String(CheckConfig::pingName)) {
+        *refusal = tr("the check ping is ping mode's: the Ping tab sets it");
+        return false;
+    }
+    QString kind;
+    if (request.kind == CheckRequest::Kind::Put) {
+        CheckConfig::Spec spec;
+        QStringList problems;
+        if (!CheckConfig::parse(name, request.settings, &core->platform(), &spec, &problems)) {
+            *refusal = problems.join(QStringLiteral("; "));
+            return false;
+        }
+        kind = spec.kind;
+        store->setCheck(name, request.settings);
+    } else {
+        CheckConfig::Spec spec;
+        if (!core->checks()->specOf(name, &spec)) {
+            *refusal = tr("no check is called %1").arg(name);
+            return false;
+        }
+        kind = spec.kind;
+        store->removeCheck(name);
+    }
+    QString saveError;
+    const bool kept = store->sync(&saveError);
+    applyChecks();
+    const QString what = request.kind == CheckRequest::Kind::Put
+                             ? tr("Check %1 (%2) set").arg(name, kind)
+                             : tr("Check %1 (%2) removed").arg(name, kind);
+    const QString text = kept ? tr("%1, kept in %2").arg(what, store->changesKeptIn())
+                              : tr("%1, but not kept: %2").arg(what, saveError);
+    core->journal()->append(text);
+    emit checkChanged(text);
+    publishChange();
+    if (!kept)
+        *refusal = tr("in effect until the owner stops, but not kept: %1").arg(saveError);
+    return kept;
+}
+
+void LocalOwner::putCheck(const QString &name, const QVariantMap &keys)
+{
+    CheckRequest request;
+    request.kind = CheckRequest::Kind::Put;
+    request.name = name;
+    request.settings = keys;
+    QString refusal;
+    if (!changeCheck(request, &refusal))
+        emit checkRefused(refusal);
+}
+
+void LocalOwner::removeCheck(const QString &name)
+{
+    CheckRequest request;
+    request.kind = CheckRequest::Kind::Remove;
+    request.name = name;
+    QString refusal;
+    if (!changeCheck(request, &refusal))
+        emit checkRefused(refusal);
+}
+
+void LocalOwner::testCheck(const QString &name, const QVariantMap &definition)
+{
+    QString refusal;
+    CheckTrial *trial = core->checks()->trial(name, definition, &core->platform(), &refusal);
+    if (!trial) {
+        emit checkRefused(refusal);
+        return;
+    }
+    connect(trial, &CheckTrial::finished, this,
+            [this, name](Check::Outcome outcome, const QString &evidence, qint64 durationMs) {
+                emit checkTested(name, CheckTrial::outcomeName(outcome), evidence, durationMs);
+            });
 }

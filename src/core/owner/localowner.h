@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/checkrequest.h"
 #include "control/controlendpoint.h"
 #include "core/owner/boardowner.h"
 
@@ -110,7 +111,14 @@ public:
     void reload() override;
     void restartHeartbeat() override;
     void tick() override;
-    bool runCheck(const QString &name) override;
+    bool editsChecks() const override { return true; }
+    void putCheck(const QString &name, const QVariantMap &keys) override;
+    void removeCheck(const QString &name) override;
+    void testCheck(const QString &name, const QVariantMap &definition) override;
+    // A check stored whole or removed, then the checks applied as a reload
+    // applies them: the window's and a client's change alike. False, with
+    // the reason, when it was not taken or not kept.
+    bool changeCheck(const CheckRequest &request, QString *refusal);
     void readReply(const QString &reply) override;
     void loaded() override;
     // The program ends now: the orderly stop, and MQTT's goodbye at once.
@@ -128,6 +136,8 @@ signals:
     void reloaded();
     // A client's change was applied, and stored unless saveError says why not.
     void settingsChangeApplied(const SettingsChange &change, const QString &saveError);
+    // A check was changed or removed: the journal's words for it.
+    void checkChanged(const QString &text);
     // The monitor has started, the endpoint not yet.
     void monitorStarted();
     // An export cannot work as configured, e.g. MQTT in a build without it.
@@ -141,6 +151,7 @@ private:
     void reloadDone();
     void requestFailedOnLink(const QString &message);
     void publishChange();
+    void applyChecks();
 
     Options options;
     MonitorSettings *store;

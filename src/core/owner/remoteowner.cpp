@@ -49,6 +49,15 @@ RemoteOwner::RemoteOwner(ControlClient *client, QObject *parent)
             [this](int id, bool ok, const QString &, const QString &message) {
                 answered(id, ok, message);
             });
+    connect(controlClient, &ControlClient::okReceived, this,
+            [this](int id, const QJsonObject &message) {
+                const auto trial = trials.constFind(id);
+                if (trial == trials.constEnd())
+                    return;
+                emit checkTested(trial.value(), message.value(QStringLiteral("outcome")).toString(),
+                                 message.value(QStringLiteral("evidence")).toString(),
+                                 qint64(message.value(QStringLiteral("durationMs")).toDouble()));
+            });
     if (controlClient->isConnected())
         connected();
 }
@@ -181,6 +190,8 @@ void RemoteOwner::lost()
                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
     controlClient->disconnectFromOwner();
     settingsRequests.clear();
+    checkRequests.clear();
+    trials.clear();
     firmwareAsked = false;
     setStatus(gone);
     retry->start();
@@ -240,6 +251,11 @@ ControlClient *RemoteOwner::ownerClient()
 // show those again at once.
 void RemoteOwner::answered(int id, bool ok, const QString &message)
 {
+    if (checkRequests.remove(id) || trials.remove(id)) {
+        if (!ok)
+            emit checkRefused(message);
+        return;
+    }
     const bool wasSettings = settingsRequests.remove(id);
     if (ok)
         return;
@@ -302,4 +318,49 @@ void RemoteOwner::reload()
 {
     if (ControlClient *client = ownerClient())
         client->reload();
+}
+
+bool RemoteOwner::editsChecks() const
+{
+    return isConnected() && controlClient->protocol() >= ControlProtocol::checksVersion;
+}
+
+void RemoteOwner::sendCheckRequest(const CheckRequest &request)
+{
+    if (!editsChecks()) {
+        emit checkRefused(isConnected() ? tr("The owner's version cannot change its checks.")
+                                        : tr("No owner answers."));
+        return;
+    }
+    const int id = controlClient->send(request.toJson());
+    if (request.kind == CheckRequest::Kind::Test)
+        trials.insert(id, request.name);
+    else
+        checkRequests.insert(id);
+}
+
+void RemoteOwner::putCheck(const QString &name, const QVariantMap &keys)
+{
+    CheckRequest request;
+    request.kind = CheckRequest::Kind::Put;
+    request.name = name;
+    request.settings = keys;
+    sendCheckRequest(request);
+}
+
+void RemoteOwner::removeCheck(const QString &name)
+{
+    CheckRequest request;
+    request.kind = CheckRequest::Kind::Remove;
+    request.name = name;
+    sendCheckRequest(request);
+}
+
+void RemoteOwner::testCheck(const QString &name, const QVariantMap &definition)
+{
+    CheckRequest request;
+    request.kind = CheckRequest::Kind::Test;
+    request.name = name;
+    request.settings = definition;
+    sendCheckRequest(request);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "control/checkrequest.h"
 #include "control/controlendpoint.h"
 #include "core/owner/boardowner.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -69,6 +71,10 @@ public:
     void setPeriod(int minutes) override;
     void changeSettings(const SettingsChange &change) override;
     void reload() override;
+    bool editsChecks() const override;
+    void putCheck(const QString &name, const QVariantMap &keys) override;
+    void removeCheck(const QString &name) override;
+    void testCheck(const QString &name, const QVariantMap &definition) override;
 
 private:
     void connected();
@@ -80,6 +86,7 @@ private:
     // The client, or nullptr, said through requestFailed(), while none answers.
     ControlClient *ownerClient();
     void answered(int id, bool ok, const QString &message);
+    void sendCheckRequest(const CheckRequest &request);
 
     ControlClient *controlClient;
     QTimer *retry;
@@ -97,5 +104,8 @@ private:
     // Requests whose refusal leaves the settings as they were.
     QSet<int> settingsRequests;
     int firmwareRequest = 0;
+    // Check changes and trials under way, by request id: a trial's name.
+    QSet<int> checkRequests;
+    QHash<int, QString> trials;
     bool firmwareAsked = false;
 };

@@ -59,6 +59,7 @@ private slots:
     void http();
     void command_data();
     void command();
+    void commandGivenAsText();
     void file_data();
     void file();
     void processByPidFileAndName();
@@ -238,6 +239,20 @@ void TestCheckKinds::command()
     QVERIFY(result.evidence.size() <= 60 + CommandCheck::tailChars);
     if (QTest::currentDataTag() == QLatin1String("long output, its tail"))
         QVERIFY2(result.evidence.endsWith(QLatin1String("line 499")), qPrintable(result.evidence));
+}
+
+// The registry and the Checks tab's form hold a command as one text: its
+// commas part the program from its arguments as the INI file's list does.
+void TestCheckKinds::commandGivenAsText()
+{
+    const QString path = dir.filePath(QStringLiteral("with-args.sh"));
+    QVERIFY(writeText(path, "#!/bin/sh\necho \"$1 $2\"\nexit 1\n", true));
+    const Check::Result result =
+        runOnce(QStringLiteral("command"),
+                {{QStringLiteral("Command"), QStringLiteral("/bin/sh, %1, two words, 2").arg(path)},
+                 {QStringLiteral("Time_limit_s"), 5}});
+    QCOMPARE(result.outcome, Outcome::Fail);
+    QVERIFY2(result.evidence.contains(QLatin1String("two words 2")), qPrintable(result.evidence));
 }
 
 void TestCheckKinds::file_data()

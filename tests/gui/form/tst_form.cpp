@@ -288,8 +288,8 @@ void TestForm::noUnexpectedNamedObjects()
     }
 
     // With each of the 56 members found once by name (objects()), and the
-    // Checks tab's list, button and note, this leaves no room for a stray
-    // named object.
+    // Checks tab's list, its four buttons, its result and its note, this
+    // leaves no room for a stray named object.
     FurnishedWindow f;
     QStringList names;
     const QList<QObject *> all = f.window.findChildren<QObject *>();
@@ -298,7 +298,7 @@ void TestForm::noUnexpectedNamedObjects()
         if (!name.isEmpty() && !qtNames.contains(name))
             names.append(name);
     }
-    QCOMPARE(names.size(), 59);
+    QCOMPARE(names.size(), 63);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 
