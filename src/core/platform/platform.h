@@ -3,12 +3,14 @@
 #include "core/board/serialportentry.h"
 #include "core/board/usbidentity.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
+class EchoSocket;
 class NetworkReapply;
 class PortWatcher;
 class QObject;
@@ -85,6 +87,12 @@ public:
     virtual QString stateFolder() const = 0;
     // The arguments of one ping of address waiting replyWaitMs for an answer.
     virtual QStringList pingArguments(int replyWaitMs, const QString &address) const = 0;
+    // A socket of the program's own for echo requests of this family (IPv4
+    // or IPv6), on the caller's thread; nullptr with the system's reason when
+    // the system lets the program send none itself: ping mode then runs the
+    // ping command.
+    virtual EchoSocket *createEchoSocket(QAbstractSocket::NetworkLayerProtocol family,
+                                         QObject *parent, QString *reason) const = 0;
     // What tells this boot from the next (a boot id, or the boot time in
     // ISO 8601); empty when it cannot be read.
     virtual QString bootId() const = 0;
