@@ -15,6 +15,8 @@ HostProbe::HostProbe(const Platform &platform, Kind kind, const QString &host, q
       replyWaitMs(replyWaitMs), echoSockets(std::move(echoSockets))
 {
     deadline.setSingleShot(true);
+    // The reply wait is ping's own -W: a coarse timer could end it 5 % early.
+    deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, this, [this] { settle(false); });
 }
 
