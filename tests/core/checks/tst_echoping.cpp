@@ -4,17 +4,26 @@
 #include "testplatform.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <QProcess>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 using Outcome = HostCheck::Outcome;
@@ -36,8 +45,8 @@ public:
         if (home < 0 || ::unshare(CLONE_NEWNET) != 0)
             return;
         ready = QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}) == 0 &&
-                QProcess::execute(QStringLiteral("ip"),
-                                  {"route", "add", "203.0.113.0/24", "dev", "lo"}) == 0;
+                QProcess::execute(QStringLiteral("ip"), {"route", "add", "203.0.113.0/24", "dev",
+                                                         "lo", "src", "127.0.0.1"}) == 0;
     }
     ~PrivateNetwork()
     {
@@ -84,6 +93,104 @@ bool allow(Allowed allowed)
     return setRawCapability(allowed == Allowed::Raw);
 }
 
+quint16 checksum(const QByteArray &data)
+{
+    quint32 sum = 0;
+    for (int i = 0; i + 1 < data.size(); i += 2)
+        sum += quint32(quint8(data[i])) << 8 | quint8(data[i + 1]);
+    if (data.size() % 2)
+        sum += quint32(quint8(data.back())) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return quint16(~sum);
+}
+
+// The wire of loopback, seen and written as another program on the machine
+// could: echo requests read as they leave, echo replies made up from any
+// source, with any identifier and sequence, to 127.0.0.1.
+class LoopbackWire
+{
+public:
+    LoopbackWire()
+        : capture(::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP))),
+          forger(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW))
+    {
+        sockaddr_ll lo{};
+        lo.sll_family = AF_PACKET;
+        lo.sll_protocol = htons(ETH_P_IP);
+        lo.sll_ifindex = int(::if_nametoindex("lo"));
+        ready = capture >= 0 && forger >= 0 &&
+                ::bind(capture, reinterpret_cast<sockaddr *>(&lo), sizeof lo) == 0;
+    }
+    ~LoopbackWire()
+    {
+        ::close(capture);
+        ::close(forger);
+    }
+    LoopbackWire(const LoopbackWire &) = delete;
+    LoopbackWire &operator=(const LoopbackWire &) = delete;
+
+    struct Request {
+        quint16 identifier = 0;
+        quint16 sequence = 0;
+        QByteArray payload;
+    };
+    // The next echo request to target; false when none passes within 2 s.
+    bool nextRequest(const QByteArray &target, Request *request)
+    {
+        pollfd wait{capture, POLLIN, 0};
+        while (::poll(&wait, 1, 2000) == 1) {
+            unsigned char packet[2048];
+            const ssize_t size = ::recv(capture, packet, sizeof packet, 0);
+            const int header = size > 20 ? (packet[0] & 0x0f) * 4 : 0;
+            if (header == 0 || size < header + 8 || packet[9] != IPPROTO_ICMP ||
+                QByteArray(reinterpret_cast<char *>(packet + 16), 4) != target ||
+                packet[header] != 8)
+                continue;
+            request->identifier = quint16(packet[header + 4] << 8 | packet[header + 5]);
+            request->sequence = quint16(packet[header + 6] << 8 | packet[header + 7]);
+            request->payload =
+                QByteArray(reinterpret_cast<char *>(packet + header + 8), int(size) - header - 8);
+            return true;
+        }
+        return false;
+    }
+    bool reply(const QByteArray &from, quint16 identifier, quint16 sequence,
+               const QByteArray &payload)
+    {
+        QByteArray icmp(8, '\0');
+        icmp[4] = char(identifier >> 8);
+        icmp[5] = char(identifier);
+        icmp[6] = char(sequence >> 8);
+        icmp[7] = char(sequence);
+        icmp += payload;
+        const quint16 sum = checksum(icmp);
+        icmp[2] = char(sum >> 8);
+        icmp[3] = char(sum);
+        QByteArray ip(20, '\0');
+        ip[0] = 0x45;
+        ip[2] = char((20 + icmp.size()) >> 8);
+        ip[3] = char(20 + icmp.size());
+        ip[8] = 64;
+        ip[9] = IPPROTO_ICMP;
+        ip.replace(12, 4, from);
+        const QByteArray to("\x7f\0\0\x01", 4);
+        ip.replace(16, 4, to);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        std::memcpy(&address.sin_addr, to.constData(), 4);
+        const QByteArray packet = ip + icmp;
+        return ::sendto(forger, packet.constData(), size_t(packet.size()), 0,
+                        reinterpret_cast<sockaddr *>(&address), sizeof address) == packet.size();
+    }
+
+    bool ready = false;
+
+private:
+    int capture;
+    int forger;
+};
+
 QStringList outcomes(const Results &results)
 {
     QStringList names;
@@ -109,6 +216,8 @@ private slots:
     void cleanup();
     void echoOnEachKindOfSocket_data();
     void echoOnEachKindOfSocket();
+    void strayRepliesAreIgnored_data();
+    void strayRepliesAreIgnored();
     void refusedSocketFallsBackToTheCommand();
 
 private:
@@ -235,6 +344,69 @@ void TestEchoPing::echoOnEachKindOfSocket()
     }
     QVERIFY2(!QFile::exists(stubDir.filePath(QStringLiteral("calls"))),
              "the ping command ran where the socket could answer");
+}
+
+void TestEchoPing::strayRepliesAreIgnored_data()
+{
+    QTest::addColumn<int>("allowed");
+    QTest::addColumn<QString>("stray");
+    for (const char *kind : {"datagram", "raw"}) {
+        const int allowed = int(kind[0] == 'd' ? Allowed::Datagram : Allowed::Raw);
+        for (const char *stray :
+             {"another source", "another sequence", "another identifier", "a second answer"})
+            QTest::addRow("%s, %s", kind, stray) << allowed << QString::fromLatin1(stray);
+    }
+}
+
+// Replies that another program could send the socket: only the one from
+// the request's target, to its identifier and sequence, answers it, once.
+void TestEchoPing::strayRepliesAreIgnored()
+{
+    QFETCH(int, allowed);
+    QFETCH(QString, stray);
+    PrivateNetwork network;
+    QVERIFY(network.ready);
+    LoopbackWire wire;
+    QVERIFY(wire.ready);
+    QVERIFY(allow(Allowed(allowed)));
+    QVERIFY(setRawCapability(true)); // the wire's; a datagram socket is still tried first
+    QObject parent;
+    QString reason;
+    EchoSocket *socket =
+        Platform::system().createEchoSocket(QAbstractSocket::IPv4Protocol, &parent, &reason);
+    QVERIFY2(socket, qPrintable(reason));
+    QSignalSpy answers(socket, &EchoSocket::answered);
+
+    const QByteArray silent("\xcb\x00\x71\x07", 4); // 203.0.113.7, which never answers
+    const int sequence = socket->send(QHostAddress(QStringLiteral("203.0.113.7")), 1000);
+    QVERIFY(sequence >= 0);
+    LoopbackWire::Request request;
+    QVERIFY(wire.nextRequest(silent, &request));
+    QCOMPARE(int(request.sequence), sequence);
+
+    const auto answer = [&] {
+        return wire.reply(silent, request.identifier, request.sequence, request.payload);
+    };
+    if (stray == QLatin1String("another source"))
+        QVERIFY(wire.reply(QByteArray("\x7f\0\0\x01", 4), request.identifier, request.sequence,
+                           request.payload));
+    else if (stray == QLatin1String("another sequence"))
+        QVERIFY(
+            wire.reply(silent, request.identifier, quint16(request.sequence + 1), request.payload));
+    else if (stray == QLatin1String("another identifier"))
+        QVERIFY(
+            wire.reply(silent, quint16(request.identifier + 1), request.sequence, request.payload));
+    else
+        QVERIFY(answer());
+    QTest::qWait(200);
+    const int beforeAnswer = stray == QLatin1String("a second answer") ? 1 : 0;
+    QCOMPARE(answers.count(), beforeAnswer);
+
+    QVERIFY(answer());
+    QTRY_COMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).value<quint16>(), quint16(sequence));
+    QTest::qWait(200);
+    QCOMPARE(answers.count(), 1);
 }
 
 // Neither a datagram socket (the group is outside the range) nor a raw one
