@@ -204,8 +204,9 @@ QStringList outcomes(const Results &results)
 
 // Ping mode's echo requests on the system's own ICMP sockets, in a user
 // namespace of the test's own (echo-namespace.sh) and a network namespace
-// for each case (PrivateNetwork): loopback answers, 203.0.113.0/24 never
-// does, anything else has no route. The kind of socket is what the case
+// for each case (PrivateNetwork): loopback answers, and its name
+// loopback.tarvelle.test, 203.0.113.0/24 never does, anything else has no
+// route. The kind of socket is what the case
 // allows.
 class TestEchoPing : public QObject
 {
@@ -307,6 +308,11 @@ void TestEchoPing::echoOnEachKindOfSocket_data()
         row("a silent host and loopback, any")
             << QStringLiteral("203.0.113.7, 127.0.0.2") << HostCheck::Rule::AnyAnswers << true
             << QStringList{silent + answered};
+        // Looked up through the system's resolver (echo-namespace.sh's files).
+        row("a name") << QStringLiteral("loopback.tarvelle.test") << HostCheck::Rule::AnyAnswers
+                      << true << answered;
+        row("an unknown name") << QStringLiteral("nowhere.tarvelle.test")
+                               << HostCheck::Rule::AnyAnswers << false << silent;
         row("no route") << QStringLiteral("192.0.2.1") << HostCheck::Rule::AnyAnswers << false
                         << silent;
         row("no IPv6 route") << QStringLiteral("2001:db8::1") << HostCheck::Rule::AnyAnswers
