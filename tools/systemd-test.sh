@@ -24,6 +24,8 @@
 #     does not exist is reported as not found;
 #   - a node the unit's device policy refuses is named as refused;
 #   - upgrade: the service restarted, the configuration and both journals kept;
+#   - ping mode to 127.0.0.1: the echo requests sent by the service itself,
+#     on the raw ICMP socket the unit's CAP_NET_RAW allows, the board fed;
 #   - a stop pauses the board's timer (the package's Stop_action=pause) and
 #     says so at warning; the next start resumes it;
 #   - remove: the service stopped, prerm saying what the board does; purge:
@@ -498,6 +500,22 @@ service_lines | grep -qF "$refused" || fail "the system journal lost the lines b
 more_beats() { [ "$(board_count "~U")" -gt "$beats" ]; }
 wait_for 15 "no heartbeat after the upgrade" more_beats
 echo "upgraded: restarted, configuration and journals kept, the board fed again"
+
+echo "== ping mode's echo requests, sent by the service itself"
+# The unit's ambient CAP_NET_RAW gives the service a raw ICMP socket of its
+# own under the unit's sandbox: no ping(8) runs on the tick.
+inside cp -p /etc/tarvelle-monitor.conf /root/before-ping.conf
+inside sh -c 'sed -i "/^Ping_mode/d" /etc/tarvelle-monitor.conf &&
+    printf "Ping_mode=yes\nPing_mode_Addr=127.0.0.1\n" >>/etc/tarvelle-monitor.conf'
+inside systemctl reload tarvelle-monitord
+echoing() { service_lines | grep -qF "Ping mode sends its IPv4 echo requests itself"; }
+wait_for 10 "the service does not send its echo requests itself: $(service_lines | grep 'Ping mode' | tail -n 1)" echoing
+beats=$(board_count "~U")
+wait_for 10 "no heartbeat while 127.0.0.1 answers the service's echo requests" more_beats
+inside rm -f /etc/tarvelle-monitor.conf
+inside cp -p /root/before-ping.conf /etc/tarvelle-monitor.conf
+inside systemctl reload tarvelle-monitord
+echo "ping mode: $(service_lines | grep -F 'Ping mode sends' | tail -n 1), the board fed"
 
 echo "== remove"
 apt_get remove tarvelle-monitor

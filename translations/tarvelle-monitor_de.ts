@@ -645,6 +645,21 @@
     </message>
 </context>
 <context>
+    <name>HostProbeRunner</name>
+    <message>
+        <source>%1 is set</source>
+        <translation>%1 ist gesetzt</translation>
+    </message>
+    <message>
+        <source>Ping mode sends its %1 echo requests itself</source>
+        <translation>Der Ping-Modus sendet seine %1-Echoanfragen selbst</translation>
+    </message>
+    <message>
+        <source>Ping mode runs the ping command for %1 targets: %2</source>
+        <translation>Der Ping-Modus ruft für %1-Ziele den Befehl ping auf: %2</translation>
+    </message>
+</context>
+<context>
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>

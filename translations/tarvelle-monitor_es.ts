@@ -645,6 +645,21 @@
     </message>
 </context>
 <context>
+    <name>HostProbeRunner</name>
+    <message>
+        <source>%1 is set</source>
+        <translation>%1 está definida</translation>
+    </message>
+    <message>
+        <source>Ping mode sends its %1 echo requests itself</source>
+        <translation>El modo ping envía él mismo sus solicitudes de eco %1</translation>
+    </message>
+    <message>
+        <source>Ping mode runs the ping command for %1 targets: %2</source>
+        <translation>El modo ping ejecuta la orden ping para los destinos %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>

@@ -645,6 +645,21 @@
     </message>
 </context>
 <context>
+    <name>HostProbeRunner</name>
+    <message>
+        <source>%1 is set</source>
+        <translation>%1 est défini</translation>
+    </message>
+    <message>
+        <source>Ping mode sends its %1 echo requests itself</source>
+        <translation>Le mode ping envoie lui-même ses requêtes d&apos;écho %1</translation>
+    </message>
+    <message>
+        <source>Ping mode runs the ping command for %1 targets: %2</source>
+        <translation>Le mode ping lance la commande ping pour les cibles %1 : %2</translation>
+    </message>
+</context>
+<context>
     <name>HttpCheck</name>
     <message>
         <source>&quot;%1&quot; is not an http or https URL</source>

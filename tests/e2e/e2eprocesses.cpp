@@ -225,6 +225,11 @@ bool MonitorProcess::start(const QString &configHome, const QString &expectedPor
     if (!pathPrefix.isEmpty())
         environment.insert(QStringLiteral("PATH"), pathPrefix + QLatin1Char(':') +
                                                        environment.value(QStringLiteral("PATH")));
+    // A test's stand-in for ping is asked, not the echo socket the program
+    // would otherwise send its requests on itself.
+    environment.remove(QStringLiteral("TARVELLE_PING_COMMAND"));
+    if (!pathPrefix.isEmpty() && QFileInfo::exists(pathPrefix + QStringLiteral("/ping")))
+        environment.insert(QStringLiteral("TARVELLE_PING_COMMAND"), QStringLiteral("1"));
     process->setProcessEnvironment(environment);
     startedAt = wallClockMs();
     process->start(QStringLiteral(MONITOR_EXE), QStringList());

@@ -90,6 +90,10 @@ bool ServiceRun::start(const QStringList &arguments, QProcessEnvironment environ
     setDefault(QStringLiteral("XDG_STATE_HOME"), rig.path(QStringLiteral("xdg-state")));
     setDefault(QStringLiteral("PATH"),
                rig.path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    // A test's stand-in for ping is asked, not the echo socket the service
+    // would otherwise send its requests on itself.
+    if (QFileInfo::exists(rig.path(QStringLiteral("bin/ping"))))
+        setDefault(QStringLiteral("TARVELLE_PING_COMMAND"), QStringLiteral("1"));
     // The boot and its uptime are the test's: a day up, past any hold-off,
     // unless the test says otherwise. The service reads the kernel's files,
     // in a mount namespace of its own where the rig's are bound over them;

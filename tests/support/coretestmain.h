@@ -17,6 +17,7 @@
         qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toLocal8Bit());         \
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());                                     \
         qunsetenv("TARVELLE_CONTROL_ENDPOINTS");                                                   \
+        qunsetenv("TARVELLE_PING_COMMAND");                                                        \
         qputenv("DBUS_SYSTEM_BUS_ADDRESS",                                                         \
                 (QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-system-bus"))    \
                     .toLocal8Bit());                                                               \

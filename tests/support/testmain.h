@@ -26,6 +26,7 @@
         qputenv("XDG_STATE_HOME", (configHome.path() + QStringLiteral("/state")).toLocal8Bit());   \
         qputenv("XDG_RUNTIME_DIR", configHome.path().toLocal8Bit());                               \
         qunsetenv("TARVELLE_CONTROL_ENDPOINTS");                                                   \
+        qunsetenv("TARVELLE_PING_COMMAND");                                                        \
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", (QStringLiteral("unix:path=") + configHome.path() +     \
                                             QStringLiteral("/no-system-bus"))                      \
                                                .toLocal8Bit());                                    \

@@ -31,6 +31,11 @@ public:
     std::function<Presence(const QString &port)> presence;
     std::function<QString(const QString &reason)> hint;
     std::function<QStringList(int replyWaitMs, const QString &address)> ping;
+    // The echo sockets ping mode gets; empty: none (the system refuses them),
+    // so that ping targets go to the ping command on PATH, the test's own.
+    std::function<EchoSocket *(QAbstractSocket::NetworkLayerProtocol family, QObject *parent,
+                               QString *reason)>
+        echoSocket;
     // What the recovery ladder gets; empty: none (the step is passed over),
     // never the machine's, so no test reboots it.
     std::function<NetworkReapply *(QObject *parent)> networkReapply;
@@ -98,6 +103,15 @@ public:
     QStringList pingArguments(int replyWaitMs, const QString &address) const override
     {
         return ping ? ping(replyWaitMs, address) : base().pingArguments(replyWaitMs, address);
+    }
+    EchoSocket *createEchoSocket(QAbstractSocket::NetworkLayerProtocol family, QObject *parent,
+                                 QString *reason) const override
+    {
+        if (echoSocket)
+            return echoSocket(family, parent, reason);
+        if (reason)
+            *reason = QStringLiteral("refused by the test");
+        return nullptr;
     }
     QString bootId() const override { return boot; }
     qint64 uptimeMs() const override { return uptime; }

@@ -1,4 +1,6 @@
+#include "core/checks/hostcheck.h"
 #include "core/monitorsettings.h"
+#include "core/platform/echosocket.h"
 #include "core/platform/platform.h"
 #include "mainwindowaccess.h"
 #include "testmain.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QWidget>
 
@@ -128,6 +131,8 @@ private slots:
     void autostartRunValue();
     void pingArguments_data();
     void pingArguments();
+    void echoToLoopback_data();
+    void echoToLoopback();
 };
 
 void TestWindowsPlatform::initTestCase()
@@ -327,6 +332,53 @@ void TestWindowsPlatform::pingArguments()
     QFETCH(QString, address);
     QFETCH(QStringList, expected);
     QCOMPARE(Platform::system().pingArguments(timeoutMs, address), expected);
+}
+
+void TestWindowsPlatform::echoToLoopback_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1");
+    QTest::newRow("IPv6") << QStringLiteral("::1");
+}
+
+// The system's ICMP helper, which every user may use: the answer to each
+// request, told apart from the other's, and a check on the platform's own
+// socket passing. Only loopback: under Wine every other address is the
+// machine's own network.
+void TestWindowsPlatform::echoToLoopback()
+{
+    QFETCH(QString, address);
+    const QHostAddress target(address);
+    QObject parent;
+    QString reason;
+    EchoSocket *socket = Platform::system().createEchoSocket(target.protocol(), &parent, &reason);
+    if (!socket && target.protocol() == QAbstractSocket::IPv6Protocol)
+        QSKIP(qPrintable(QStringLiteral("no ICMPv6 helper under Wine (Icmp6CreateFile): ") +
+                         reason)); // the ping command stands in for it
+    QVERIFY2(socket, qPrintable(reason));
+    QSignalSpy answers(socket, &EchoSocket::answered);
+    const int first = socket->send(target, 1000);
+    const int second = socket->send(target, 1000);
+    QVERIFY(first >= 0 && second >= 0 && first != second);
+    socket->forget(quint16(first));
+    // Only the one still wanted is reported; the forgotten one never is.
+    QVERIFY(answers.wait(3000));
+    QTest::qWait(200);
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).value<quint16>(), quint16(second));
+
+    TestPlatform machine;
+    machine.echoSocket = [](QAbstractSocket::NetworkLayerProtocol family, QObject *owner,
+                            QString *why) {
+        return Platform::system().createEchoSocket(family, owner, why);
+    };
+    HostCheck check(machine);
+    check.setTargets(address);
+    QSignalSpy verdicts(&check, &HostCheck::finished);
+    check.start();
+    QVERIFY(verdicts.wait(5000));
+    const auto results = verdicts.at(0).at(1).value<QVector<HostCheck::TargetResult>>();
+    QVERIFY2(verdicts.at(0).at(0).toBool(), qPrintable(HostCheck::describe(results.value(0))));
 }
 
 TARVELLE_TEST_MAIN(TestWindowsPlatform)

@@ -13,8 +13,9 @@
 // blocking the calling thread: programs are started and killed from a thread
 // of the check's own, and every report comes through the caller's event loop.
 // A check runs its targets a few at a time (see HostProbeRunner), and at most
-// maxTargets of them: a plain entry is one ping run ("ping" from PATH, one
-// echo request), an entry "tcp:host:port" or "tcp:[v6-address]:port" one TCP
+// maxTargets of them: a plain entry is one echo request (on the program's
+// own ICMP socket where the system allows one, else one run of "ping" from
+// PATH), an entry "tcp:host:port" or "tcp:[v6-address]:port" one TCP
 // connection. The verdict arrives through
 // finished(); a check the caller gives up on is abandoned and reports nothing.
 class HostCheck : public QObject
@@ -41,7 +42,8 @@ public:
     // program and its descriptors per entry on every tick.
     static constexpr int maxTargets = 16;
 
-    // The platform says how ping is run; it outlives the check.
+    // The platform gives the echo sockets and says how ping is run; it
+    // outlives the check.
     explicit HostCheck(const Platform &platform, QObject *parent = nullptr);
     ~HostCheck() override;
 

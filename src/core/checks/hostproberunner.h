@@ -7,12 +7,17 @@
 #include <QVector>
 
 // The probes of host checks, run on a thread of their own: starting a
-// program is a fork, which copies the caller's page tables and can take
-// milliseconds, and a window's thread must not pay for it. Called only
-// through queued calls from the check's thread. At most maxRunning probes
-// live at once, dying ones of abandoned checks included, so that a check's
-// programs and descriptors stay few whatever the list; the rest wait their
-// turn in order.
+// program where no echo socket may be had is a fork, which copies the
+// caller's page tables and can take milliseconds, and a window's thread must
+// not pay for it. Called only through queued calls from the check's thread.
+// At most maxRunning probes live at once, dying ones of abandoned checks
+// included, so that a check's programs and descriptors stay few whatever the
+// list; the rest wait their turn in order.
+//
+// Ping targets get their echo requests from one socket per family, opened
+// at the first target of the family and kept; where the system refuses it,
+// the ping command checks that family's targets from then on. Either way is
+// chosen once and said once, not on every tick.
 class HostProbeRunner : public QObject
 {
     Q_OBJECT
@@ -26,6 +31,9 @@ public:
     };
 
     static constexpr int maxRunning = 4;
+    // Set in the environment: ping targets are checked by the ping command
+    // even where the program could send the echo requests itself.
+    static constexpr const char *commandVariable = "TARVELLE_PING_COMMAND";
 
     // The platform outlives the runner; it is asked from the runner's thread.
     explicit HostProbeRunner(const Platform &platform, QObject *parent = nullptr)
@@ -47,8 +55,16 @@ private:
         int replyWaitMs = 0;
     };
     void startWaiting();
+    EchoSocket *echoSocket(QAbstractSocket::NetworkLayerProtocol family);
+
+    struct Echo {
+        bool chosen = false;
+        EchoSocket *socket = nullptr; // a child; nullptr: the ping command
+    };
 
     const Platform &platform;
+    Echo echo4;
+    Echo echo6;
     QMultiMap<quint64, HostProbe *> probes; // running or dying, by check
     QVector<Waiting> waiting;               // not started yet, in order
 };

@@ -3,6 +3,7 @@
 #include "core/board/serialportentry.h"
 #include "core/board/usbidentity.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <QtGlobal>
 
 struct DoctorSources;
+class EchoSocket;
 class NetworkReapply;
 class PortInspector;
 class PortWatcher;
@@ -90,6 +92,12 @@ public:
     virtual QString stateFolder() const = 0;
     // The arguments of one ping of address waiting replyWaitMs for an answer.
     virtual QStringList pingArguments(int replyWaitMs, const QString &address) const = 0;
+    // A socket of the program's own for echo requests of this family (IPv4
+    // or IPv6), on the caller's thread; nullptr with the system's reason when
+    // the system lets the program send none itself: ping mode then runs the
+    // ping command.
+    virtual EchoSocket *createEchoSocket(QAbstractSocket::NetworkLayerProtocol family,
+                                         QObject *parent, QString *reason) const = 0;
     // What tells this boot from the next (a boot id, or the boot time in
     // ISO 8601); empty when it cannot be read.
     virtual QString bootId() const = 0;

@@ -2,6 +2,7 @@
 
 #include "core/platform/linux/autostartentry.h"
 #include "core/platform/linux/inotifyportwatcher.h"
+#include "core/platform/linux/linuxechosocket.h"
 #include "core/platform/linux/linuxportinspector.h"
 #include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/logindsleepwatcher.h"
@@ -228,6 +229,12 @@ QStringList LinuxPlatform::pingArguments(int replyWaitMs, const QString &address
     // the locale ("0,2" would read as 0, which means no limit).
     return {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
             QString::number(replyWaitMs / 1000.0), address.trimmed()};
+}
+
+EchoSocket *LinuxPlatform::createEchoSocket(QAbstractSocket::NetworkLayerProtocol family,
+                                            QObject *parent, QString *reason) const
+{
+    return LinuxEchoSocket::open(family, parent, reason);
 }
 
 QString LinuxPlatform::bootId() const

@@ -4,7 +4,7 @@
 
 // Linux: ports from sysfs and /dev/serial/by-id, lock files in /var/lock,
 // logind's sleep signals, a freedesktop autostart entry, systemd's notify
-// socket, iputils' ping, /proc for the boot.
+// socket, ICMP sockets and iputils' ping, /proc for the boot.
 class LinuxPlatform : public Platform
 {
 public:
@@ -27,6 +27,8 @@ public:
 
     QString stateFolder() const override;
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
+    EchoSocket *createEchoSocket(QAbstractSocket::NetworkLayerProtocol family, QObject *parent,
+                                 QString *reason) const override;
     QString bootId() const override;
     qint64 uptimeMs() const override;
 

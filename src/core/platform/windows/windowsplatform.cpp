@@ -2,6 +2,7 @@
 
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
+#include "core/platform/windows/windowsechosocket.h"
 #include "core/platform/windows/windowsportidentity.h"
 #include "core/platform/windows/windowsportinspector.h"
 #include "core/platform/windows/windowsprocesses.h"
@@ -168,6 +169,12 @@ QStringList WindowsPlatform::pingArguments(int replyWaitMs, const QString &addre
 {
     return {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
             QString::number(replyWaitMs), address.trimmed()};
+}
+
+EchoSocket *WindowsPlatform::createEchoSocket(QAbstractSocket::NetworkLayerProtocol family,
+                                              QObject *parent, QString *reason) const
+{
+    return WindowsEchoSocket::open(family, parent, reason);
 }
 
 // There is no boot id: the boot time, from the wall clock less the tick

@@ -3,7 +3,8 @@
 #include "core/platform/platform.h"
 
 // Windows: ports from the port registry, the power broadcast for sleep, the
-// current user's Run key for log-on, ping.exe, the tick count for the boot.
+// current user's Run key for log-on, the ICMP helper (ping.exe where it is
+// refused), the tick count for the boot.
 // No service manager notifications: the service host speaks to it.
 class WindowsPlatform : public Platform
 {
@@ -28,6 +29,8 @@ public:
 
     QString stateFolder() const override;
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
+    EchoSocket *createEchoSocket(QAbstractSocket::NetworkLayerProtocol family, QObject *parent,
+                                 QString *reason) const override;
     QString bootId() const override;
     qint64 uptimeMs() const override;
 
