@@ -17,6 +17,7 @@ public:
     UsbIdentity portIdentity(const QString &port) const override;
     QString portWithIdentity(const UsbIdentity &identity) const override;
     PortWatcher *createPortWatcher(QObject *parent) const override;
+    std::unique_ptr<SerialLine> createSerialLine() const override;
 
     SleepWatcher *createSleepWatcher(QObject *parent) const override;
     bool startsAtLogOn() const override;

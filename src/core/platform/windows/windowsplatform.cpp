@@ -1,5 +1,6 @@
 #include "core/platform/windows/windowsplatform.h"
 
+#include "core/board/qtserialline.h"
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
 #include "core/platform/windows/windowsportidentity.h"
@@ -220,4 +221,9 @@ Platform::ServiceState WindowsPlatform::serviceState(const QString &service, int
     Q_UNUSED(timeoutMs)
     *words = QStringLiteral("not available on this system");
     return ServiceState::Unknown;
+}
+
+std::unique_ptr<SerialLine> WindowsPlatform::createSerialLine() const
+{
+    return std::make_unique<QtSerialLine>();
 }
