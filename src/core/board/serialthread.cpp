@@ -58,7 +58,7 @@ quint64 SerialThread::submit(const QString &portName, int waitTimeout, const Boa
 quint64 SerialThread::queue(const QString &portName, int waitTimeout, const BoardRequest &request,
                             const Handling &handling, bool handled)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::mutex> guard(lock);
     if (done)
         return 0;
     const Submission job{++lastTicket, portName, waitTimeout, request, handling, handled};
@@ -81,10 +81,14 @@ quint64 SerialThread::queue(const QString &portName, int waitTimeout, const Boar
         normal.push_back(job);
     }
     // The worker checks the queues before it waits, so a wake sent while it
-    // is busy is not needed to get this submission performed.
-    if (!isRunning())
+    // is busy is not needed to get this submission performed. It is sent
+    // after the lock is let go: woken under it, the worker would only wait
+    // for the lock once more.
+    const bool running = isRunning();
+    if (!running)
         start(QThread::InheritPriority);
-    else
+    guard.unlock();
+    if (running)
         wakeUp.notify_one();
     return job.ticket;
 }

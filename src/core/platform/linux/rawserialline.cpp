@@ -119,11 +119,13 @@ QString RawSerialLine::lockFilePath(const QString &systemLocation)
         systemLocation.startsWith(QLatin1String("/dev/")) ? systemLocation.mid(5) : systemLocation;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.prepend(QLatin1String("/LCK.."));
-    // QSerialPort's folders, in its order.
-    const QStringList folders{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
-                              QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-                              QDir::tempPath()};
-    for (const QString &folder : folders) {
+    // QSerialPort's folders, in its order; the temporary one is looked up
+    // only when needed.
+    static const char *const fixed[] = {"/var/lock", "/etc/locks", "/var/spool/locks",
+                                        "/var/spool/uucp"};
+    constexpr int fixedCount = int(sizeof(fixed) / sizeof(fixed[0]));
+    for (int i = 0; i <= fixedCount; ++i) {
+        const QString folder = i < fixedCount ? QString::fromLatin1(fixed[i]) : QDir::tempPath();
         const QByteArray path = QFile::encodeName(folder);
         if (::access(path.constData(), R_OK) != 0)
             continue;
