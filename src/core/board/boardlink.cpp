@@ -95,8 +95,12 @@ quint64 BoardLink::sendRoutine(const BoardRequest &request, const BoardRequest &
 {
     SerialThread::Handling handling;
     handling.routine = steadyOutcome ? steadyOutcome() : SerialThread::Routine::None;
-    // The heartbeat times nothing from its own writes.
+    // The heartbeat times nothing from its own writes, and its answer is
+    // the protocol's "~A": waiting for quiet after it only wakes the worker
+    // once more. Any other request's reply still ends at the quiet gap, as
+    // a board that says more than that is read whole.
     handling.writeWithOutcome = true;
+    handling.endsAtWholeAnswer = true;
     handling.followUp = followUp;
     return submit(request, handling);
 }
@@ -105,7 +109,6 @@ quint64 BoardLink::submit(const BoardRequest &request, SerialThread::Handling ha
 {
     if (currentPort.isEmpty())
         return 0;
-    handling.endsAtWholeAnswer = true;
     handling.closesWhenUnanswered = true;
     return serialThread.submit(currentPort, replyWaitMs, request, handling);
 }

@@ -38,9 +38,10 @@ public:
     using SteadyOutcome = std::function<SerialThread::Routine()>;
     void setSteadyOutcome(SteadyOutcome steady) { steadyOutcome = std::move(steady); }
 
-    // A request the heartbeat makes at every tick, like send(); a follow-up
-    // goes out right after it once its bytes were written, and has the
-    // ticket after the one returned.
+    // A request the heartbeat makes at every tick, like send(), whose reply
+    // ends as soon as it is the whole answer; a follow-up goes out right
+    // after it once its bytes were written, and has the ticket after the
+    // one returned.
     quint64 sendRoutine(const BoardRequest &request, const BoardRequest &followUp = BoardRequest());
 
 public slots:
