@@ -233,8 +233,10 @@ void SerialThread::conclude(const Submission &job, Report &report)
         }
         return false;
     };
-    // A follow-up on its way rings for both.
-    const bool ring = !repeats() && !followUpQueued;
+    // A follow-up on its way rings for both, even if it only repeats this.
+    const bool news = !repeats() || ringOwed;
+    const bool ring = news && !followUpQueued;
+    ringOwed = news && followUpQueued;
     lastOutcome = report;
     haveLastOutcome = true;
     post(report, ring);

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QThread>
-
 #include <QVector>
 
 #include <atomic>
@@ -18,7 +17,8 @@ class SerialLine;
 
 // Performs serial transactions with the watchdog board on a thread of its own,
 // one at a time, so that the GUI thread never blocks on the port. Outcomes come
-// back only through signals.
+// back only through signals; a handled submission's also as reports, which
+// the owner takes when reportsWaiting() rings, or when it next looks.
 class SerialThread : public QThread
 {
     Q_OBJECT
@@ -201,4 +201,6 @@ private:
     bool haveLastOutcome = false;
     bool closeOwed = false;
     bool followUpQueued = false;
+    // News of a request whose follow-up was queued, rung with the follow-up.
+    bool ringOwed = false;
 };

@@ -72,6 +72,7 @@ private slots:
     void wholeAnswerEndsTheReply();
     void repeatedRoutineOutcomeRingsNobody();
     void followUpGoesOutOnlyOnceWritten();
+    void newsBeforeAFollowUpRingsWithIt();
     void unansweredRequestClosesThePortOnceNothingWaits_data();
     void unansweredRequestClosesThePortOnceNothingWaits();
     void keptAnswerKeepsItsAge();
@@ -218,6 +219,29 @@ void TestBoardLink::followUpGoesOutOnlyOnceWritten()
     QTest::qWait(200);
     QCOMPARE(describe(worker.takeReports()), QStringList{"open failed 4"});
     QVERIFY(board.requestBytes().isEmpty());
+}
+
+// The period's answer after silence is news even when the heartbeat behind
+// it only repeats it.
+void TestBoardLink::newsBeforeAFollowUpRingsWithIt()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    board.setReply([](const QByteArray &) { return QByteArray(); });
+    SerialThread worker(platform);
+    Rings rings(worker);
+    worker.submit(board.portName(), 100, BoardRequest::heartbeat(), linkHandling());
+    QTRY_COMPARE_WITH_TIMEOUT(rings.count, 1, 5000);
+    worker.takeReports();
+
+    board.setReply([](const QByteArray &) { return QByteArray("~A"); });
+    SerialThread::Handling handling = linkHandling(SerialThread::Routine::Acknowledged);
+    handling.followUp = BoardRequest::heartbeat();
+    worker.submit(board.portName(), relaxedWaitMs, BoardRequest::period(5), handling);
+    QTRY_COMPARE_WITH_TIMEOUT(rings.count, 2, 5000);
+    QTest::qWait(100);
+    QCOMPARE(describe(worker.takeReports()),
+             QStringList({"written 2", "answered 2 ~A", "written 3", "answered 3 ~A"}));
 }
 
 void TestBoardLink::unansweredRequestClosesThePortOnceNothingWaits_data()
