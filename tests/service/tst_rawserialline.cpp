@@ -121,21 +121,27 @@ private slots:
 
     void lockFileOfAnotherProgram_data()
     {
+        QTest::addColumn<QByteArray>("content"); // %1: the sleeper's pid
         QTest::addColumn<bool>("alive");
-        QTest::newRow("a live holder") << true;
-        // Left by a program that ended without removing it.
-        QTest::newRow("a stale lock") << false;
+        QTest::newRow("a live holder") << QByteArray("      %1 minicom root\n") << true;
+        QTest::newRow("a live holder, QLockFile's form") << QByteArray("%1\nsleep\nhost\n") << true;
+        // Left by a program that ended without removing it: a pid that is no
+        // process, beyond the largest the kernel hands out.
+        QTest::newRow("a stale lock") << QByteArray("      2147483600 minicom root\n") << false;
+        // The pid was taken since by another program.
+        QTest::newRow("a pid taken since") << QByteArray("%1\nminicom\nhost\n") << false;
     }
 
     void lockFileOfAnotherProgram()
     {
+        QFETCH(QByteArray, content);
         QFETCH(bool, alive);
         Pty pty;
         QVERIFY(!pty.name.isEmpty());
         const QString lockPath = RawSerialLine::lockFilePath(pty.name);
-        // A pid that is no process: beyond the largest the kernel hands out.
-        const QByteArray pid = alive ? QByteArray::number(sleeper.processId()) : "2147483600";
-        QVERIFY(writeFile(lockPath, "      " + pid + " minicom root\n"));
+        const QByteArray pid = QByteArray::number(sleeper.processId());
+        content.replace("%1", pid);
+        QVERIFY(writeFile(lockPath, content));
         const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
 
         RawSerialLine line;
@@ -146,7 +152,7 @@ private slots:
             // The holder's file is left as it was.
             QFile held(lockPath);
             QVERIFY(held.open(QIODevice::ReadOnly));
-            QVERIFY(held.readAll().contains(pid));
+            QCOMPARE(held.readAll(), content);
         } else {
             QCOMPARE(SerialPortLock().holder(pty.name).pid, qint64(::getpid()));
         }

@@ -75,6 +75,23 @@ bool isAlive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether the lock still has a holder. In QLockFile's form the program is
+// named on the second line: a pid taken since by another program holds
+// nothing, as QLockFile itself judges.
+bool isHeld(const QByteArray &content)
+{
+    const qint64 pid = lockHolderPid(content);
+    if (!isAlive(pid))
+        return false;
+    const QList<QByteArray> lines = content.split('\n');
+    if (lines.size() < 3 || lines.at(0).trimmed().contains(' '))
+        return true;
+    const QString program = QString::fromUtf8(lines.at(1)).trimmed();
+    const QString running =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()).fileName();
+    return program.isEmpty() || running.isEmpty() || running == program;
+}
+
 // Waits for the descriptor to be ready for events, at most ms; false on
 // time-out or failure (errno then says which: 0 for the time-out).
 bool await(int descriptor, short events, int ms, short *revents)
@@ -182,7 +199,7 @@ bool RawSerialLine::takeLock(const QString &path)
         const ssize_t got = ::read(held, content.data(), size_t(content.size()));
         ::close(held);
         content.truncate(int(qMax<ssize_t>(0, got)));
-        if (isAlive(lockHolderPid(content)))
+        if (isHeld(content))
             break;
         ::unlink(name.constData());
     }
