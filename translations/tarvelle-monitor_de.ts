@@ -2021,6 +2021,25 @@ check: die Codes oben, und 3 bei einem Aufruffehler.</translation>
     </message>
 </context>
 <context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>Berechtigungsfehler beim Sperren des Geräts</translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation>Berechtigungsfehler beim Anlegen der Sperrdatei</translation>
+    </message>
+    <message>
+        <source>Operation timed out</source>
+        <translation>Zeitüberschreitung der Operation</translation>
+    </message>
+    <message>
+        <source>Device is not open</source>
+        <translation>Das Gerät ist nicht geöffnet</translation>
+    </message>
+</context>
+<context>
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>

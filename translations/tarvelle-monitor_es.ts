@@ -2021,6 +2021,25 @@ check: los códigos de arriba, y 3 para un error de uso.</translation>
     </message>
 </context>
 <context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>Error de permisos al bloquear el dispositivo</translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation>Error de permisos al crear el archivo de bloqueo</translation>
+    </message>
+    <message>
+        <source>Operation timed out</source>
+        <translation>Se agotó el tiempo de espera de la operación</translation>
+    </message>
+    <message>
+        <source>Device is not open</source>
+        <translation>El dispositivo no está abierto</translation>
+    </message>
+</context>
+<context>
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>

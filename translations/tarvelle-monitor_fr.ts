@@ -2021,6 +2021,25 @@ check : les codes ci-dessus, et 3 pour une erreur d&apos;utilisation.</translati
     </message>
 </context>
 <context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>Erreur de permission lors du verrouillage du périphérique</translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation>Erreur de permission lors de la création du fichier de verrou</translation>
+    </message>
+    <message>
+        <source>Operation timed out</source>
+        <translation>Délai d&apos;attente de l&apos;opération dépassé</translation>
+    </message>
+    <message>
+        <source>Device is not open</source>
+        <translation>Le périphérique n&apos;est pas ouvert</translation>
+    </message>
+</context>
+<context>
     <name>RecoveryLadder</name>
     <message>
         <source>Power-cycle: channel %1 released after %2</source>

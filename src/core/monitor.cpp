@@ -81,10 +81,23 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     wireMetrics();
     connect(boardLink, &BoardLink::portChanged, linkState, &LinkState::portSelected);
     connect(boardLink, &BoardLink::replyReceived, this,
-            [this](const QString &port, const QString &reply) {
-                linkState->replyReceived(port);
+            [this](const QString &port, const QString &reply, qint64 ageMs) {
+                linkState->replyReceived(port, ageMs);
                 readReply(reply);
             });
+    // The states that a routine request's usual outcome leaves as they are:
+    // its repeat may wait for the next tick. An unanswered request is never
+    // routine: each failure is shown as it happens.
+    boardLink->setSteadyOutcome([this] {
+        switch (linkState->kind()) {
+        case LinkState::Kind::Answering:
+            return SerialThread::Routine::Acknowledged;
+        case LinkState::Kind::PortUnavailable:
+            return SerialThread::Routine::OpenFails;
+        default:
+            return SerialThread::Routine::None;
+        }
+    });
     connect(boardLink, &BoardLink::noReply, linkState, &LinkState::noReply);
     connect(boardLink, &BoardLink::openFailed, this, &Monitor::openFailed);
     connect(boardLink, &BoardLink::requestFailed, this, &Monitor::requestFailed);
@@ -104,8 +117,8 @@ Monitor::Monitor(const Platform &platform, const Options &options, EventJournal 
     connect(eventJournal, &EventJournal::appended, this, &Monitor::journaled);
     // A pulse is timed from the moment its set request was written; its
     // release goes out like the user's own.
-    connect(boardLink->worker(), &SerialThread::written, channelPulses, &PulseScheduler::onWritten);
-    connect(boardLink->worker(), &SerialThread::ended, channelPulses, &PulseScheduler::onEnded);
+    connect(boardLink, &BoardLink::written, channelPulses, &PulseScheduler::onWritten);
+    connect(boardLink, &BoardLink::ended, channelPulses, &PulseScheduler::onEnded);
     connect(channelPulses, &PulseScheduler::releaseDue, this, &Monitor::pulseEnded);
     connect(boardLink->worker(), &QThread::finished, this, &Monitor::finishShutDown);
     connect(boardLink, &BoardLink::written, this, &Monitor::leftSetReleaseWritten);
@@ -142,7 +155,7 @@ void Monitor::wireResetGuard()
         },
         [this] { sendPeriod(); });
     connect(boardLink, &BoardLink::written, this,
-            [this](quint64 ticket) { periodTicketEnded(ticket, true); });
+            [this](quint64 ticket, qint64) { periodTicketEnded(ticket, true); });
     connect(boardLink, &BoardLink::ended, this,
             [this](quint64 ticket) { periodTicketEnded(ticket, false); });
     heartbeat->setVerdict([this](bool passed, QString *why) { return judgeCheck(passed, why); });
@@ -426,7 +439,10 @@ void Monitor::wireMetrics()
     // A verdict also changes without a run: restarted by a recovery step.
     connect(checkSet, &CheckSet::verdictChanged, collector, figures);
     connect(checkSet, &CheckSet::listChanged, collector, figures);
-    connect(boardLink, &BoardLink::replyReceived, collector, &MetricsCollector::replyReceived);
+    connect(boardLink, &BoardLink::replyReceived, collector,
+            [this](const QString &, const QString &, qint64 ageMs) {
+                collector->replyReceived(ageMs);
+            });
     connect(boardLink, &BoardLink::noReply, collector, &MetricsCollector::noReply);
     connect(boardLink, &BoardLink::openFailed, collector, &MetricsCollector::openFailed);
     connect(this, &Monitor::stateChanged, collector,

@@ -1,5 +1,7 @@
 #include "core/board/boardrequest.h"
 
+#include "core/board/replyscanner.h"
+
 #include <QCoreApplication>
 
 int BoardRequest::channel() const
@@ -32,6 +34,19 @@ QByteArray BoardRequest::bytes() const
         return QByteArrayLiteral("~I");
     }
     return QByteArray();
+}
+
+bool BoardRequest::isWholeAnswer(const QByteArray &reply) const
+{
+    switch (requestKind) {
+    case Kind::None:
+        return false;
+    case Kind::FirmwareQuery:
+        return reply.size() == 2 + ReplyScanner::firmwareVersionLength && reply.startsWith("~I") &&
+               !reply.contains('\0');
+    default:
+        return reply == "~A";
+    }
 }
 
 BoardRequest BoardRequest::fromBytes(const QByteArray &bytes)

@@ -48,6 +48,10 @@ public:
 
     // What goes out on the wire; empty for None.
     QByteArray bytes() const;
+    // Whether these bytes are the board's whole answer to this request, so
+    // that nothing more is to come: "~A", or for the firmware query "~I" and
+    // the version's 16 characters. Anything else may still be growing.
+    bool isWholeAnswer(const QByteArray &reply) const;
     // A release goes ahead of what is queued, so a pulse is not lengthened by
     // the heartbeats waiting in front of it.
     bool isUrgent() const { return requestKind == Kind::Release; }

@@ -14,9 +14,9 @@ class QTimer;
 // slow transaction still gets its full width. Each press has its own release;
 // no press cancels another.
 //
-// Lives on the thread that submits the set and calls begin(), with
-// SerialThread::written and ::ended connected to onWritten() and onEnded()
-// (queued, so they cannot arrive before begin()).
+// Lives on the thread that submits the set and calls begin(), with the
+// written and ended of BoardLink (or of SerialThread, queued) connected to
+// onWritten() and onEnded(): either arrives only after begin().
 class PulseScheduler : public QObject
 {
     Q_OBJECT

@@ -1,14 +1,27 @@
 #include "core/board/serialthread.h"
 
+#include "core/board/serialline.h"
 #include "core/platform/platform.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
-#include <QTime>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace
+{
+qint64 steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
 
 SerialThread::SerialThread(const Platform &platform, QObject *parent)
     : QThread(parent), platform(platform)
@@ -33,10 +46,25 @@ SerialThread::~SerialThread()
 
 quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    return queue(portName, waitTimeout, request, Handling(), false);
+}
+
+quint64 SerialThread::submit(const QString &portName, int waitTimeout, const BoardRequest &request,
+                             const Handling &handling)
+{
+    return queue(portName, waitTimeout, request, handling, true);
+}
+
+quint64 SerialThread::queue(const QString &portName, int waitTimeout, const BoardRequest &request,
+                            const Handling &handling, bool handled)
+{
+    std::unique_lock<std::mutex> guard(lock);
     if (done)
         return 0;
-    const Submission job{++lastTicket, portName, waitTimeout, request};
+    const Submission job{++lastTicket, portName, waitTimeout, request, handling, handled};
+    // The follow-up's ticket is kept for it, performed or not.
+    if (!handling.followUp.isNone())
+        ++lastTicket;
     if (request.isUrgent()) {
         // Whatever is queued for the same channel goes first, with everything
         // queued before it, so the normal order is kept among them.
@@ -53,10 +81,14 @@ quint64 SerialThread::submit(const QString &portName, int waitTimeout, const Boa
         normal.push_back(job);
     }
     // The worker checks the queues before it waits, so a wake sent while it
-    // is busy is not needed to get this submission performed.
-    if (!isRunning())
+    // is busy is not needed to get this submission performed. It is sent
+    // after the lock is let go: woken under it, the worker would only wait
+    // for the lock once more.
+    const bool running = isRunning();
+    if (!running)
         start(QThread::InheritPriority);
-    else
+    guard.unlock();
+    if (running)
         wakeUp.notify_one();
     return job.ticket;
 }
@@ -106,6 +138,13 @@ bool SerialThread::takeNext(Submission &next)
             urgentWaiting = !urgent.empty();
             return true;
         }
+        // What was queued behind an unanswered request went out on the port
+        // still open; now that nothing waits, it is closed.
+        if (closeOwed) {
+            closeOwed = false;
+            next = Submission();
+            return true;
+        }
         wakeUp.wait(guard);
     }
     done = true;
@@ -117,23 +156,107 @@ bool SerialThread::takeNext(Submission &next)
 
 void SerialThread::run()
 {
-    // The port object belongs to this thread: created, used and destroyed here.
-    QSerialPort port;
+    // The line belongs to this thread: created, used and destroyed here.
+    const std::unique_ptr<SerialLine> line = platform.createSerialLine();
+    SerialLine &port = *line;
     QString currentPort;
     Submission job;
     while (takeNext(job)) {
+        if (job.ticket == 0) {
+            dropPort(port, currentPort);
+            continue;
+        }
         emit began(job.ticket, job.port);
-        transact(port, currentPort, job);
+        Report report = transact(port, currentPort, job);
+        conclude(job, report);
         emit ended(job.ticket);
     }
 }
 
-static QString timeText()
+qint64 SerialThread::Report::ageMs() const
 {
-    return QTime::currentTime().toString(Qt::TextDate);
+    return qMax<qint64>(0, steadyNowMs() - steadyMs);
 }
 
-void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
+QVector<SerialThread::Report> SerialThread::takeReports()
+{
+    // Cleared first: a report posted from here on rings again.
+    reportsRung = false;
+    std::lock_guard<std::mutex> guard(lock);
+    QVector<Report> taken;
+    taken.reserve(int(reports.size()));
+    for (Report &report : reports)
+        taken.append(std::move(report));
+    reports.clear();
+    return taken;
+}
+
+QString SerialThread::failureText(const Report &report)
+{
+    if (report.step == Report::Step::OpenFailed)
+        return tr("Can't open %1, error code %2").arg(report.port).arg(report.code);
+    const QString at = QDateTime::fromMSecsSinceEpoch(report.wallMs).time().toString(Qt::TextDate);
+    return report.writeFailed ? tr("Wait write request timeout %1").arg(at)
+                              : tr("Wait read response timeout %1").arg(at);
+}
+
+void SerialThread::post(const Report &report, bool ring)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        reports.push_back(report);
+    }
+    if (ring && !reportsRung.exchange(true))
+        emit reportsWaiting();
+}
+
+// A routine outcome that repeats the one before it changes nothing for the
+// owner: it waits until the owner next looks, without waking it.
+void SerialThread::conclude(const Submission &job, Report &report)
+{
+    if (report.step == Report::Step::Unanswered && job.handling.closesWhenUnanswered)
+        closeOwed = true;
+    if (!job.handled || report.ticket == 0)
+        return;
+    const auto repeats = [&] {
+        if (!haveLastOutcome || lastOutcome.step != report.step || lastOutcome.port != report.port)
+            return false;
+        switch (job.handling.routine) {
+        case Routine::None:
+            return false;
+        case Routine::Acknowledged:
+            return report.step == Report::Step::Answered && lastOutcome.reply == report.reply &&
+                   job.request.isWholeAnswer(report.reply.toUtf8());
+        case Routine::OpenFails:
+            return report.step == Report::Step::OpenFailed && lastOutcome.code == report.code &&
+                   lastOutcome.reason == report.reason;
+        }
+        return false;
+    };
+    // A follow-up on its way rings for both, even if it only repeats this.
+    const bool news = !repeats() || ringOwed;
+    const bool ring = news && !followUpQueued;
+    ringOwed = news && followUpQueued;
+    lastOutcome = report;
+    haveLastOutcome = true;
+    post(report, ring);
+}
+
+// Right behind the request it follows, as if submitted with it; the urgent
+// still go first.
+bool SerialThread::queueFollowUp(const Submission &job)
+{
+    Submission next{job.ticket + 1,        job.port,     job.wait,
+                    job.handling.followUp, job.handling, job.handled};
+    next.handling.followUp = BoardRequest();
+    std::lock_guard<std::mutex> guard(lock);
+    if (done || stopRequested)
+        return false;
+    normal.push_front(next);
+    return true;
+}
+
+void SerialThread::dropPort(SerialLine &port, QString &currentPort)
 {
     const bool wasOpen = port.isOpen();
     port.close();
@@ -145,9 +268,9 @@ void SerialThread::dropPort(QSerialPort &port, QString &currentPort)
 // A port whose write or read failed (the device left: EIO) is closed at
 // once, not after what is queued: while it is held open the kernel keeps the
 // old name, and a board plugged back meanwhile comes back under another.
-void SerialThread::closeIfBroken(QSerialPort &port, QString &currentPort)
+void SerialThread::closeIfBroken(SerialLine &port, QString &currentPort)
 {
-    const QSerialPort::SerialPortError code = port.error();
+    const int code = port.error();
     if (port.isOpen() && code != QSerialPort::NoError && code != QSerialPort::TimeoutError)
         dropPort(port, currentPort);
 }
@@ -168,21 +291,39 @@ int SerialThread::withinBudget(int ms) const
     return int(qMin<qint64>(ms, budgetLeftMs()));
 }
 
-void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submission &job)
+SerialThread::Report SerialThread::transact(SerialLine &port, QString &currentPort,
+                                            const Submission &job)
 {
+    followUpQueued = false;
+    Report report;
+    report.ticket = job.ticket;
+    report.port = job.port;
+    const auto stamp = [&report](Report::Step step) {
+        report.step = step;
+        report.steadyMs = steadyNowMs();
+        report.wallMs = QDateTime::currentMSecsSinceEpoch();
+    };
+    const auto timedOut = [&](bool writeFailed) {
+        stamp(Report::Step::Unanswered);
+        report.writeFailed = writeFailed;
+        report.text = failureText(report);
+        emit timeout(report.text);
+    };
+
     if (job.port.isEmpty() && job.request.isNone()) {
         // Link reset after an error: drop the port so the next real request
         // opens it afresh. Reporting a failure here would only start another
         // error round trip.
         dropPort(port, currentPort);
-        return;
+        report.step = Report::Step::Written;
+        report.ticket = 0;
+        return report;
     }
 
     if (job.port != currentPort) {
         dropPort(port, currentPort);
-        port.setPortName(job.port);
         const Platform::Presence presence = platform.portPresence(job.port);
-        if (presence != Platform::Presence::Present || !port.open(QIODevice::ReadWrite)) {
+        if (presence != Platform::Presence::Present || !port.open(job.port)) {
             int code = port.error();
             QString reason = port.errorString();
             if (presence == Platform::Presence::Missing) {
@@ -192,10 +333,14 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
                 code = RefusedByPolicyError;
                 reason = qt_error_string(EPERM);
             }
+            stamp(Report::Step::OpenFailed);
+            report.code = code;
+            report.reason = reason;
             // The name stays forgotten, so the next request tries to open it again.
+            report.text = failureText(report);
             emit openFailed(job.port, code, reason);
-            emit error(tr("Can't open %1, error code %2").arg(job.port).arg(code));
-            return;
+            emit error(report.text);
+            return report;
         }
         currentPort = job.port;
     }
@@ -206,37 +351,45 @@ void SerialThread::transact(QSerialPort &port, QString &currentPort, const Submi
     port.clearError();
     // With no port open or nothing to write there is nothing to wait for.
     const QByteArray bytes = job.request.bytes();
-    const bool sent = port.isOpen() && !bytes.isEmpty() && port.write(bytes) > 0 &&
-                      port.waitForBytesWritten(withinBudget(job.wait));
+    const bool sent =
+        port.isOpen() && !bytes.isEmpty() && port.write(bytes, withinBudget(job.wait));
     if (!sent) {
         // Bytes left in the buffers would go out with a later request: a set
         // reported as failed must not reach the board after its release.
         if (port.isOpen())
-            port.clear(QSerialPort::Output);
+            port.discardOutput();
         closeIfBroken(port, currentPort);
-        emit timeout(tr("Wait write request timeout %1").arg(timeText()));
-        return;
+        timedOut(true);
+        return report;
+    }
+    followUpQueued = !job.handling.followUp.isNone() && queueFollowUp(job);
+    if (job.handled) {
+        stamp(Report::Step::Written);
+        post(report, !job.handling.writeWithOutcome);
     }
     emit written(job.ticket);
     if (!waitForReply(port, job.wait)) {
         closeIfBroken(port, currentPort);
-        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
-        return;
+        timedOut(false);
+        return report;
     }
 
-    QByteArray reply = collectReply(port);
+    QByteArray reply = collectReply(port, job);
     // A line that idles at zero bytes says nothing about the board.
     if (reply.count('\0') == reply.size()) {
-        emit timeout(tr("Wait read response timeout %1").arg(timeText()));
-        return;
+        timedOut(false);
+        return report;
     }
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
-    emit response(QString::fromUtf8(reply));
+    stamp(Report::Step::Answered);
+    report.reply = QString::fromUtf8(reply);
+    emit response(report.reply);
+    return report;
 }
 
-bool SerialThread::waitForReply(QSerialPort &port, int ms) const
+bool SerialThread::waitForReply(SerialLine &port, int ms) const
 {
     const QDeadlineTimer until(ms, Qt::PreciseTimer);
     for (;;) {
@@ -255,20 +408,23 @@ bool SerialThread::waitForReply(QSerialPort &port, int ms) const
 // cut at its bound, a late answer, noise) would pose as the answer to the
 // next request: what the system and the port hold is dropped. Nothing is
 // waited for, so that a babbling line cannot delay a heartbeat.
-void SerialThread::discardStaleInput(QSerialPort &port) const
+void SerialThread::discardStaleInput(SerialLine &port) const
 {
     if (port.bytesAvailable() == 0 && !port.waitForReadyRead(0))
         return;
-    port.clear(QSerialPort::Input);
-    port.skip(port.bytesAvailable());
+    port.discardInput();
 }
 
-QByteArray SerialThread::collectReply(QSerialPort &port)
+QByteArray SerialThread::collectReply(SerialLine &port, const Submission &job)
 {
     QElapsedTimer sinceFirstByte;
     sinceFirstByte.start();
     QByteArray reply = port.read(maxReplyBytes);
     while (reply.size() < maxReplyBytes) {
+        // The protocol's whole answer needs no quiet after it: waiting for
+        // the gap would only wake the worker once more.
+        if (job.handling.endsAtWholeAnswer && job.request.isWholeAnswer(reply))
+            break;
         const int left = withinBudget(int(qMax<qint64>(0, maxReplyMs - sinceFirstByte.elapsed())));
         if (left <= 0)
             break;
@@ -281,6 +437,6 @@ QByteArray SerialThread::collectReply(QSerialPort &port)
     }
     // Whatever a babbling device sent past the bound is dropped, so that it
     // neither piles up in memory nor poses as the reply to the next request.
-    port.skip(port.bytesAvailable());
+    port.skipAvailable();
     return reply;
 }

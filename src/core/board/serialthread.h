@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,11 +13,12 @@
 #include <mutex>
 
 class Platform;
-class QSerialPort;
+class SerialLine;
 
 // Performs serial transactions with the watchdog board on a thread of its own,
 // one at a time, so that the GUI thread never blocks on the port. Outcomes come
-// back only through signals.
+// back only through signals; a handled submission's also as reports, which
+// the owner takes when reportsWaiting() rings, or when it next looks.
 class SerialThread : public QThread
 {
     Q_OBJECT
@@ -39,6 +41,67 @@ public:
     // release stay in that order), so a release cannot leave behind it the
     // set it was meant to end.
     quint64 submit(const QString &portName, int waitTimeout, const BoardRequest &request);
+
+    // The outcome a routine request is expected to have while nothing
+    // changes: one that has it, as the transaction before it had, is kept
+    // for takeReports() without ringing reportsWaiting().
+    enum class Routine {
+        None,         // every outcome rings
+        Acknowledged, // the request's whole answer (BoardRequest::isWholeAnswer)
+        OpenFails,    // the port would not open, for the same reason as before
+    };
+    // How the board's link has its submissions performed, beyond submit().
+    struct Handling {
+        // The reply ends as soon as it is the request's whole answer, without
+        // waiting for the quiet gap; other replies still end at the gap.
+        bool endsAtWholeAnswer = false;
+        // After an unanswered request the port is closed once nothing is
+        // queued any more, so that the next request opens it afresh.
+        bool closesWhenUnanswered = false;
+        // The write is reported with the outcome rather than at once: for a
+        // request whose write nobody times anything from.
+        bool writeWithOutcome = false;
+        Routine routine = Routine::None;
+        // Performed next, ahead of the other queued requests but behind the
+        // urgent ones, once this request's bytes were written; never if
+        // they were not. Its ticket is the one after this request's, and
+        // the request's outcome rings with the follow-up's.
+        BoardRequest followUp;
+    };
+    // Like submit(); outcomes are reported through takeReports() as well as
+    // through the signals.
+    quint64 submit(const QString &portName, int waitTimeout, const BoardRequest &request,
+                   const Handling &handling);
+
+    // One step of a handled submission, as the owner's thread takes it.
+    struct Report {
+        enum class Step {
+            Written,    // the bytes have left; the outcome follows
+            Answered,   // reply: what the board said
+            Unanswered, // written (or, writeFailed, not even that), no reply
+            OpenFailed, // code and reason: as openFailed() says them
+        };
+        Step step = Step::Answered;
+        quint64 ticket = 0;
+        QString port;
+        QString reply;
+        // Unanswered and OpenFailed: the failure's words (failureText()).
+        QString text;
+        bool writeFailed = false;
+        int code = 0;
+        QString reason;
+        // When it happened: the monotonic clock's ms, and the wall clock's.
+        qint64 steadyMs = 0;
+        qint64 wallMs = 0;
+
+        // How long ago it happened, in ms.
+        qint64 ageMs() const;
+    };
+    // The reports of handled submissions since the last call, in the order
+    // they happened; on the thread that owns the worker.
+    QVector<Report> takeReports();
+    // A failure's words, as error() and timeout() carry them.
+    static QString failureText(const Report &report);
 
     // Orderly end: performs what is queued (urgent first) and what is still
     // submitted meanwhile, then stops. After budgetMs it gives up: waits in
@@ -81,27 +144,37 @@ signals:
     // The open port was closed (link reset, another name, failed open): the
     // next reply starts a fresh byte stream.
     void portDropped();
+    // A handled submission's report waits for takeReports(); rung once until
+    // they are taken, and never for a routine outcome that repeats.
+    void reportsWaiting();
 
 protected:
     void run() override;
 
 private:
     struct Submission {
-        quint64 ticket = 0;
+        quint64 ticket = 0; // 0: the close owed after an unanswered request
         QString port;
         int wait = 0;
         BoardRequest request;
+        Handling handling;
+        bool handled = false;
     };
 
+    quint64 queue(const QString &portName, int waitTimeout, const BoardRequest &request,
+                  const Handling &handling, bool handled);
     bool takeNext(Submission &next);
-    void transact(QSerialPort &port, QString &currentPort, const Submission &job);
-    bool waitForReply(QSerialPort &port, int ms) const;
-    void discardStaleInput(QSerialPort &port) const;
-    QByteArray collectReply(QSerialPort &port);
+    Report transact(SerialLine &port, QString &currentPort, const Submission &job);
+    void conclude(const Submission &job, Report &report);
+    void post(const Report &report, bool ring);
+    bool queueFollowUp(const Submission &job);
+    bool waitForReply(SerialLine &port, int ms) const;
+    void discardStaleInput(SerialLine &port) const;
+    QByteArray collectReply(SerialLine &port, const Submission &job);
     qint64 budgetLeftMs() const;
     int withinBudget(int ms) const;
-    void dropPort(QSerialPort &port, QString &currentPort);
-    void closeIfBroken(QSerialPort &port, QString &currentPort);
+    void dropPort(SerialLine &port, QString &currentPort);
+    void closeIfBroken(SerialLine &port, QString &currentPort);
 
     const Platform &platform;
 
@@ -118,4 +191,16 @@ private:
     // The end of the orderly end's budget on the monotonic clock, read by the
     // worker during its I/O without the lock.
     std::atomic<qint64> finishByNs{std::numeric_limits<qint64>::max()};
+
+    // Handled submissions' reports, under the lock, until taken.
+    std::deque<Report> reports;
+    std::atomic<bool> reportsRung{false};
+    // The worker's own: the last handled outcome, which a routine one must
+    // repeat to stay unrung, and whether an unanswered request owes a close.
+    Report lastOutcome;
+    bool haveLastOutcome = false;
+    bool closeOwed = false;
+    bool followUpQueued = false;
+    // News of a request whose follow-up was queued, rung with the follow-up.
+    bool ringOwed = false;
 };

@@ -69,10 +69,10 @@ void MetricsCollector::heartbeatAllowed()
     }
 }
 
-void MetricsCollector::heartbeatWritten()
+void MetricsCollector::heartbeatWritten(qint64 ageMs)
 {
     ++current.heartbeats;
-    current.lastHeartbeat = clock();
+    current.lastHeartbeat = clock().addMSecs(-ageMs);
     heartbeatAllowed();
 }
 
@@ -84,10 +84,10 @@ void MetricsCollector::heartbeatWithheld()
     meaningChanged();
 }
 
-void MetricsCollector::replyReceived()
+void MetricsCollector::replyReceived(qint64 ageMs)
 {
     ++current.replies;
-    current.lastAnswer = clock();
+    current.lastAnswer = clock().addMSecs(-ageMs);
     // Also while the state is paused or withheld: the board still answers.
     if (!current.boardAnswering && current.state != LinkState::Kind::NoPort) {
         current.boardAnswering = true;

@@ -51,11 +51,12 @@ public:
 
 public slots:
     // The monitor's events. A heartbeat allowed (not withheld) is counted
-    // once it has been written to the board.
+    // once it has been written to the board. ageMs: how long ago it
+    // happened, for an event relayed late.
     void heartbeatAllowed();
-    void heartbeatWritten();
+    void heartbeatWritten(qint64 ageMs = 0);
     void heartbeatWithheld();
-    void replyReceived();
+    void replyReceived(qint64 ageMs = 0);
     void noReply();
     void openFailed();
     // The link state's meaning changed: its kind and its words.

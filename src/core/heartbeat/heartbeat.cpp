@@ -13,21 +13,11 @@ Heartbeat::Heartbeat(BoardLink *link, const Platform &platform, QObject *parent)
     // board should see its heartbeat every interval, to the millisecond.
     tickTimer->setTimerType(Qt::PreciseTimer);
     connect(tickTimer, &QTimer::timeout, this, &Heartbeat::tick);
-    connect(link, &BoardLink::written, this, [this](quint64 ticket) {
+    connect(link, &BoardLink::written, this, [this](quint64 ticket, qint64 ageMs) {
         if (ticket != 0 && ticket == heartbeatTicket)
-            emit heartbeatWritten();
+            emit heartbeatWritten(ageMs);
         if (ticket != 0 && ticket == periodTicket)
             periodOwed = false;
-        if (ticket != 0 && ticket == heartbeatBehind) {
-            heartbeatBehind = 0;
-            heartbeatTicket = this->link->send(BoardRequest::heartbeat());
-        }
-    });
-    // A period that was never written takes its tick's heartbeat with it:
-    // the port could not even be opened.
-    connect(link, &BoardLink::ended, this, [this](quint64 ticket) {
-        if (ticket != 0 && ticket == heartbeatBehind)
-            heartbeatBehind = 0;
     });
     // Every reopen of the port follows a failure: whatever answers next may
     // be another board, or this one restarted on its own default.
@@ -81,12 +71,17 @@ void Heartbeat::stop()
 
 quint64 Heartbeat::sendPeriod()
 {
+    // A failure kept from the last tick would make this period owed again.
+    link->collect();
     periodTicket = link->send(BoardRequest::period(periodMinutes));
     return periodTicket;
 }
 
 void Heartbeat::tick()
 {
+    // The last tick's outcome, kept by the worker while it changed nothing,
+    // counts before this tick decides what it owes.
+    link->collect();
     // The previous tick's check had its whole interval: the hosts did not
     // answer in time, and its heartbeat is not owed any more.
     if (isChecking())
@@ -165,12 +160,14 @@ void Heartbeat::submitHeartbeat()
     // gone costs one failed request a tick, not two, and a board that is back
     // gets its period first all the same.
     if (periodOwed && periodTicket == 0) {
-        heartbeatBehind = sendPeriod();
-        if (heartbeatBehind != 0) {
+        periodTicket =
+            link->sendRoutine(BoardRequest::period(periodMinutes), BoardRequest::heartbeat());
+        if (periodTicket != 0) {
+            heartbeatTicket = periodTicket + 1;
             emit heartbeatSent();
             return;
         }
     }
-    heartbeatTicket = link->send(BoardRequest::heartbeat());
+    heartbeatTicket = link->sendRoutine(BoardRequest::heartbeat());
     emit heartbeatSent();
 }

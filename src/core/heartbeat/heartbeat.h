@@ -74,8 +74,8 @@ public:
 
 signals:
     void heartbeatSent();
-    // The last heartbeat sent has been written to the port.
-    void heartbeatWritten();
+    // The last heartbeat sent has been written to the port, ageMs ago.
+    void heartbeatWritten(qint64 ageMs);
     // A tick in ping mode whose check failed or did not finish before the
     // next tick; why names the targets that did not answer
     // (HostCheck::failureSummary).
@@ -114,8 +114,6 @@ private:
     // From a failed request until a period is written to the port afresh.
     bool periodOwed = false;
     quint64 periodTicket = 0;
-    // An owed period's ticket, whose heartbeat goes out once it is written.
-    quint64 heartbeatBehind = 0;
     Verdict judge;
     CheckSet *otherChecks = nullptr;
     std::function<bool()> alwaysJudged;

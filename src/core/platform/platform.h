@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/board/serialline.h"
 #include "core/board/serialportentry.h"
 #include "core/board/usbidentity.h"
 
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+
+#include <memory>
 
 struct DoctorSources;
 class EchoSocket;
@@ -60,6 +63,13 @@ public:
     // none, or when the system keeps a device's name by itself (Linux's
     // stable names).
     virtual QString portWithIdentity(const UsbIdentity &identity) const = 0;
+    // The line a serial worker talks to the board over, made on the
+    // worker's thread. By default the system's: each system's platform
+    // makes its own.
+    virtual std::unique_ptr<SerialLine> createSerialLine() const
+    {
+        return system().createSerialLine();
+    }
     // A watcher of the chosen port's coming and going, on the caller's
     // thread; nullptr: only the tick notices.
     virtual PortWatcher *createPortWatcher(QObject *parent) const = 0;

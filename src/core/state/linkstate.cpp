@@ -62,14 +62,14 @@ void LinkState::noPortChosen()
     update();
 }
 
-void LinkState::replyReceived(const QString &port)
+void LinkState::replyReceived(const QString &port, qint64 ageMs)
 {
     if (chosenPort.isEmpty() || port != chosenPort)
         return;
     answered = true;
     missedInARow = 0;
     unavailable = false;
-    lastAnswerAt = clock();
+    lastAnswerAt = clock().addMSecs(-ageMs);
     update();
     emit lastAnswerChanged(lastAnswerAt);
 }
@@ -125,9 +125,9 @@ void LinkState::heartbeatSubmitted()
 
 // Handed to the worker is not yet written: a heartbeat queued behind a slow
 // request, or one for a port that cannot open, never reached the board.
-void LinkState::heartbeatWritten()
+void LinkState::heartbeatWritten(qint64 ageMs)
 {
-    lastHeartbeatAt = clock();
+    lastHeartbeatAt = clock().addMSecs(-ageMs);
 }
 
 void LinkState::timerPaused(PauseCause cause)

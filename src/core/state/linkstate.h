@@ -46,7 +46,8 @@ public:
     // Outcomes name the port they came from; one for a port no longer
     // chosen is stale (a reply still in flight when the port changed) and is
     // ignored.
-    void replyReceived(const QString &port);
+    // ageMs: how long ago the reply came, for one relayed late.
+    void replyReceived(const QString &port, qint64 ageMs = 0);
     void noReply(const QString &port); // written, but nothing came back in time
     // reason: the system's text ("Permission denied", "Device or resource
     // busy"); holder: who holds the port, from its lock file ("held by minicom
@@ -58,8 +59,8 @@ public:
     void openRefused(const QString &port, const QString &reason);
     void heartbeatWithheld(const QString &why); // why: which targets failed
     void heartbeatSubmitted();
-    // The heartbeat's bytes have left for the board.
-    void heartbeatWritten();
+    // The heartbeat's bytes have left for the board, ageMs ago.
+    void heartbeatWritten(qint64 ageMs = 0);
     // The board's timer paused, and resumed, for one cause: by the user from
     // a menu or a front end, or around the computer's sleep. It stays paused
     // while either cause holds; a timer the user paused stays paused after

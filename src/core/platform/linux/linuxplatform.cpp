@@ -7,6 +7,7 @@
 #include "core/platform/linux/logindreboot.h"
 #include "core/platform/linux/logindsleepwatcher.h"
 #include "core/platform/linux/networkmanagerreapply.h"
+#include "core/platform/linux/rawserialline.h"
 #include "core/platform/linux/serialportlock.h"
 #include "core/platform/linux/sysfsserialports.h"
 #include "core/resetguard/bootinfo.h"
@@ -339,4 +340,9 @@ Platform::ServiceState LinuxPlatform::serviceState(const QString &service, int t
     return said.value(0) == QLatin1String("active") || said.value(0) == QLatin1String("reloading")
                ? ServiceState::Active
                : ServiceState::Inactive;
+}
+
+std::unique_ptr<SerialLine> LinuxPlatform::createSerialLine() const
+{
+    return std::make_unique<RawSerialLine>();
 }

@@ -18,6 +18,7 @@ public:
     QString portWithIdentity(const UsbIdentity &identity) const override;
     PortWatcher *createPortWatcher(QObject *parent) const override;
     PortInspector *createPortInspector(const DoctorSources &sources) const override;
+    std::unique_ptr<SerialLine> createSerialLine() const override;
 
     SleepWatcher *createSleepWatcher(QObject *parent) const override;
     bool startsAtLogOn() const override;

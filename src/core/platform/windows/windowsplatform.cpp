@@ -1,5 +1,6 @@
 #include "core/platform/windows/windowsplatform.h"
 
+#include "core/board/qtserialline.h"
 #include "core/platform/windows/devicenotificationportwatcher.h"
 #include "core/platform/windows/powerbroadcastwatcher.h"
 #include "core/platform/windows/windowsechosocket.h"
@@ -320,4 +321,9 @@ Platform::Lookup WindowsPlatform::memoryStatus(MemoryStatus *status, QString *wo
     status->availableBytes = qint64(memory.ullAvailPhys);
     status->totalBytes = qint64(memory.ullTotalPhys);
     return Lookup::Done;
+}
+
+std::unique_ptr<SerialLine> WindowsPlatform::createSerialLine() const
+{
+    return std::make_unique<QtSerialLine>();
 }
