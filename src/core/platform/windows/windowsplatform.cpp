@@ -4,6 +4,7 @@
 #include "core/platform/windows/powerbroadcastwatcher.h"
 #include "core/platform/windows/windowsportidentity.h"
 #include "core/platform/windows/windowsreboot.h"
+#include "core/platform/windows/windowsupgradenotice.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -174,6 +175,11 @@ QString WindowsPlatform::bootId() const
 qint64 WindowsPlatform::uptimeMs() const
 {
     return static_cast<qint64>(GetTickCount64());
+}
+
+UpgradeNotice *WindowsPlatform::createUpgradeNotice(UpgradeNotice::Role role, QObject *parent) const
+{
+    return new WindowsUpgradeNotice(role, parent);
 }
 
 NetworkReapply *WindowsPlatform::createNetworkReapply(QObject *) const
