@@ -117,7 +117,12 @@ int wmain(int argc, wchar_t **argv)
             Sleep(100);
         }
     }
-    if (word)
+    // Told already, every tray program that watched: the word is taken back,
+    // so that one started after an upgrade that failed or was rolled back
+    // does not end at once.
+    if (word) {
+        ResetEvent(word);
         CloseHandle(word);
+    }
     return rc;
 }

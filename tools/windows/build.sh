@@ -128,6 +128,8 @@ if [ ${#tests[@]} -gt 0 ]; then
     assemble "$build/wine-tests" "${tests[@]}"
     # The test's hand on the service (user-defined controls, recovery actions).
     cp "$build/cmake/tests/windows/tarvelle-test-servicecontrol.exe" "$build/wine-tests/"
+    # The MSI's helper, run on its own by the upgrade test.
+    cp "$build/cmake/src/installer/tarvelle-closetray.exe" "$build/wine-tests/"
 fi
 # The installer too, where wixl is installed.
 msi_rc=0

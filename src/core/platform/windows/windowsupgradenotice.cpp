@@ -14,7 +14,8 @@ const wchar_t WindowsUpgradeNotice::eventRights[] =
 namespace
 {
 // Often enough that a tray program started while the service was stopped
-// still hears an upgrade's word, which the helper holds for many seconds.
+// still hears an upgrade's word, which the helper holds while tray programs
+// run.
 constexpr int retryMs = 2000;
 } // namespace
 
