@@ -100,7 +100,9 @@ int printModules(SC_HANDLE manager)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvelle-test-servicecontrol control CODE | failure | modules | wait\n");
+        std::fprintf(
+            stderr,
+            "usage: tarvelle-test-servicecontrol control CODE | failure | modules | wait\n");
         return 2;
     }
     if (std::wcscmp(argv[1], L"wait") == 0) {

@@ -791,9 +791,11 @@ REG
         # version information does.
         command -v msiinfo >/dev/null || fail "msiinfo (msitools) is missing"
         msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '
-            $1 == "TrayExe" || $1 == "ServiceExe" { print $1 " " $5; if ($5 == "1.0.0.0" || $5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) ok++ }
-            $3 ~ /Qt5Core.dll/ { print $3 " " $5; if ($5 ~ /^5\.15\./) ok++ }
-            END { exit ok != 3 }' || fail "the MSI's File table lacks the programs' versions"
+            $1 == "TrayExe" || $1 == "ServiceExe" || $1 == "CtlExe" {
+                print $1 " " $5; if ($5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) programs++ }
+            # Each of the three runtimes has its own Qt5Core.dll.
+            $3 ~ /Qt5Core.dll/ { print $1 " " $5; if ($5 ~ /^5\.15\./) qt++ }
+            END { exit programs != 3 || qt != 3 }' || fail "the MSI's File table lacks the programs' versions"
         # The same version packed again: the same product, one entry.
         TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/again" >/dev/null ||
             fail "no second 9.9.9 MSI"
