@@ -13,7 +13,8 @@
 # service: the MSI (tools/windows/package.sh) installed, its service feeding
 #          the virtual board on COM5, the tray program as its front end
 #          through the system pipe, its power events, Event Log lines,
-#          upgrade and uninstall.
+#          application kicks with the installed command line and the orderly
+#          reboot a miss leads to, upgrade and uninstall.
 #
 # Wine maps the machine's serial devices to COM ports by itself, so all of
 # this runs in a private mount namespace in which every serial device node is
