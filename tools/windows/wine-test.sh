@@ -468,6 +468,18 @@ app_kicks_and_reboot() {
     else
         fail "heartbeats went on after the withholding application missed"
     fi
+    # Meanwhile a job under app exec: registered, run, and its status
+    # passed on; a status other than 0 fails the application (reported only).
+    local exec_rc=0
+    ctl_run app exec nightly --timeout 30 -- cmd.exe /c exit 3 || exec_rc=$?
+    tr -d '\r' <"$work/ctl.out"
+    [ "$exec_rc" -eq 3 ] || fail "app exec passed on $exec_rc, not the command's 3"
+    grep -q 'app exec nightly: cmd.exe exited with status 3' "$work/ctl.out" ||
+        fail "app exec does not report the command's status"
+    wait_for 10 journal_has 'nightly failed at .*cmd.exe exited with status 3' ||
+        fail "the failed job is not in the service's journal"
+    ctl_run app unregister nightly || fail "app unregister nightly: $(tr -d '\r' <"$work/ctl.out")"
+
     # A kick brings it back, and the heartbeat with it.
     ctl_run app kick signage || fail "the kick after the miss was refused"
     from=$(wc -l <"$log")
