@@ -64,6 +64,9 @@ int main(int argc, char *argv[])
 
     // Ends as at a log-off: the window's aboutToQuit stops the feeding in order.
     QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
+    // So does the package's upgrade, before its files are replaced.
+    if (UpgradeNotice *upgrade = platform.createUpgradeNotice(UpgradeNotice::Role::Watch, &app))
+        QObject::connect(upgrade, &UpgradeNotice::upgradeStarting, &app, &QCoreApplication::quit);
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ServiceHandover> handover;
     const auto makeWindow = [&](BoardOwner *takes, bool show) {

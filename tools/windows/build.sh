@@ -9,8 +9,10 @@
 # is unpacked once into BUILD_DIR/toolchain and reused.
 #
 # Leaves in BUILD_DIR:
-#   dist/tarvelle-monitor/   the runnable folder: the tray program and the
-#                            service, with their DLLs, all stripped
+#   dist/tarvelle-monitor/   the runnable folder: the tray program with its
+#                            DLLs, service\ (the service and its own DLLs)
+#                            and bin\ (the command line and its own), all
+#                            stripped
 #   tarvelle-monitor-<version>-windows-x86_64.zip   that folder, zipped
 #   tarvelle-monitor-<version>-x64.msi   the installer (tools/windows/package.sh),
 #                                        where Debian's wixl is installed
@@ -71,6 +73,7 @@ copy_with_dlls() {
     local folder=$1 file dll name
     shift
     local queue=("$@")
+    mkdir -p "$folder"
     while [ ${#queue[@]} -gt 0 ]; do
         file=${queue[0]}
         queue=("${queue[@]:1}")
@@ -99,12 +102,19 @@ assemble() {
     mv "$folder/qwindowsvistastyle.dll" "$folder/styles/"
 }
 
-assemble "$build/dist/tarvelle-monitor" "$build/cmake/src/tarvelle-monitor.exe" \
-    "$build/cmake/src/service/tarvelle-monitord.exe"
-# --- The doctor, which tarvelle-monitorctl.exe runs from its own folder for
+# Three programs, each with a runtime of its own: the tray program's beside
+# it, the service's in service\, the command line's in bin\ (the folder on
+# the PATH). A file one of them holds open is then never one another loads:
+# an upgrade that stops the service replaces all of its files even while a
+# tray program or a long "app exec" runs, and never starts the new service
+# on an old Qt.
+dist=$build/dist/tarvelle-monitor
+assemble "$dist" "$build/cmake/src/tarvelle-monitor.exe"
+copy_with_dlls "$dist/service" "$build/cmake/src/service/tarvelle-monitord.exe"
+copy_with_dlls "$dist/bin" "$build/cmake/src/ctl/tarvelle-monitorctl.exe"
+# The doctor, which tarvelle-monitorctl.exe runs from its own folder for
 # "doctor": it goes wherever tarvelle-monitorctl.exe goes.
-copy_with_dlls "$build/dist/tarvelle-monitor" "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
-# --- end: the doctor
+copy_with_dlls "$dist/bin" "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
 # The compiler's runtime comes with its debugging symbols (libstdc++ alone
 # about 24 MB of them); a release needs none.
 find "$build/dist/tarvelle-monitor" -name '*.dll' -o -name '*.exe' |
@@ -125,6 +135,8 @@ if [ ${#tests[@]} -gt 0 ]; then
     copy_with_dlls "$build/wine-tests" "$build/cmake/src/ctl/tarvelle-monitorctl.exe" \
         "$build/cmake/src/ctl/tarvelle-monitor-doctor.exe"
     # --- end: the doctor under Wine
+    # The MSI's helper, run on its own by the upgrade test.
+    cp "$build/cmake/src/installer/tarvelle-closetray.exe" "$build/wine-tests/"
 fi
 # The installer too, where wixl is installed.
 msi_rc=0

@@ -6,8 +6,9 @@
 # Takes BUILD_DIR/dist/tarvelle-monitor (made by tools/windows/build.sh) and
 # leaves OUT_DIR (default BUILD_DIR)/tarvelle-monitor-<version>-x64.msi: per machine into
 # "Program Files\Tarvelle Monitor", a Start-menu shortcut for the tray
-# program, the service TarvelleMonitor installed, started and given its
-# recovery actions, and its event source. Uninstalling stops and removes all
+# program, the service TarvelleMonitor installed (in service\, with a
+# runtime of its own), started and given its recovery actions, its event
+# source, and the command line in bin\ on the system's PATH. Uninstalling stops and removes all
 # of it; the settings (the user's and the machine's) and the service's journal
 # stay. A later version replaces an earlier one in place (a major upgrade,
 # the UpgradeCode below never changes).
@@ -24,7 +25,7 @@ command -v wixl >/dev/null && command -v msibuild >/dev/null || {
     echo "MSI skipped: wixl or msibuild is missing (tools/install-deps.sh --windows)" >&2
     exit 77
 }
-[ -f "$dist/tarvelle-monitord.exe" ] || {
+[ -f "$dist/service/tarvelle-monitord.exe" ] || {
     echo "MSI skipped: no Windows build in $dist (tools/windows/build.sh)" >&2
     exit 77
 }
@@ -70,14 +71,14 @@ versions_of() {
     [ -z "$version" ] || echo "$id $version" >>"$work/versions"
 }
 
-# Files of one folder of the program as components; the two programs are
+# Files of one folder of the program as components; the three programs are
 # written by hand below.
 components() {
     local folder=$1 indent=$2 file name rel
     for file in "$folder"/*; do
         [ -f "$file" ] || continue
         name=$(basename "$file")
-        case "$name" in tarvelle-monitor.exe | tarvelle-monitord.exe) continue ;; esac
+        case "$name" in tarvelle-monitor.exe | tarvelle-monitord.exe | tarvelle-monitorctl.exe) continue ;; esac
         rel=${file#"$dist"/}
         versions_of "$(ident "$rel")" "$file"
         cat <<XML
@@ -91,7 +92,8 @@ XML
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 versions_of TrayExe "$dist/tarvelle-monitor.exe"
-versions_of ServiceExe "$dist/tarvelle-monitord.exe"
+versions_of ServiceExe "$dist/service/tarvelle-monitord.exe"
+versions_of CtlExe "$dist/bin/tarvelle-monitorctl.exe"
 wxs=$work/tarvelle-monitor.wxs
 cat >"$wxs" <<XML
 <?xml version="1.0" encoding="utf-8"?>
@@ -112,8 +114,20 @@ cat >"$wxs" <<XML
           <Component Id="TrayProgram" Guid="$(guid tarvelle-monitor.exe)" Win64="yes">
             <File Id="TrayExe" Source="tarvelle-monitor.exe" KeyPath="yes"/>
           </Component>
-          <Component Id="Service" Guid="$(guid tarvelle-monitord.exe)" Win64="yes">
-            <File Id="ServiceExe" Source="tarvelle-monitord.exe" KeyPath="yes"/>
+$(components "$dist" "          ")
+          <Directory Id="PlatformsDir" Name="platforms">
+$(components "$dist/platforms" "            ")
+          </Directory>
+          <Directory Id="StylesDir" Name="styles">
+$(components "$dist/styles" "            ")
+          </Directory>
+          <!-- The service with a runtime of its own: a tray program never
+               holds a file the service loads, so the service, stopped around
+               the replacement of its files, always starts on its own
+               version's Qt. -->
+          <Directory Id="ServiceDir" Name="service">
+          <Component Id="Service" Guid="$(guid service/tarvelle-monitord.exe)" Win64="yes">
+            <File Id="ServiceExe" Source="service/tarvelle-monitord.exe" KeyPath="yes"/>
             <ServiceInstall Id="ServiceInstall" Name="TarvelleMonitor" DisplayName="Tarvelle Monitor"
                             Description="Feeds the Tarvelle USB watchdog board from the machine's settings, also while no one is logged on."
                             Type="ownProcess" Start="auto" ErrorControl="normal" Account="LocalSystem"/>
@@ -125,12 +139,15 @@ cat >"$wxs" <<XML
               <RegistryValue Name="TypesSupported" Type="integer" Value="7"/>
             </RegistryKey>
           </Component>
-$(components "$dist" "          ")
-          <Directory Id="PlatformsDir" Name="platforms">
-$(components "$dist/platforms" "            ")
+$(components "$dist/service" "          ")
           </Directory>
-          <Directory Id="StylesDir" Name="styles">
-$(components "$dist/styles" "            ")
+          <!-- The command line, on the system's PATH, with a runtime of its
+               own too: a long "app exec" holds only its own files. -->
+          <Directory Id="BinDir" Name="bin">
+          <Component Id="CommandLine" Guid="$(guid bin/tarvelle-monitorctl.exe)" Win64="yes">
+            <File Id="CtlExe" Source="bin/tarvelle-monitorctl.exe" KeyPath="yes"/>
+          </Component>
+$(components "$dist/bin" "          ")
           </Directory>
         </Directory>
       </Directory>
@@ -146,12 +163,13 @@ $(components "$dist/styles" "            ")
 
     <!-- Restart on failure: the service's own step, run as the system once
          the service is registered. -->
-    <!-- The installing user's tray program ends before any file is
+    <!-- The tray programs of every session end before any file is
          replaced (an upgrade, a repair, the uninstall; a first install leaves a
          tray program from the zip running): no file in use, no reboot, no
-         mixed versions. Its action
-         (CloseTrayProgram, the .exe in the Binary table) is added after
-         wixl, which knows no such action. -->
+         mixed versions. Its action (CloseTrayProgram, the .exe in the Binary
+         table, run as the system: only the system and administrators may
+         give the word the tray programs wait for) is added after wixl, which
+         knows no such action. -->
     <Binary Id="CloseTray" SourceFile="$(realpath --relative-to="$dist" "$build/cmake/src/installer/tarvelle-closetray.exe")"/>
     <CustomAction Id="SetRecoveryActions" FileKey="ServiceExe" ExeCommand="--set-recovery"
                   Execute="deferred" Impersonate="no" Return="check"/>
@@ -162,7 +180,7 @@ $(components "$dist/styles" "            ")
     <!-- Sequence numbers, not Before/After: wixl places those wrongly (a
          step meant before RemoveFiles landed ahead of InstallInitialize). -->
     <InstallExecuteSequence>
-      <Custom Action="CloseTrayProgram" Sequence="1399">Installed OR WIX_UPGRADE_DETECTED</Custom>
+      <Custom Action="CloseTrayProgram" Sequence="1505">Installed OR WIX_UPGRADE_DETECTED</Custom>
       <Custom Action="SetRecoveryActions" Sequence="5850">NOT REMOVE</Custom>
       <Custom Action="ForgetAutostart" Sequence="3400">REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE</Custom>
     </InstallExecuteSequence>
@@ -170,6 +188,7 @@ $(components "$dist/styles" "            ")
     <Feature Id="Complete" Level="1">
       <ComponentRef Id="TrayProgram"/>
       <ComponentRef Id="Service"/>
+      <ComponentRef Id="CommandLine"/>
       <ComponentRef Id="StartMenuShortcut"/>
     </Feature>
   </Product>
@@ -185,10 +204,23 @@ msi=$out/tarvelle-monitor-$version-x64.msi
 rm -f "$msi"
 # wixl finds the files only by paths relative to the folder it runs in.
 (cd "$dist" && wixl --arch x64 -o "$msi" "$wxs")
-# The .exe from the Binary table, run at once as the installing user, its
-# exit code ignored (msidbCustomActionTypeExe + TypeBinaryData,
-# + TypeContinue).
-msibuild "$msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('CloseTrayProgram', 66, 'CloseTray', '')"
+# The .exe from the Binary table, in the script as the system, its exit
+# code ignored (msidbCustomActionTypeExe + TypeBinaryData + TypeContinue
+# + TypeInScript + TypeNoImpersonate). Its arguments: the product folder
+# (its "." keeps the last backslash from escaping the quote) and the
+# installing user, whose tray program of an earlier version it asks too.
+msibuild "$msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('CloseTrayProgram', 3138, 'CloseTray', '\"[INSTALLDIR].\" \"[LogonUser]\"')"
+# bin\ at the end of the system's PATH, taken off again at the uninstall
+# (Name: "=" set, "-" removed with the component, "*" the system's; Value:
+# "[~];" after what is there). wixl knows no Environment element.
+msibuild "$msi" -q "CREATE TABLE \`Environment\` (\`Environment\` CHAR(72) NOT NULL, \`Name\` CHAR(255) NOT NULL LOCALIZABLE, \`Value\` CHAR(255) LOCALIZABLE, \`Component_\` CHAR(72) NOT NULL PRIMARY KEY \`Environment\`)"
+msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('PathToCommandLine', '=-*PATH', '[~];[BinDir]', 'CommandLine')"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+# An earlier version goes inside the script, after the tray programs have
+# ended (a step run as the system must be in the script; MajorUpgrade puts
+# the removal ahead of it).
+msibuild "$msi" -q "UPDATE \`InstallExecuteSequence\` SET \`Sequence\` = 1510 WHERE \`Action\` = 'RemoveExistingProducts'"
 # wixl leaves the File table's versions empty: without them Windows
 # Installer compares versioned files by date and may keep an old one.
 while read -r id version; do

@@ -16,7 +16,8 @@
 # service: the MSI (tools/windows/package.sh) installed, its service feeding
 #          the virtual board on COM5, the tray program as its front end
 #          through the system pipe, its power events, Event Log lines,
-#          upgrade and uninstall.
+#          application kicks with the installed command line and the orderly
+#          reboot a miss leads to, upgrade and uninstall.
 #
 # Wine maps the machine's serial devices to COM ports by itself, so all of
 # this runs in a private mount namespace in which every serial device node is
@@ -300,6 +301,238 @@ service_control() {
         >"$work/servicecontrol.out" 2>&1)
 }
 
+# === The upgrade: the tray programs closed, every file new, the service on ==
+# === its own runtime =========================================================
+# Called from run_service (its locals: installed, tools, fail, monitor_pid).
+installed_layout() {
+    local file
+    for file in tarvelle-monitor.exe Qt5Widgets.dll service/tarvelle-monitord.exe \
+        service/Qt5Core.dll service/Qt5SerialPort.dll bin/tarvelle-monitorctl.exe bin/Qt5Core.dll; do
+        [ -f "$installed/$file" ] || fail "no $file in Program Files"
+    done
+    # The command line on the system's PATH.
+    wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+        >"$work/path.out" 2>&1 || true
+    tr -d '\r' <"$work/path.out" | grep -qi 'C:\\Program Files\\Tarvelle Monitor\\bin' ||
+        fail "bin\\ is not on the system's PATH: $(tr -d '\r' <"$work/path.out" | grep -i path)"
+}
+path_has_bin() {
+    wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+        2>/dev/null | grep -qi 'Tarvelle Monitor\\bin'
+}
+
+# A copy of the build whose every file ends in MARK (Windows loads a PE file
+# with bytes after its last section): the new version's files are told from
+# the old ones by it.
+marked_build() {
+    local into=$1 mark=$2 file
+    rm -rf "$into"
+    mkdir -p "$into/dist" "$into/cmake/src/installer"
+    cp -r "$build/dist/tarvelle-monitor" "$into/dist/"
+    cp "$build/cmake/src/installer/tarvelle-closetray.exe" "$into/cmake/src/installer/"
+    while IFS= read -r file; do
+        printf '%s' "$mark" >>"$file"
+    done < <(find "$into/dist" -type f)
+}
+
+# The installer's word alone (its helper with no user to ask through the
+# single-instance pipe) ends a tray program: what reaches the tray programs
+# of other sessions.
+upgrade_word_closes_tray() {
+    echo "--- the installer's word closes a tray program"
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 8
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program did not start"
+    (cd "$tools" && timeout 60 wine tarvelle-closetray.exe "$(winepath -w "$installed")." \
+        >/dev/null 2>&1) || fail "the helper waited in vain for the tray program to end"
+    if kill -0 "$monitor_pid" 2>/dev/null; then
+        fail "the tray program ignored the installer's word"
+    else
+        echo "the tray program ended on the installer's word"
+    fi
+    stop "$monitor_pid"
+    monitor_pid=""
+    # The word is taken back: a tray program started now stays.
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 8
+    kill -0 "$monitor_pid" 2>/dev/null || fail "a tray program started after the word ended at once"
+    stop "$monitor_pid"
+    monitor_pid=""
+}
+
+# The upgrade with the installed tray program open as the service's front
+# end: no reboot asked (3010), the tray program ended, every file the new
+# one, and the service started again on the new executable and its own Qt.
+# (Wine replaces files in use, where Windows would queue them for the reboot:
+# the test sees the tray program end and every file new.)
+upgrade_with_front_end() {
+    local msi=$1 dist=$2 upgrade_rc=0 file rel stale=0 old_pid new_pid
+    service_control modules && old_pid=$(sed -n 's/^pid //p' "$work/servicecontrol.out" | tr -d '\r')
+    wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
+    monitor_pid=$!
+    sleep 8
+    kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program did not start before the upgrade"
+    timeout 300 wine msiexec /i "$msi" /qn || upgrade_rc=$?
+    echo "upgrade: msiexec exited $upgrade_rc"
+    [ "$upgrade_rc" -ne 3010 ] || fail "the upgrade asks for a reboot (3010)"
+    [ "$upgrade_rc" -eq 0 ] || fail "upgrade exited $upgrade_rc"
+    ! kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program still runs after the upgrade"
+    stop "$monitor_pid"
+    monitor_pid=""
+    while IFS= read -r file; do
+        rel=${file#"$dist"/}
+        cmp -s "$file" "$installed/$rel" || { echo "not the new version: $rel"; stale=$((stale + 1)); }
+    done < <(find "$dist" -type f)
+    [ "$stale" -eq 0 ] || fail "$stale file(s) not replaced by the upgrade"
+    echo "every one of $(find "$dist" -type f | wc -l) files is the new version"
+    wait_for 30 service_running || fail "service not running after the upgrade"
+    if service_control modules; then
+        new_pid=$(sed -n 's/^pid //p' "$work/servicecontrol.out" | tr -d '\r')
+        tr -d '\r' <"$work/servicecontrol.out" | grep -i 'tarvelle\|qt5' | sed 's/^/  /' || true
+        [ "$new_pid" != "$old_pid" ] || fail "the service was not started again"
+        tr -d '\r' <"$work/servicecontrol.out" |
+            grep -qix 'C:\\Program Files\\Tarvelle Monitor\\service\\tarvelle-monitord.exe' ||
+            fail "the service does not run service\\tarvelle-monitord.exe"
+        [ "$(tr -d '\r' <"$work/servicecontrol.out" | grep -ci '\\Qt5Core.dll$')" -eq 1 ] &&
+            tr -d '\r' <"$work/servicecontrol.out" |
+            grep -qix 'C:\\Program Files\\Tarvelle Monitor\\service\\Qt5Core.dll' ||
+            fail "the service does not run on the Qt of its own folder"
+    else
+        fail "the service's modules: $(tr -d '\r' <"$work/servicecontrol.out")"
+    fi
+}
+# === end of the upgrade ======================================================
+
+# === Applications and the orderly reboot over the installed service =========
+# Called from run_service with the service running and feeding the board on
+# COM5 (its board log $1, the keeper's stderr with Wine's FIXME lines $2).
+# The installed command line kicks over the system pipe; a registered
+# application that stops kicking is a failing check which, as withhold, stops
+# the heartbeats; with Orderly_reboot on, the same miss ends in the orderly
+# reboot: the intent record, ~W9 at the board, then InitiateSystemShutdownExW.
+# Wine's InitiateSystemShutdownExW is a stub that logs its arguments as a
+# FIXME and returns TRUE: it never shuts anything down, so the call is seen in
+# that line, reason and message included.
+ctl_run() {
+    (cd "$work" && timeout 60 wine "$installed/bin/tarvelle-monitorctl.exe" "$@" \
+        >"$work/ctl.out" 2>&1)
+}
+machine_set() {
+    wine reg add 'HKLM\Software\Brumholt\Tarvelle Monitor' /v "$1" /t REG_DWORD /d "$2" /f \
+        >/dev/null 2>&1
+}
+machine_unset() {
+    wine reg delete 'HKLM\Software\Brumholt\Tarvelle Monitor' /v "$1" /f >/dev/null 2>&1 || true
+}
+beats_after() { tail -n +"$(($1 + 1))" "$2" | grep -c 'req="~U"' || true; }
+journal_has() { tr -d '\r' <"$journal" 2>/dev/null | grep -q "$1"; }
+
+restart_service() {
+    wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
+    wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
+    wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
+    wait_for 30 service_running || fail "service not running again: $(service_state)"
+    # Its pipe, before the first request.
+    wait_for 30 ctl_run status || fail "the service does not answer: $(tr -d '\r' <"$work/ctl.out")"
+}
+
+app_kicks_and_reboot() {
+    local log=$1 eventlog=$2 from kicks=0
+    echo "--- application kicks over the system pipe (the installed tarvelle-monitorctl)"
+    # No hold-off: the test passes on a machine booted a minute ago. Started
+    # afresh: the service before held no pipe (another program had it).
+    machine_set Hold_off_min 0
+    restart_service
+    ctl_run app register signage 5 withhold ||
+        fail "app register: $(tr -d '\r' <"$work/ctl.out")"
+    ctl_run app list || fail "app list: $(tr -d '\r' <"$work/ctl.out")"
+    tr -d '\r' <"$work/ctl.out"
+    grep -q '^signage: ' "$work/ctl.out" || fail "the registered application is not listed"
+    # Kicked well within its timeout, the board is fed on.
+    from=$(wc -l <"$log")
+    for _ in 1 2 3 4; do
+        ctl_run app kick signage --note "rendered item 42" && kicks=$((kicks + 1))
+        sleep 2
+    done
+    [ "$kicks" -eq 4 ] || fail "$((4 - kicks)) of 4 kicks refused: $(tr -d '\r' <"$work/ctl.out")"
+    [ "$(beats_after "$from" "$log")" -ge 2 ] || fail "no heartbeats while the application kicked"
+    # It stops kicking: missed after 5 s, and the heartbeats stop.
+    wait_for 30 journal_has 'signage missed its 5 s deadline' ||
+        fail "the miss is not in the service's journal"
+    tr -d '\r' <"$journal" | grep -m 1 'signage missed its 5 s deadline' || true
+    journal_has "last note 'rendered item 42'" || fail "the miss does not name the last note"
+    sleep 1
+    from=$(wc -l <"$log")
+    sleep 10
+    if [ "$(beats_after "$from" "$log")" -eq 0 ]; then
+        echo "no heartbeat for 10 s after the miss"
+    else
+        fail "heartbeats went on after the withholding application missed"
+    fi
+    # Meanwhile a job under app exec: registered, run, and its status
+    # passed on; a status other than 0 fails the application (reported only).
+    local exec_rc=0
+    ctl_run app exec nightly --timeout 30 -- cmd.exe /c exit 3 || exec_rc=$?
+    tr -d '\r' <"$work/ctl.out"
+    [ "$exec_rc" -eq 3 ] || fail "app exec passed on $exec_rc, not the command's 3"
+    grep -q 'app exec nightly: cmd.exe exited with status 3' "$work/ctl.out" ||
+        fail "app exec does not report the command's status"
+    wait_for 10 journal_has 'nightly failed at .*cmd.exe exited with status 3' ||
+        fail "the failed job is not in the service's journal"
+    ctl_run app unregister nightly || fail "app unregister nightly: $(tr -d '\r' <"$work/ctl.out")"
+
+    # A kick brings it back, and the heartbeat with it.
+    ctl_run app kick signage || fail "the kick after the miss was refused"
+    from=$(wc -l <"$log")
+    wait_for 15 eval '[ "$(beats_after "$from" "$log")" -ge 1 ]' ||
+        fail "no heartbeat after the application kicked again"
+
+    echo "--- the orderly reboot a miss leads to"
+    # The state folder's intent record, as the service writes it.
+    local record="$WINEPREFIX/drive_c/ProgramData/Tarvelle Monitor/withholding.json"
+    machine_set Orderly_reboot 1
+    ctl_run reload || true
+    from=$(wc -l <"$log")
+    ctl_run app kick signage --note "rendered item 43" || fail "kick refused"
+    wait_for 60 grep -q 'fixme:advapi:InitiateSystemShutdownExW' "$eventlog" ||
+        fail "InitiateSystemShutdownExW was not called"
+    local call
+    call=$(grep -m 1 'fixme:advapi:InitiateSystemShutdownExW' "$eventlog" | tr -d '\r' || true)
+    echo "the call: ${call#*:}"
+    # Local machine, the evidence as the message, no delay, no forced close,
+    # a reboot, and SHTDN_REASON_FLAG_PLANNED | MAJOR_APPLICATION |
+    # MINOR_MAINTENANCE.
+    [[ "$call" == *'(null) L"Tarvelle Monitor: '*'signage missed its 5 s deadline'*'" 0 0 1 0x80040001'* ]] ||
+        fail "not the planned reboot with the evidence as its message"
+    # First the intent record, then the board's longest period, then the call.
+    [ -f "$record" ] && grep -q '"reboot_asked": *true' "$record" ||
+        fail "no intent record of the reboot: $(cat "$record" 2>/dev/null)"
+    local written_ms w9_ms
+    written_ms=$(($(stat -c %.9Y "$record" 2>/dev/null | tr -d . || echo 0) / 1000000))
+    w9_ms=$(tail -n +"$((from + 1))" "$log" | awk '/ RX req="~W9"/ { sub(/^t=/, "", $NF); print $NF; exit }')
+    if [ -z "$w9_ms" ]; then
+        fail "no ~W9 at the board before the reboot"
+    else
+        echo "intent record written $((w9_ms - written_ms)) ms before ~W9 reached the board"
+        [ "$written_ms" -le "$w9_ms" ] || fail "~W9 reached the board before the intent record"
+    fi
+    tr -d '\r' <"$journal" | grep 'Orderly reboot' | tail -n 3 || true
+    tr -d '\r' <"$journal" | awk '
+        /Orderly reboot: intent recorded/ && !intent { intent = NR }
+        /Orderly reboot: the system accepted/ && intent { accepted = NR }
+        END { exit !(intent && accepted > intent) }' ||
+        fail "the journal does not show the intent, then the accepted reboot"
+
+    # Back as it was: no application, no reboot, the hold-off.
+    ctl_run app unregister signage || fail "app unregister: $(tr -d '\r' <"$work/ctl.out")"
+    machine_unset Orderly_reboot
+    machine_unset Hold_off_min
+    restart_service
+}
+# === end of applications and the orderly reboot =============================
+
 # The MSI as a Windows administrator would use it, and the service it
 # installs feeding the board on COM5 with no tray program running. Wine
 # ends a service once no Windows user process is left (Windows would not),
@@ -336,7 +569,8 @@ REG
 
     # The first process starts Wine's service manager, which starts the
     # service: its Event Log lines reach this process's stderr.
-    (cd "$tools" && WINEDEBUG=err+all,warn-all,fixme-all,+eventlog \
+    # fixme+advapi: the orderly reboot's call, which Wine only logs.
+    (cd "$tools" && WINEDEBUG=err+all,warn-all,fixme-all,+eventlog,fixme+advapi \
         exec wine tarvelle-test-servicecontrol.exe wait >"$work/keeper.out" 2>"$eventlog") &
     keeper_pid=$!
     # Only once it runs is Wine's service manager its child.
@@ -368,7 +602,7 @@ REG
         fail "msiexec /i exited $install_rc"
         return 1
     fi
-    [ -f "$installed/tarvelle-monitord.exe" ] || fail "no service program in Program Files"
+    installed_layout
     [ -f "$installed/tarvelle-monitor.exe" ] || fail "no tray program in Program Files"
     [ -f "$shortcut" ] || fail "no Start-menu shortcut"
     reg_has 'HKLM\System\CurrentControlSet\Services\EventLog\Application\Tarvelle Monitor' \
@@ -566,7 +800,7 @@ REG
         fail "the paused timer is not in the Event Log"
     wine reg delete 'HKLM\Software\Brumholt\Tarvelle Monitor' /v Stop_action /f >/dev/null 2>&1
     printf 'Port=COM9\nTime=3\n' >"$work/impostor.ini"
-    wine "$installed/tarvelle-monitord.exe" --control system --config "$(winepath -w "$work/impostor.ini")" \
+    wine "$installed/service/tarvelle-monitord.exe" --control system --config "$(winepath -w "$work/impostor.ini")" \
         >/dev/null 2>&1 &
     impostor_pid=$!
     sleep 5
@@ -595,12 +829,6 @@ REG
     wine reg add "$checkkey" /v Interval_s /t REG_DWORD /d 1 /f >/dev/null 2>&1
     wine reg add "$checkkey" /v Failures /t REG_DWORD /d 1 /f >/dev/null 2>&1
     wine reg add "$checkkey" /v Runs /t REG_DWORD /d 1 /f >/dev/null 2>&1
-    restart_service() {
-        wine sc stop TarvelleMonitor >/dev/null 2>&1 || fail "sc stop refused"
-        wait_for 30 service_stopped || fail "service not stopped: $(service_state)"
-        wine sc start TarvelleMonitor >/dev/null 2>&1 || fail "sc start refused"
-        wait_for 30 service_running || fail "service not running again: $(service_state)"
-    }
     restart_service
     from=$(wc -l <"$log")
     sleep 15
@@ -620,25 +848,15 @@ REG
     wait_for 30 beats_since 2 || fail "no heartbeats once the check is gone"
     # --- end: a withholding check
 
+    app_kicks_and_reboot "$log" "$eventlog"
+
     # The same program as a later version: what an update does.
     echo "--- upgrade"
-    if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/upgrade" >/dev/null; then
-        # A user's tray program open during the upgrade: asked to end before
-        # its files are replaced (Wine replaces files in use, Windows queues
-        # them for the reboot; the test sees the program end).
-        wine "$installed/tarvelle-monitor.exe" >/dev/null 2>&1 &
-        monitor_pid=$!
-        sleep 8
-        kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program did not start before the upgrade"
-        local upgrade_rc=0
-        timeout 300 wine msiexec /i "$work/upgrade/tarvelle-monitor-9.9.9-x64.msi" /qn ||
-            upgrade_rc=$?
-        echo "upgrade: msiexec exited $upgrade_rc"
-        [ "$upgrade_rc" -eq 0 ] || fail "upgrade exited $upgrade_rc"
-        ! kill -0 "$monitor_pid" 2>/dev/null || fail "the tray program still runs after the upgrade"
-        stop "$monitor_pid"
-        monitor_pid=""
-        wait_for 30 service_running || fail "service not running after the upgrade"
+    upgrade_word_closes_tray
+    marked_build "$work/upgrade-build" "tarvelle-upgrade-9.9.9"
+    if TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$work/upgrade-build" "$work/upgrade" >/dev/null; then
+        upgrade_with_front_end "$work/upgrade/tarvelle-monitor-9.9.9-x64.msi" \
+            "$work/upgrade-build/dist/tarvelle-monitor"
         local entries
         entries=$(uninstall_entries | grep -c '"DisplayName"="Tarvelle Monitor"' || true)
         [ "$entries" -eq 1 ] || fail "$entries uninstall entries after the upgrade"
@@ -651,9 +869,11 @@ REG
         # version information does.
         command -v msiinfo >/dev/null || fail "msiinfo (msitools) is missing"
         msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '
-            $1 == "TrayExe" || $1 == "ServiceExe" { print $1 " " $5; if ($5 == "1.0.0.0" || $5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) ok++ }
-            $3 ~ /Qt5Core.dll/ { print $3 " " $5; if ($5 ~ /^5\.15\./) ok++ }
-            END { exit ok != 3 }' || fail "the MSI's File table lacks the programs' versions"
+            $1 == "TrayExe" || $1 == "ServiceExe" || $1 == "CtlExe" {
+                print $1 " " $5; if ($5 ~ /^[0-9]+\.[0-9]+\.[0-9]+\.0$/) programs++ }
+            # Each of the three runtimes has its own Qt5Core.dll.
+            $3 ~ /Qt5Core.dll/ { print $1 " " $5; if ($5 ~ /^5\.15\./) qt++ }
+            END { exit programs != 3 || qt != 3 }' || fail "the MSI's File table lacks the programs' versions"
         # The same version packed again: the same product, one entry.
         TARVELLE_MSI_VERSION=9.9.9 "$here/package.sh" "$build" "$work/again" >/dev/null ||
             fail "no second 9.9.9 MSI"
@@ -688,6 +908,7 @@ REG
     ! reg_has 'HKLM\System\CurrentControlSet\Services\EventLog\Application\Tarvelle Monitor' ||
         fail "event source left"
     ! reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor Installer' || fail "installer's key left"
+    ! path_has_bin || fail "bin\\ is still on the system's PATH"
     ! uninstall_entries | grep -q '"DisplayName"="Tarvelle Monitor"' || fail "uninstall entry left"
     reg_has 'HKLM\Software\Brumholt\Tarvelle Monitor' Port ||
         fail "the machine's settings went with the program"

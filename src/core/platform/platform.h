@@ -3,6 +3,7 @@
 #include "core/board/serialline.h"
 #include "core/board/serialportentry.h"
 #include "core/board/usbidentity.h"
+#include "core/platform/upgradenotice.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -95,6 +96,15 @@ public:
     // not: a tray program then leaves the service's port to it. Only where
     // the tray program cannot tell from the endpoint alone.
     virtual bool systemServiceInstalled() const { return false; }
+    // The word that the package is being upgraded or removed (Windows: for
+    // the installer, which cannot close the programs of other sessions
+    // itself); nullptr where the package manager needs none.
+    virtual UpgradeNotice *createUpgradeNotice(UpgradeNotice::Role role, QObject *parent) const
+    {
+        Q_UNUSED(role)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
 
     // --- Files, programs, the clock ----------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "core/journal/eventjournal.h"
 #include "core/monitor.h"
+#include "core/platform/platform.h"
 #include "core/state/linkstate.h"
 #include "service/windows/consolestopwatcher.h"
 #include "service/windows/eventlogsource.h"
@@ -68,6 +69,11 @@ void WindowsService::addOptions(QCommandLineParser &parser)
                                   "starts the one in this program's folder (uninstalling).")));
 }
 
+QString WindowsService::productFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+}
+
 QString WindowsService::machineFolder()
 {
     QString folder;
@@ -92,9 +98,8 @@ int WindowsService::exec(QCoreApplication &app, const QCommandLineParser &parser
     if (parser.isSet(recoveryOption))
         return setupStepResult(tr("Recovery actions set"), ServiceInstaller::setRecoveryActions());
     if (parser.isSet(forgetAutostartOption))
-        return setupStepResult(
-            tr("Start at log-on checked"),
-            ServiceInstaller::forgetAutostart(QCoreApplication::applicationDirPath()));
+        return setupStepResult(tr("Start at log-on checked"),
+                               ServiceInstaller::forgetAutostart(productFolder()));
 
     WindowsServiceHost host;
     if (!host.connectToServiceManager()) {
@@ -144,6 +149,9 @@ WindowsService::WindowsService(WindowsServiceHost *host, const MonitorService::O
     connect(service, &MonitorService::firstAnswerLate, this, [this](const QString &text) {
         eventLog->report(EventLogSource::Level::Warning, text);
     });
+    // The installer's word to the tray programs of every session: the
+    // service, which runs before any of them and as the system, makes it.
+    Platform::system().createUpgradeNotice(UpgradeNotice::Role::Hold, this);
 }
 
 void WindowsService::start()

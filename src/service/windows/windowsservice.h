@@ -30,6 +30,9 @@ public:
 
     // %ProgramData%\Tarvelle Monitor: the service's journal folder.
     static QString machineFolder();
+    // The folder of the tray program, above the service's own (service\),
+    // which holds the runtime the service alone loads.
+    static QString productFolder();
 
 private:
     WindowsService(WindowsServiceHost *host, const MonitorService::Options &options,

@@ -8,6 +8,7 @@
 #include "core/platform/windows/windowsportinspector.h"
 #include "core/platform/windows/windowsprocesses.h"
 #include "core/platform/windows/windowsreboot.h"
+#include "core/platform/windows/windowsupgradenotice.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -190,6 +191,11 @@ QString WindowsPlatform::bootId() const
 qint64 WindowsPlatform::uptimeMs() const
 {
     return static_cast<qint64>(GetTickCount64());
+}
+
+UpgradeNotice *WindowsPlatform::createUpgradeNotice(UpgradeNotice::Role role, QObject *parent) const
+{
+    return new WindowsUpgradeNotice(role, parent);
 }
 
 NetworkReapply *WindowsPlatform::createNetworkReapply(QObject *) const

@@ -27,6 +27,7 @@ public:
     bool notifyServiceManager(const QByteArray &assignments) const override;
     qint64 serviceWatchdogUsec() const override;
     bool systemServiceInstalled() const override;
+    UpgradeNotice *createUpgradeNotice(UpgradeNotice::Role role, QObject *parent) const override;
 
     QString stateFolder() const override;
     QStringList pingArguments(int replyWaitMs, const QString &address) const override;
