@@ -15,9 +15,12 @@
 
 namespace
 {
-qint64 steadyNowMs()
+// Microseconds, so that an age in whole milliseconds is the true age rounded
+// down: a difference of two times each rounded to the millisecond can be one
+// more, and would date a write before the moment it was handed over.
+qint64 steadyNowUs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
+    return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -175,7 +178,7 @@ void SerialThread::run()
 
 qint64 SerialThread::Report::ageMs() const
 {
-    return qMax<qint64>(0, steadyNowMs() - steadyMs);
+    return qMax<qint64>(0, (steadyNowUs() - steadyUs) / 1000);
 }
 
 QVector<SerialThread::Report> SerialThread::takeReports()
@@ -300,7 +303,7 @@ SerialThread::Report SerialThread::transact(SerialLine &port, QString &currentPo
     report.port = job.port;
     const auto stamp = [&report](Report::Step step) {
         report.step = step;
-        report.steadyMs = steadyNowMs();
+        report.steadyUs = steadyNowUs();
         report.wallMs = QDateTime::currentMSecsSinceEpoch();
     };
     const auto timedOut = [&](bool writeFailed) {

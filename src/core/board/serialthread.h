@@ -90,8 +90,8 @@ public:
         bool writeFailed = false;
         int code = 0;
         QString reason;
-        // When it happened: the monotonic clock's ms, and the wall clock's.
-        qint64 steadyMs = 0;
+        // When it happened: the monotonic clock's µs, and the wall clock's ms.
+        qint64 steadyUs = 0;
         qint64 wallMs = 0;
 
         // How long ago it happened, in ms.
