@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
             window->raise();
             window->activateWindow();
         });
-        if (show)
-            window->show();
+        // Hidden from the start, it is kept in the tray: drawn only once shown.
+        window->setVisible(show);
     };
     makeWindow(owner, commandLine.showWindowAtStart(QSystemTrayIcon::isSystemTrayAvailable()));
     if (!owner && !ownInstance) {

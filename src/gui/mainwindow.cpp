@@ -40,7 +40,6 @@
 
 namespace
 {
-constexpr int trayWatchMs = 2000;
 constexpr int ledOnMs = 300;
 constexpr int statusMessageMs = 500;
 // A refusal says why a command of the user's did nothing: long enough to read.
@@ -118,9 +117,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    connect(boardOwner, &BoardOwner::requestFailed, this, [this](const QString &message) {
-        form->statusBar->showMessage(message, refusalMessageMs);
-    });
+    connect(boardOwner, &BoardOwner::requestFailed, this,
+            [this](const QString &message) { showStatusMessage(message, refusalMessageMs); });
     connect(boardOwner, &BoardOwner::linkFailed, this, &MainWindow::ser_error);
     connect(boardOwner, &BoardOwner::boardAnswered, this, &MainWindow::blinkLed);
     connect(boardOwner, &BoardOwner::firmwareVersionReceived, this,
@@ -129,12 +127,15 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
     connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
         if (!boardOwner->runCheck(name))
-            form->statusBar->showMessage(
-                tr("%1 runs on its interval only: its owner runs it").arg(name), refusalMessageMs);
+            showStatusMessage(tr("%1 runs on its interval only: its owner runs it").arg(name),
+                              refusalMessageMs);
     });
     connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
-        form->checksView->showChecks(
-            boardOwner->status().extra.value(QStringLiteral("checks")).toArray());
+        // The whole status is made for the list: not for a hidden one.
+        if (hiddenOnPurpose)
+            checksOwed = true;
+        else
+            showChecks();
     });
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
@@ -406,10 +407,10 @@ void MainWindow::connectLifecycle()
         endInOrder();
     });
 
+    // The tick wakes the program anyway: a tray that goes away is noticed
+    // there, with no timer of its own.
     trayWasAvailable = trayAvailable();
-    trayWatch = new QTimer(this);
-    connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
-    trayWatch->start(trayWatchMs);
+    connect(boardOwner, &BoardOwner::ticked, this, &MainWindow::watchTray);
 }
 
 void MainWindow::addMetricsAction()
@@ -461,6 +462,9 @@ void MainWindow::endInOrder()
 
 void MainWindow::watchTray()
 {
+    // Only a hidden window can be lost with its tray.
+    if (isVisible())
+        return;
     const bool available = trayAvailable();
     if (trayWasAvailable && !available && !isVisible())
         showNormal();
@@ -509,7 +513,77 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::ser_error(QString s)
 {
-    form->statusBar->showMessage(s, statusMessageMs);
+    showStatusMessage(s, statusMessageMs);
+}
+
+void MainWindow::showStatusMessage(const QString &text, int ms)
+{
+    if (!hiddenOnPurpose) {
+        form->statusBar->showMessage(text, ms);
+        return;
+    }
+    // A port that fails fails at every tick: its message would only start
+    // the bar's timer of a window nobody sees. It replaces what was there.
+    heldMessage = text;
+    heldMessageUntil = QDeadlineTimer(ms);
+    if (!form->statusBar->currentMessage().isEmpty())
+        form->statusBar->clearMessage();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    hiddenOnPurpose = !visible;
+    if (visible) {
+        // Before the window shows: its first picture is already the current one.
+        catchUp();
+    } else {
+        // The tray it goes to is the one whose going shows the window again.
+        trayWasAvailable = trayAvailable();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::catchUp()
+{
+    if (!heldMessage.isNull()) {
+        const qint64 left = heldMessageUntil.remainingTime();
+        if (left > 0)
+            form->statusBar->showMessage(heldMessage, int(left));
+        heldMessage.clear();
+    }
+    if (checksOwed) {
+        checksOwed = false;
+        showChecks();
+    }
+    if (pingResultsOwed) {
+        pingResultsOwed = false;
+        form->labelPingResults->setText(heldPingResults.join(QLatin1Char('\n')));
+        heldPingResults.clear();
+    }
+    // Lit for what is left of the last answer's blink, if anything.
+    const qint64 litFor = sinceAnswer.isValid() ? ledOnMs - sinceAnswer.elapsed() : 0;
+    if (litFor > 0) {
+        drawLed(true);
+        QTimer::singleShot(int(litFor), this, &MainWindow::clear_led);
+    } else {
+        drawLed(false);
+    }
+}
+
+void MainWindow::showChecks()
+{
+    form->checksView->showChecks(
+        boardOwner->status().extra.value(QStringLiteral("checks")).toArray());
+}
+
+void MainWindow::showPingResults(const QStringList &lines)
+{
+    if (hiddenOnPurpose) {
+        heldPingResults = lines;
+        pingResultsOwed = true;
+        return;
+    }
+    form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::reset_ch3()
@@ -661,13 +735,15 @@ void MainWindow::connectPingTab()
     connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
     connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
     connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, changeGuard);
-    connect(boardOwner, &BoardOwner::checkFinished, this, [this](const QStringList &lines) {
-        form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
-    });
+    connect(boardOwner, &BoardOwner::checkFinished, this, &MainWindow::showPingResults);
 }
 
 void MainWindow::blinkLed()
 {
+    sinceAnswer.start();
+    // No timer for an LED nobody sees; it is drawn when the window shows.
+    if (hiddenOnPurpose)
+        return;
     drawLed(true);
     QTimer::singleShot(ledOnMs, this, &MainWindow::clear_led);
 }
