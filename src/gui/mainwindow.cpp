@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -273,19 +274,31 @@ QString MainWindow::selectedPort() const
 // device nobody chose: the port in effect, or the only USB port. A port in
 // effect that the scan does not find (unplugged just now, or not listed)
 // stays chosen, marked as not present: only the user stops the heartbeats.
-// An owner elsewhere keeps its port; the list is for choosing another.
+// The board itself, known by its USB identity, found under another name is
+// marked and chosen in its place: it is the device the user chose. An owner
+// elsewhere keeps its port; the list is for choosing another.
 void MainWindow::scanPorts()
 {
     const QVector<SerialPortEntry> entries = PortScanner(*system).scan();
     const QString inEffect = boardOwner->status().port;
+    // The identity belongs to the port it was learned on.
+    const UsbIdentity identity = store->port() == inEffect ? store->portIdentity() : UsbIdentity();
+    const int moved = PortScanner::indexOfMovedBoard(entries, inEffect, identity, *system);
     int index = -1;
     {
         // Filling the list is not a choice of the user's.
         const QSignalBlocker blocker(form->comboBox);
         form->comboBox->clear();
-        for (const SerialPortEntry &entry : entries)
-            form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        if (!inEffect.isEmpty()) {
+        for (int i = 0; i < entries.size(); ++i) {
+            QString text = PortScanner::displayText(entries[i]);
+            if (i == moved)
+                text =
+                    tr("%1 (your board, moved from %2)").arg(text, QFileInfo(inEffect).fileName());
+            form->comboBox->addItem(text, entries[i].portName);
+        }
+        if (moved >= 0 && boardOwner->feedsTheBoard()) {
+            index = moved;
+        } else if (!inEffect.isEmpty()) {
             index = PortScanner::indexOfPort(entries, inEffect, *system);
             if (index < 0) {
                 form->comboBox->addItem(tr("%1 (not present)").arg(inEffect), inEffect);
