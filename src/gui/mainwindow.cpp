@@ -42,6 +42,8 @@
 namespace
 {
 constexpr int ledOnMs = 300;
+// From a balloon's time being over to its being deleted.
+constexpr int balloonGoneMs = 1000;
 constexpr int statusMessageMs = 500;
 // A refusal says why a command of the user's did nothing: long enough to read.
 constexpr int refusalMessageMs = 5000;
@@ -126,6 +128,11 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
             &MainWindow::showFirmwareVersion);
     connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
+    // What a balloon used goes back to the system once it has closed.
+    connect(statusView, &StatusView::trayMessageShown, this, [this] {
+        QTimer::singleShot(StatusView::trayMessageMs + balloonGoneMs, this,
+                           [this] { system->returnFreedMemory(); });
+    });
     connect(form->checksView, &ChecksView::testRequested, this, [this](const QString &name) {
         if (!boardOwner->runCheck(name))
             showStatusMessage(tr("%1 runs on its interval only: its owner runs it").arg(name),
@@ -554,6 +561,10 @@ void MainWindow::setVisible(bool visible)
         trayWasAvailable = trayAvailable();
     }
     QMainWindow::setVisible(visible);
+    // What the window's widgets freed as they hid goes back to the system:
+    // a window in the tray makes nothing of that size again soon.
+    if (!visible)
+        QTimer::singleShot(0, this, [this] { system->returnFreedMemory(); });
 }
 
 void MainWindow::catchUp()

@@ -122,7 +122,8 @@ void StatusView::showTrayMessage(const QString &title, const QString &text, Link
         icon = QSystemTrayIcon::Information;
     else if (level == LinkState::Level::Warning)
         icon = QSystemTrayIcon::Warning;
-    tray->showMessage(title, text, icon);
+    tray->showMessage(title, text, icon, trayMessageMs);
+    emit trayMessageShown();
 }
 
 bool StatusView::eventFilter(QObject *watched, QEvent *event)
