@@ -7,8 +7,9 @@
 // Turns UTC times local for texts that change at every heartbeat ("last
 // answer 12:00:03"). QDateTime asks the C library each time, and the library
 // reads the zone's file again for each question. The offset found holds
-// until the zone's next transition, and it is asked again after a few
-// minutes all the same, so that a zone the user changes shows soon.
+// until the zone's next transition (a day at most), and it is asked again
+// after a few minutes all the same, so that a zone the user changes shows
+// soon.
 class LocalOffset
 {
 public:
