@@ -1105,6 +1105,10 @@ Copyright 2026 Brumholt. Freie Software unter der GNU GPL, Version 2 oder späte
         <source>Checks</source>
         <translation>Prüfungen</translation>
     </message>
+    <message>
+        <source>%1 (your board, moved from %2)</source>
+        <translation>%1 (Ihr Board, umgezogen von %2)</translation>
+    </message>
 </context>
 <context>
     <name>MemoryCheck</name>

@@ -1105,6 +1105,10 @@ Copyright 2026 Brumholt. Software libre bajo la GNU GPL, versión 2 o posterior.
         <source>Checks</source>
         <translation>Comprobaciones</translation>
     </message>
+    <message>
+        <source>%1 (your board, moved from %2)</source>
+        <translation>%1 (su placa, movida desde %2)</translation>
+    </message>
 </context>
 <context>
     <name>MemoryCheck</name>

@@ -1105,6 +1105,10 @@ Copyright 2026 Brumholt. Logiciel libre sous la GNU GPL, version 2 ou ultérieur
         <source>Checks</source>
         <translation>Vérifications</translation>
     </message>
+    <message>
+        <source>%1 (your board, moved from %2)</source>
+        <translation>%1 (votre carte, déplacée depuis %2)</translation>
+    </message>
 </context>
 <context>
     <name>MemoryCheck</name>

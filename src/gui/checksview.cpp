@@ -68,9 +68,8 @@ void ChecksView::setOwner(BoardOwner *boardOwner, const Platform *platform)
 {
     owner = boardOwner;
     system = platform;
-    connect(owner, &BoardOwner::statusChanged, this, [this] {
-        showChecks(owner->status().extra.value(QStringLiteral("checks")).toArray());
-    });
+    // The list follows the owner's status through the window, which holds
+    // it back while hidden: the whole status is made for it.
     connect(owner, &BoardOwner::checkTested, this, &ChecksView::tested);
     connect(owner, &BoardOwner::checkRefused, this, &ChecksView::refused);
     showChecks(owner->status().extra.value(QStringLiteral("checks")).toArray());

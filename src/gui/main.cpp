@@ -34,6 +34,17 @@ int main(int argc, char *argv[])
     // application object exists.
     Q_INIT_RESOURCE(resources);
 
+    // Nothing here draws with OpenGL. Widgets that could use it make Qt's X11
+    // integration load Mesa and LLVM the first time a window or balloon
+    // shows, and the program then keeps more than twice its memory for good.
+    // Both are read only later, so they must be set before the application
+    // object exists; a user's own choice of GL integration stands.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", QByteArrayLiteral("none"));
+#endif
+
     QApplication app(argc, argv);
     // The user's language for the window, the tray and the journal's text.
     Translations::install(&app);
@@ -82,8 +93,8 @@ int main(int argc, char *argv[])
             window->raise();
             window->activateWindow();
         });
-        if (show)
-            window->show();
+        // Hidden from the start, it is kept in the tray: drawn only once shown.
+        window->setVisible(show);
     };
     makeWindow(owner, commandLine.showWindowAtStart(QSystemTrayIcon::isSystemTrayAvailable()));
     if (!owner && !ownInstance) {

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,8 +41,9 @@
 
 namespace
 {
-constexpr int trayWatchMs = 2000;
 constexpr int ledOnMs = 300;
+// From a balloon's time being over to its being deleted.
+constexpr int balloonGoneMs = 1000;
 constexpr int statusMessageMs = 500;
 // A refusal says why a command of the user's did nothing: long enough to read.
 constexpr int refusalMessageMs = 5000;
@@ -118,9 +120,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(form->actionPower_3, &QAction::triggered, this, &MainWindow::service_power);
     connect(form->actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(form->actionAbout_2, &QAction::triggered, this, &MainWindow::about2);
-    connect(boardOwner, &BoardOwner::requestFailed, this, [this](const QString &message) {
-        form->statusBar->showMessage(message, refusalMessageMs);
-    });
+    connect(boardOwner, &BoardOwner::requestFailed, this,
+            [this](const QString &message) { showStatusMessage(message, refusalMessageMs); });
     connect(boardOwner, &BoardOwner::linkFailed, this, &MainWindow::ser_error);
     connect(boardOwner, &BoardOwner::boardAnswered, this, &MainWindow::blinkLed);
     connect(boardOwner, &BoardOwner::firmwareVersionReceived, this,
@@ -128,6 +129,18 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(boardOwner, &BoardOwner::settingsChanged, this, &MainWindow::showOwnerSettings);
     connect(boardOwner, &BoardOwner::announcement, statusView, &StatusView::announceLater);
     form->checksView->setOwner(boardOwner, system);
+    // What a balloon used goes back to the system once it has closed.
+    connect(statusView, &StatusView::trayMessageShown, this, [this] {
+        QTimer::singleShot(StatusView::trayMessageMs + balloonGoneMs, this,
+                           [this] { system->returnFreedMemory(); });
+    });
+    connect(boardOwner, &BoardOwner::statusChanged, this, [this] {
+        // The whole status is made for the list: not for a hidden one.
+        if (hiddenOnPurpose)
+            checksOwed = true;
+        else
+            showChecks();
+    });
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::showHide);
     connect(form->actionPause_timer, &QAction::triggered, this, &MainWindow::set_pause);
     connect(form->actionResume_timer, &QAction::triggered, this, &MainWindow::set_resume);
@@ -264,19 +277,31 @@ QString MainWindow::selectedPort() const
 // device nobody chose: the port in effect, or the only USB port. A port in
 // effect that the scan does not find (unplugged just now, or not listed)
 // stays chosen, marked as not present: only the user stops the heartbeats.
-// An owner elsewhere keeps its port; the list is for choosing another.
+// The board itself, known by its USB identity, found under another name is
+// marked and chosen in its place: it is the device the user chose. An owner
+// elsewhere keeps its port; the list is for choosing another.
 void MainWindow::scanPorts()
 {
     const QVector<SerialPortEntry> entries = PortScanner(*system).scan();
     const QString inEffect = boardOwner->status().port;
+    // The identity belongs to the port it was learned on.
+    const UsbIdentity identity = store->port() == inEffect ? store->portIdentity() : UsbIdentity();
+    const int moved = PortScanner::indexOfMovedBoard(entries, inEffect, identity, *system);
     int index = -1;
     {
         // Filling the list is not a choice of the user's.
         const QSignalBlocker blocker(form->comboBox);
         form->comboBox->clear();
-        for (const SerialPortEntry &entry : entries)
-            form->comboBox->addItem(PortScanner::displayText(entry), entry.portName);
-        if (!inEffect.isEmpty()) {
+        for (int i = 0; i < entries.size(); ++i) {
+            QString text = PortScanner::displayText(entries[i]);
+            if (i == moved)
+                text =
+                    tr("%1 (your board, moved from %2)").arg(text, QFileInfo(inEffect).fileName());
+            form->comboBox->addItem(text, entries[i].portName);
+        }
+        if (moved >= 0 && boardOwner->feedsTheBoard()) {
+            index = moved;
+        } else if (!inEffect.isEmpty()) {
             index = PortScanner::indexOfPort(entries, inEffect, *system);
             if (index < 0) {
                 form->comboBox->addItem(tr("%1 (not present)").arg(inEffect), inEffect);
@@ -398,10 +423,10 @@ void MainWindow::connectLifecycle()
         endInOrder();
     });
 
+    // The tick wakes the program anyway: a tray that goes away is noticed
+    // there, with no timer of its own.
     trayWasAvailable = trayAvailable();
-    trayWatch = new QTimer(this);
-    connect(trayWatch, &QTimer::timeout, this, &MainWindow::watchTray);
-    trayWatch->start(trayWatchMs);
+    connect(boardOwner, &BoardOwner::ticked, this, &MainWindow::watchTray);
 }
 
 void MainWindow::addMetricsAction()
@@ -453,6 +478,9 @@ void MainWindow::endInOrder()
 
 void MainWindow::watchTray()
 {
+    // Only a hidden window can be lost with its tray.
+    if (isVisible())
+        return;
     const bool available = trayAvailable();
     if (trayWasAvailable && !available && !isVisible())
         showNormal();
@@ -501,7 +529,81 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::ser_error(QString s)
 {
-    form->statusBar->showMessage(s, statusMessageMs);
+    showStatusMessage(s, statusMessageMs);
+}
+
+void MainWindow::showStatusMessage(const QString &text, int ms)
+{
+    if (!hiddenOnPurpose) {
+        form->statusBar->showMessage(text, ms);
+        return;
+    }
+    // A port that fails fails at every tick: its message would only start
+    // the bar's timer of a window nobody sees. It replaces what was there.
+    heldMessage = text;
+    heldMessageUntil = QDeadlineTimer(ms);
+    if (!form->statusBar->currentMessage().isEmpty())
+        form->statusBar->clearMessage();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    hiddenOnPurpose = !visible;
+    if (visible) {
+        // Before the window shows: its first picture is already the current one.
+        catchUp();
+    } else {
+        // The tray it goes to is the one whose going shows the window again.
+        trayWasAvailable = trayAvailable();
+    }
+    QMainWindow::setVisible(visible);
+    // What the window's widgets freed as they hid goes back to the system:
+    // a window in the tray makes nothing of that size again soon.
+    if (!visible)
+        QTimer::singleShot(0, this, [this] { system->returnFreedMemory(); });
+}
+
+void MainWindow::catchUp()
+{
+    if (!heldMessage.isNull()) {
+        const qint64 left = heldMessageUntil.remainingTime();
+        if (left > 0)
+            form->statusBar->showMessage(heldMessage, int(left));
+        heldMessage.clear();
+    }
+    if (checksOwed) {
+        checksOwed = false;
+        showChecks();
+    }
+    if (pingResultsOwed) {
+        pingResultsOwed = false;
+        form->labelPingResults->setText(heldPingResults.join(QLatin1Char('\n')));
+        heldPingResults.clear();
+    }
+    // Lit for what is left of the last answer's blink, if anything.
+    const qint64 litFor = sinceAnswer.isValid() ? ledOnMs - sinceAnswer.elapsed() : 0;
+    if (litFor > 0) {
+        drawLed(true);
+        QTimer::singleShot(int(litFor), this, &MainWindow::clear_led);
+    } else {
+        drawLed(false);
+    }
+}
+
+void MainWindow::showChecks()
+{
+    form->checksView->showChecks(
+        boardOwner->status().extra.value(QStringLiteral("checks")).toArray());
+}
+
+void MainWindow::showPingResults(const QStringList &lines)
+{
+    if (hiddenOnPurpose) {
+        heldPingResults = lines;
+        pingResultsOwed = true;
+        return;
+    }
+    form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::reset_ch3()
@@ -653,13 +755,15 @@ void MainWindow::connectPingTab()
     connect(form->spinBoxHoldOff, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
     connect(form->spinBoxResetBudget, qOverload<int>(&QSpinBox::valueChanged), this, changeGuard);
     connect(form->checkBoxReportOnly, &QCheckBox::toggled, this, changeGuard);
-    connect(boardOwner, &BoardOwner::checkFinished, this, [this](const QStringList &lines) {
-        form->labelPingResults->setText(lines.join(QLatin1Char('\n')));
-    });
+    connect(boardOwner, &BoardOwner::checkFinished, this, &MainWindow::showPingResults);
 }
 
 void MainWindow::blinkLed()
 {
+    sinceAnswer.start();
+    // No timer for an LED nobody sees; it is drawn when the window shows.
+    if (hiddenOnPurpose)
+        return;
     drawLed(true);
     QTimer::singleShot(ledOnMs, this, &MainWindow::clear_led);
 }

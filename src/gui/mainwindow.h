@@ -2,6 +2,8 @@
 
 #include "core/heartbeat/heartbeat.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -18,7 +20,6 @@ class MonitorSettings;
 class Platform;
 class QAction;
 class QMessageBox;
-class QTimer;
 class StatusView;
 
 // The application's window: shows the state of whatever feeds the board and
@@ -53,6 +54,10 @@ public:
     BoardOwner *owner() const { return boardOwner; }
     // The store the window reads its settings from and writes them to.
     MonitorSettings *settings() const { return store; }
+
+    // Hidden, the window draws and formats nothing: what changes meanwhile
+    // is kept and shown as it would be now once the window shows again.
+    void setVisible(bool visible) override;
 
 public slots:
     void scanPorts();
@@ -97,6 +102,12 @@ private:
 
     void drawLed(bool on);
     void blinkLed();
+    // A message in the status bar for ms milliseconds; held while hidden.
+    void showStatusMessage(const QString &text, int ms);
+    // What came while the window was hidden, into its widgets.
+    void catchUp();
+    void showChecks();
+    void showPingResults(const QStringList &lines);
     // The port name behind the list's current entry.
     QString selectedPort() const;
     void connectLifecycle();
@@ -104,7 +115,8 @@ private:
     bool confirmQuit();
     void quitInOrder();
     void showFirmwareVersion(const QString &version);
-    // Shows the window when the tray it was hidden in goes away.
+    // Shows the window when the tray it was hidden in goes away; looked at on
+    // the owner's tick.
     void watchTray();
     // The rule control, the reset guard and the targets' last results on
     // the Ping tab.
@@ -139,9 +151,19 @@ private:
     // The program is ending in order: closing the window must not ask.
     bool endingInOrder = false;
     bool trayWasAvailable = false;
-    QTimer *trayWatch = nullptr;
+    // Hidden by the program or the user, to the tray or for good. A window
+    // that was never shown nor hidden (one a test makes) draws as if shown.
+    bool hiddenOnPurpose = false;
     // Drawn once: the LED blinks on every answer.
     QPixmap ledOnPixmap;
     QPixmap ledOffPixmap;
-    int ledShown = -1; // 1 lit, 0 dark, -1 before the first
+    int ledShown = -1;         // 1 lit, 0 dark, -1 before the first
+    QElapsedTimer sinceAnswer; // the last answer, for the LED of a window shown later
+    // Held while hidden: the status bar's message and until when it shows,
+    // the checks and the ping results.
+    QString heldMessage;
+    QDeadlineTimer heldMessageUntil;
+    bool checksOwed = false;
+    bool pingResultsOwed = false;
+    QStringList heldPingResults;
 };

@@ -18,6 +18,7 @@ StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
 
 void StatusLine::setFullText(const QString &text)
 {
+    fromSourceOwed = false;
     if (text == full)
         return;
     full = text;
@@ -32,6 +33,45 @@ void StatusLine::setFullText(const QString &text)
     updateGeometry();
 }
 
+void StatusLine::setTextSource(std::function<QString()> textSource)
+{
+    source = std::move(textSource);
+    sourceChanged();
+}
+
+void StatusLine::sourceChanged()
+{
+    if (!source)
+        return;
+    if (isVisible()) {
+        setFullText(source());
+        return;
+    }
+    // As setFullText() does while hidden: once, so that the layout asks for
+    // the new size when the line shows.
+    if (!fromSourceOwed && !stale)
+        updateGeometry();
+    fromSourceOwed = true;
+}
+
+void StatusLine::takeFromSource() const
+{
+    if (!fromSourceOwed)
+        return;
+    fromSourceOwed = false;
+    const QString text = source();
+    if (text == full)
+        return;
+    full = text;
+    stale = true;
+}
+
+QString StatusLine::fullText() const
+{
+    takeFromSource();
+    return full;
+}
+
 int StatusLine::horizontalPadding() const
 {
     const QMargins margins = contentsMargins();
@@ -41,7 +81,7 @@ int StatusLine::horizontalPadding() const
 QSize StatusLine::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(full) + horizontalPadding(),
+    return QSize(metrics.horizontalAdvance(fullText()) + horizontalPadding(),
                  QLabel::minimumSizeHint().height());
 }
 
@@ -61,6 +101,7 @@ void StatusLine::resizeEvent(QResizeEvent *event)
 void StatusLine::showEvent(QShowEvent *event)
 {
     QLabel::showEvent(event);
+    takeFromSource();
     if (!stale)
         return;
     elide();
@@ -69,6 +110,7 @@ void StatusLine::showEvent(QShowEvent *event)
 
 void StatusLine::elide()
 {
+    takeFromSource();
     stale = false;
     const int room = contentsRect().width() - 2 * margin() - qMax(indent(), 0);
     const QFontMetrics metrics = fontMetrics();

@@ -28,6 +28,10 @@ StatusView::StatusView(BoardOwner *owner, QMainWindow *window, QSystemTrayIcon *
     line = new StatusLine(bar);
     line->setObjectName(QStringLiteral("statusLine"));
     bar->addPermanentWidget(line);
+    // Made when the line shows: the state's text names the time of the last
+    // answer, which moves at every heartbeat, also while the window rests in
+    // the tray.
+    line->setTextSource([owner = this->owner] { return owner ? owner->stateText() : QString(); });
     connect(bar, &QStatusBar::messageChanged, this, &StatusView::statusMessageChanged);
     window->installEventFilter(this);
     for (LinkState::Level level :
@@ -66,7 +70,7 @@ void StatusView::refresh()
     if (!owner)
         return;
     if (line) {
-        line->setFullText(owner->stateText());
+        line->sourceChanged();
         // One steady text, the state; what last failed is there on demand.
         line->setDetail(owner->lastError());
     }
@@ -118,7 +122,8 @@ void StatusView::showTrayMessage(const QString &title, const QString &text, Link
         icon = QSystemTrayIcon::Information;
     else if (level == LinkState::Level::Warning)
         icon = QSystemTrayIcon::Warning;
-    tray->showMessage(title, text, icon);
+    tray->showMessage(title, text, icon, trayMessageMs);
+    emit trayMessageShown();
 }
 
 bool StatusView::eventFilter(QObject *watched, QEvent *event)

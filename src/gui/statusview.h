@@ -42,10 +42,16 @@ public:
     // "Fed by the system service": only for a front end; nullptr else.
     QLabel *feederLine() const { return feeder; }
     static QString iconPath(LinkState::Level level);
+    // How long the tray shows a balloon.
+    static constexpr int trayMessageMs = 10000;
 
     // Shows the state again; the tool tip also names the period, which may
     // change without a change of state.
     void refresh();
+
+signals:
+    // A balloon went to the tray; it closes itself trayMessageMs later.
+    void trayMessageShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

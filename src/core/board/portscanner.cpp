@@ -55,6 +55,20 @@ int PortScanner::indexOfPort(const QVector<SerialPortEntry> &entries, const QStr
     return -1;
 }
 
+int PortScanner::indexOfMovedBoard(const QVector<SerialPortEntry> &entries, const QString &stored,
+                                   const UsbIdentity &identity, const Platform &platform)
+{
+    if (!identity.usb || stored.isEmpty())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        const SerialPortEntry &entry = entries[i];
+        if (!entry.usb || !platform.portIdentity(entry.portName).sameDevice(identity))
+            continue;
+        return platform.namesPort(stored, entry) ? -1 : i;
+    }
+    return -1;
+}
+
 QString PortScanner::displayText(const SerialPortEntry &entry)
 {
     QString details = entry.description;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/board/serialportentry.h"
+#include "core/board/usbidentity.h"
 
 #include <QHash>
 #include <QString>
@@ -36,6 +37,13 @@ public:
     // /dev path); -1 when none does.
     static int indexOfPort(const QVector<SerialPortEntry> &entries, const QString &port,
                            const Platform &platform);
+    // The entry of the board of this identity, where that is not the stored
+    // port: the board came back under another name (ttyUSB0 as ttyUSB1, COM5
+    // as COM7). -1 without an identity, when no USB port listed is that
+    // board, or when the stored port still is. Reads what each USB port is;
+    // opens none.
+    static int indexOfMovedBoard(const QVector<SerialPortEntry> &entries, const QString &stored,
+                                 const UsbIdentity &identity, const Platform &platform);
     // "ttyACM0 — Tarvelle Watchdog (Brumholt)"; a stable path also names the
     // device it points at now.
     static QString displayText(const SerialPortEntry &entry);

@@ -105,6 +105,11 @@ public:
 
 signals:
     void statusChanged();
+    // Once a tick of the owner's heartbeat, whatever the tick sent; from an
+    // owner elsewhere, each status it sends (one a tick) and each attempt to
+    // reach it again. What only needs looking at now and then is looked at
+    // here, not on a timer of its own.
+    void ticked();
     // The settings in effect changed, or a change was refused and the old
     // ones still hold: the widgets show status() again.
     void settingsChanged();

@@ -62,6 +62,7 @@ LocalOwner::LocalOwner(const Options &options, QObject *parent)
         emit statusChanged();
     });
     connect(core, &Monitor::lastAnswerChanged, this, &BoardOwner::statusChanged);
+    connect(core, &Monitor::ticked, this, &BoardOwner::ticked);
     connect(core->checks(), &CheckSet::ran, this, &BoardOwner::statusChanged);
     connect(core->checks(), &CheckSet::listChanged, this, &BoardOwner::statusChanged);
     connect(core, &Monitor::notify, this, &BoardOwner::notify);

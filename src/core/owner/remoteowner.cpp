@@ -26,6 +26,7 @@ RemoteOwner::RemoteOwner(ControlClient *client, QObject *parent)
     retry->setInterval(reconnectMs);
     retry->setSingleShot(true);
     connect(retry, &QTimer::timeout, this, &RemoteOwner::tryAgain);
+    connect(retry, &QTimer::timeout, this, &BoardOwner::ticked);
     connect(controlClient, &ControlClient::connected, this, &RemoteOwner::connected);
     // Every failed connect is tried again: nothing listening now, an owner
     // with no slot free, one that speaks another version.
@@ -33,6 +34,7 @@ RemoteOwner::RemoteOwner(ControlClient *client, QObject *parent)
     connect(controlClient, &ControlClient::protocolError, this, &RemoteOwner::failed);
     connect(controlClient, &ControlClient::disconnected, this, &RemoteOwner::lost);
     connect(controlClient, &ControlClient::statusReceived, this, &RemoteOwner::setStatus);
+    connect(controlClient, &ControlClient::statusReceived, this, &BoardOwner::ticked);
     connect(controlClient, &ControlClient::eventsReceived, this,
             [this](int, const QStringList &more) { appendLines(more); });
     connect(controlClient, &ControlClient::eventReceived, this,

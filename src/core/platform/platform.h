@@ -134,6 +134,9 @@ public:
     // Writes what the file systems hold back to the disks, and returns once
     // it is done: a worker thread's call, never the monitor's.
     virtual void syncDisks() const = 0;
+    // Gives what the heap holds freed back to the system: after a window or a
+    // balloon has gone, in a program that then rests in the tray for hours.
+    virtual void returnFreedMemory() const {}
     // --- What checks ask of the system -------------------------------------
 
     // The kinds of check that mean nothing here or are not built for this

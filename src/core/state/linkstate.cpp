@@ -234,7 +234,7 @@ void LinkState::update()
 
 QString LinkState::timeText(const QDateTime &at) const
 {
-    return at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    return localOffset.toLocal(at).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString LinkState::headline() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/localoffset.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -140,6 +142,8 @@ private:
 
     const Platform &platform;
     Clock clock;
+    // Texts are made at every answer; the zone is not asked each time.
+    mutable LocalOffset localOffset;
     QString chosenPort;
     Kind current = Kind::NoPort;
     Meaning shown;

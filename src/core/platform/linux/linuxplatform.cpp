@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -269,6 +270,13 @@ SystemReboot *LinuxPlatform::createSystemReboot(QObject *parent) const
 void LinuxPlatform::syncDisks() const
 {
     ::sync();
+}
+
+void LinuxPlatform::returnFreedMemory() const
+{
+    // glibc keeps freed memory in its arenas for the next allocation; a
+    // hidden window makes none of the size its widgets freed.
+    malloc_trim(0);
 }
 
 QStringList LinuxPlatform::unavailableCheckKinds() const

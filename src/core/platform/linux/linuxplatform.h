@@ -36,6 +36,7 @@ public:
     NetworkReapply *createNetworkReapply(QObject *parent) const override;
     SystemReboot *createSystemReboot(QObject *parent) const override;
     void syncDisks() const override;
+    void returnFreedMemory() const override;
     QStringList unavailableCheckKinds() const override;
     bool diskSpace(const QString &path, DiskSpace *space, QString *error) const override;
     ServiceState serviceState(const QString &service, int timeoutMs, QString *words) const override;

@@ -2,6 +2,7 @@
 #include "core/platform/linux/sysfsserialports.h"
 #include "core/platform/platform.h"
 #include "coretestmain.h"
+#include "testplatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,8 @@ private slots:
     void describesEachPort_data();
     void describesEachPort();
     void readsPortsFromSysfsWithoutTheirDevices();
+    void findsTheStoredBoardMovedToAnotherName_data();
+    void findsTheStoredBoardMovedToAnotherName();
 };
 
 void PortScannerTest::ordersUsbFirstAndSelectsOnlyALoneUsbPort_data()
@@ -254,6 +257,73 @@ void PortScannerTest::readsPortsFromSysfsWithoutTheirDevices()
         PortScanner([&] { return SysfsSerialPorts(ttyClass).list(); }, QString()).scan();
     QCOMPARE(portNames(scanned), (QStringList{"ttyACM0", "ttyUSB0", "ttyAMA0", "ttyS0"}));
     QCOMPARE(PortScanner::autoSelectIndex(scanned), -1);
+}
+
+void PortScannerTest::findsTheStoredBoardMovedToAnotherName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<int>("expectedIndex");
+
+    // ttyUSB1 is the board (serial A9X3K1), ttyUSB2 an adapter of the same
+    // make (serial B7), ttyACM0 a board without a serial number at 1-3.
+    const QString board = QStringLiteral("1a86:7523 serial=A9X3K1");
+    QTest::newRow("moved from a name gone") << "/dev/ttyUSB0" << board << 0;
+    QTest::newRow("moved from a name another adapter took") << "ttyUSB2" << board << 0;
+    QTest::newRow("still under its name") << "/dev/ttyUSB1" << board << -1;
+    QTest::newRow("no identity kept") << "/dev/ttyUSB0" << QString() << -1;
+    QTest::newRow("a board of that make, another serial") << "/dev/ttyUSB0"
+                                                          << "1a86:7523 serial=ZZ" << -1;
+    QTest::newRow("another make, same serial") << "/dev/ttyUSB0"
+                                               << "0403:6001 serial=A9X3K1" << -1;
+    QTest::newRow("without serial: by its place on the bus") << "/dev/ttyACM3"
+                                                             << "2e8a:000a location=1-3" << 3;
+    QTest::newRow("without serial: another place") << "/dev/ttyACM3"
+                                                   << "2e8a:000a location=1-4" << -1;
+    QTest::newRow("nothing stored") << QString() << board << -1;
+}
+
+// The identities come from a sysfs tree laid out as the kernel does; the
+// ports are a list the test gives. Nothing is opened.
+void PortScannerTest::findsTheStoredBoardMovedToAnotherName()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, identity);
+    QFETCH(int, expectedIndex);
+
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    const QString ttyClass = sys.filePath("class/tty");
+    const auto addUsb = [&](const QString &tty, const QString &at, const QByteArray &vendor,
+                            const QByteArray &product, const QByteArray &serial) {
+        const QString device = sys.filePath("devices/pci0/usb1/" + at);
+        const QString interface = device + "/" + at + ":1.0";
+        QVERIFY(QDir().mkpath(ttyClass + "/" + tty));
+        QVERIFY(QDir().mkpath(interface + "/" + tty));
+        QVERIFY(QFile::link(tty.startsWith("ttyUSB") ? interface + "/" + tty : interface,
+                            ttyClass + "/" + tty + "/device"));
+        writeFile(ttyClass + "/" + tty + "/dev",
+                  "188:" + QByteArray::number(at.back().digitValue()) + "\n");
+        writeFile(device + "/idVendor", vendor + "\n");
+        writeFile(device + "/idProduct", product + "\n");
+        if (!serial.isEmpty())
+            writeFile(device + "/serial", serial + "\n");
+    };
+    addUsb("ttyUSB1", "1-1", "1a86", "7523", "A9X3K1");
+    addUsb("ttyUSB2", "1-2", "1a86", "7523", "B7");
+    addUsb("ttyACM0", "1-3", "2e8a", "000a", QByteArray());
+    const SysfsSerialPorts sysfs(ttyClass);
+    QVERIFY(sysfs.identity("ttyUSB1").usb);
+
+    TestPlatform platform;
+    platform.identity = [&sysfs](const QString &port) {
+        return sysfs.identity(QFileInfo(port).fileName());
+    };
+    const QVector<SerialPortEntry> entries{usbPort("ttyUSB1"), usbPort("ttyUSB2"), uart("ttyS0"),
+                                           usbPort("ttyACM0")};
+    QCOMPARE(
+        PortScanner::indexOfMovedBoard(entries, stored, UsbIdentity::fromText(identity), platform),
+        expectedIndex);
 }
 
 TARVELLE_CORE_TEST_MAIN(PortScannerTest)
