@@ -115,7 +115,7 @@ void TestHiddenWindow::initTestCase()
     store.setValue(QStringLiteral("check.app/Kind"), QStringLiteral("file"));
     alive = dir.filePath(QStringLiteral("alive"));
     store.setValue(QStringLiteral("check.app/Path"), alive);
-    store.setValue(QStringLiteral("check.app/Interval_s"), 86400);
+    store.setValue(QStringLiteral("check.app/Interval_s"), 1);
     store.setValue(QStringLiteral("check.app/Failures"), 1);
     store.setValue(QStringLiteral("check.app/Runs"), 1);
     store.sync();
@@ -183,6 +183,14 @@ void TestHiddenWindow::shownLaterShowsWhatAWindowShownAllAlongShows()
         s->noReply(port);
         s->openFailed(port, QStringLiteral("No such file or directory"));
     });
+    // The program comes alive: its check passes at its next run, a
+    // second away.
+    QFile file(alive);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT(verdict(*inView) == QLatin1String("pass") &&
+                                 verdict(*inTray) == QLatin1String("pass"),
+                             10000);
     now = now.addSecs(3);
     both([](LinkState *s, BoardOwner *owner) {
         s->replyReceived(port);
@@ -191,14 +199,6 @@ void TestHiddenWindow::shownLaterShowsWhatAWindowShownAllAlongShows()
         emit owner->checkFinished({QStringLiteral("127.0.0.1: answered in 2 ms"),
                                    QStringLiteral("192.0.2.1: no answer")});
     });
-    // The program comes alive: its check passes now.
-    QFile file(alive);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    both([](LinkState *, BoardOwner *owner) { QVERIFY(owner->runCheck(QStringLiteral("app"))); });
-    QTRY_VERIFY_WITH_TIMEOUT(verdict(*inView) == QLatin1String("pass") &&
-                                 verdict(*inTray) == QLatin1String("pass"),
-                             10000);
     QTest::qWait(shownAfterMs);
 
     // No event loop runs between the last change and the show: in the middle
