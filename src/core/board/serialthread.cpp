@@ -198,7 +198,9 @@ QString SerialThread::failureText(const Report &report)
 {
     if (report.step == Report::Step::OpenFailed)
         return tr("Can't open %1, error code %2").arg(report.port).arg(report.code);
-    const QString at = QDateTime::fromMSecsSinceEpoch(report.wallMs).time().toString(Qt::TextDate);
+    const QString at = localOffset.toLocal(QDateTime::fromMSecsSinceEpoch(report.wallMs, Qt::UTC))
+                           .time()
+                           .toString(Qt::TextDate);
     return report.writeFailed ? tr("Wait write request timeout %1").arg(at)
                               : tr("Wait read response timeout %1").arg(at);
 }

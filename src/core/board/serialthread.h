@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/board/boardrequest.h"
+#include "core/state/localoffset.h"
 
 #include <QString>
 #include <QThread>
@@ -100,8 +101,6 @@ public:
     // The reports of handled submissions since the last call, in the order
     // they happened; on the thread that owns the worker.
     QVector<Report> takeReports();
-    // A failure's words, as error() and timeout() carry them.
-    static QString failureText(const Report &report);
 
     // Orderly end: performs what is queued (urgent first) and what is still
     // submitted meanwhile, then stops. After budgetMs it gives up: waits in
@@ -175,6 +174,8 @@ private:
     int withinBudget(int ms) const;
     void dropPort(SerialLine &port, QString &currentPort);
     void closeIfBroken(SerialLine &port, QString &currentPort);
+    // A failure's words, as error() and timeout() carry them; on the worker.
+    QString failureText(const Report &report);
 
     const Platform &platform;
 
@@ -198,6 +199,9 @@ private:
     // The worker's own: the last handled outcome, which a routine one must
     // repeat to stay unrung, and whether an unanswered request owes a close.
     Report lastOutcome;
+    // The worker's own: a silent board times out at every tick, and each
+    // timeout's text names the local time.
+    LocalOffset localOffset;
     bool haveLastOutcome = false;
     bool closeOwed = false;
     bool followUpQueued = false;
