@@ -11,10 +11,11 @@
 // request and a TCP connection are sockets the event loop watches, a name is
 // looked up on Qt's own lookup threads, and the ping command, where no echo
 // socket may be had, is started with posix_spawn (no copy of the caller's
-// page tables) and watched through a pidfd; a thread hop for each tick would
-// cost more than any of these. At most maxRunning probes live at once, dying ones of abandoned
-// checks included, so that a check's programs and descriptors stay few whatever the list; the rest
-// wait their turn in order.
+// page tables) and watched through a pidfd on Linux, by QProcess on Windows;
+// a hop to a thread of their own and back each tick cost more than these.
+// At most maxRunning probes live at once, dying ones of abandoned checks
+// included, so that a check's programs and descriptors stay few whatever the
+// list; the rest wait their turn in order.
 //
 // Ping targets get their echo requests from one socket per family, opened
 // at the first target of the family and kept; where the system refuses it,
