@@ -7,9 +7,9 @@
 #   tools/sanitize.sh tsan              one build only (asan or tsan)
 #   tools/sanitize.sh asan -R tst_serial  further arguments go to ctest
 #   tools/sanitize.sh canary            proves the TSan run sees a race: a
-#                                       copy of the tree with two seeded
+#                                       copy of the tree with its seeded
 #                                       races (tools/sanitize/seeded-races)
-#                                       must have both reported
+#                                       must have each reported
 #   SANITIZE_TARGETS="tst_serialthread tst_pulsescheduler" tools/sanitize.sh ...
 #                                       build only these targets
 #   SANITIZE_JOBS=6 tools/sanitize.sh   parallel build jobs (default 2)
@@ -130,7 +130,7 @@ for kind in "${kinds[@]}"; do
         fi
         ;;
     canary)
-        # Both seeded races must be reported, each by the test that runs it.
+        # Every seeded race must be reported, each by the test that runs it.
         # They are planted in a copy, so the product's sources never hold them.
         qtlib=$(tools/sanitize/build-qt-tsan.sh)
         seeded_copy build-tsan-canary-source
@@ -139,11 +139,11 @@ for kind in "${kinds[@]}"; do
                 build-tsan-canary/CMakeCache.txt; then
             rm -rf build-tsan-canary # configured from another source folder
         fi
-        SANITIZE_TARGETS="tst_serialthread tst_hostcheck" \
+        SANITIZE_TARGETS="tst_serialthread" \
             build build-tsan-canary-source build-tsan-canary "-fsanitize=thread"
-        run_tsan build-tsan-canary "$qtlib" -R '^tst_(serialthread|hostcheck)$' "$@" || true
+        run_tsan build-tsan-canary "$qtlib" -R '^tst_serialthread$' "$@" || true
         mapfile -t found < <(reports_in build-tsan-canary)
-        for seeded in 'SerialThread::submit' 'HostCheck::settleTarget'; do
+        for seeded in 'SerialThread::submit'; do
             if [[ ${#found[@]} -gt 0 ]] &&
                 grep -l 'WARNING: ThreadSanitizer: data race' "${found[@]}" |
                 xargs -r grep -l "$seeded" | grep -q .; then

@@ -60,24 +60,16 @@ HostCheck::Target HostCheck::parseEntry(const QString &entry)
 }
 
 HostCheck::HostCheck(const Platform &platform, QObject *parent)
-    : QObject(parent), runner(new HostProbeRunner(platform))
+    : QObject(parent), runner(new HostProbeRunner(platform, this))
 {
     qRegisterMetaType<HostCheck::TargetResult>();
     qRegisterMetaType<QVector<HostCheck::TargetResult>>();
-    probeThread.setObjectName(QStringLiteral("HostCheck probes"));
-    runner->moveToThread(&probeThread);
-    connect(&probeThread, &QThread::finished, runner, &QObject::deleteLater);
     connect(runner, &HostProbeRunner::settled, this, &HostCheck::settleTarget);
-    probeThread.start();
 }
 
-// Quietly: nobody is left to hear the verdict. The runner's probes kill and
-// reap their programs as the thread ends; only teardown waits for that.
-HostCheck::~HostCheck()
-{
-    probeThread.quit();
-    probeThread.wait();
-}
+// Quietly: nobody is left to hear the verdict. The runner, a child, goes
+// with the check, and its probes kill and reap their programs as they go.
+HostCheck::~HostCheck() = default;
 
 QStringList HostCheck::checkedEntries(const QString &commaSeparated)
 {
@@ -181,11 +173,11 @@ void HostCheck::start()
         QTimer::singleShot(0, this, [this, thisCheck] { complete(thisCheck); });
         return;
     }
-    HostProbeRunner *const probes = runner;
-    const int wait = waitMs;
-    QMetaObject::invokeMethod(
-        runner, [probes, thisCheck, specs, wait] { probes->launch(thisCheck, specs, wait); },
-        Qt::QueuedConnection);
+    // A probe that cannot even start settles within launch(): its verdict
+    // still waits for the event loop (see settleTarget).
+    launching = true;
+    runner->launch(thisCheck, specs, waitMs);
+    launching = false;
 }
 
 void HostCheck::settleTarget(quint64 check, int index, bool answered, qint64 elapsedMs)
@@ -195,7 +187,11 @@ void HostCheck::settleTarget(quint64 check, int index, bool answered, qint64 ela
     targetsNow[index].settled = true;
     results[index].outcome = answered ? Outcome::Answered : Outcome::NoAnswer;
     results[index].elapsedMs = elapsedMs;
-    if (--unsettled == 0)
+    if (--unsettled > 0)
+        return;
+    if (launching)
+        QTimer::singleShot(0, this, [this, check] { complete(check); });
+    else
         complete(check);
 }
 
@@ -224,9 +220,7 @@ QVector<HostCheck::TargetResult> HostCheck::abandon()
         results[i].elapsedMs = elapsed;
     }
     targetsNow.clear();
-    HostProbeRunner *const probes = runner;
-    QMetaObject::invokeMethod(
-        runner, [probes, abandoned] { probes->dismiss(abandoned); }, Qt::QueuedConnection);
+    runner->dismiss(abandoned);
     qDebug("it's dead");
     return results;
 }

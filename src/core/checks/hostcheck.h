@@ -6,12 +6,12 @@
 #include <QMetaType>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 #include <QVector>
 
 // Whether the hosts the machine depends on can be reached, without ever
-// blocking the calling thread: programs are started and killed from a thread
-// of the check's own, and every report comes through the caller's event loop.
+// blocking the calling thread: every probe runs on the check's own thread
+// (see HostProbeRunner for why nothing there waits), and every report comes
+// through the caller's event loop.
 // A check runs its targets a few at a time (see HostProbeRunner), and at most
 // maxTargets of them: a plain entry is one echo request (on the program's
 // own ICMP socket where the system allows one, else one run of "ping" from
@@ -120,8 +120,8 @@ private:
     QVector<Target> targetsNow;
     QVector<TargetResult> results;
 
-    QThread probeThread;
-    HostProbeRunner *runner; // lives on probeThread
+    bool launching = false;  // within start()'s launch of the probes
+    HostProbeRunner *runner; // a child
 };
 
 Q_DECLARE_METATYPE(HostCheck::TargetResult)

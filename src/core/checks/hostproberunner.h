@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QVector>
 
-// The probes of host checks, run on a thread of their own: starting a
-// program where no echo socket may be had is a fork, which copies the
-// caller's page tables and can take milliseconds, and a window's thread must
-// not pay for it. Called only through queued calls from the check's thread.
+// The probes of host checks, run on the check's own thread (the monitor's,
+// which is the window's in the tray program): nothing in them waits. An echo
+// request and a TCP connection are sockets the event loop watches, a name is
+// looked up on Qt's own lookup threads, and the ping command, where no echo
+// socket may be had, is started with posix_spawn (no copy of the caller's
+// page tables) and watched through a pidfd on Linux, by QProcess on Windows;
+// a hop to a thread of their own and back each tick cost more than these.
 // At most maxRunning probes live at once, dying ones of abandoned checks
 // included, so that a check's programs and descriptors stay few whatever the
 // list; the rest wait their turn in order.

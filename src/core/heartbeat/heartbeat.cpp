@@ -115,10 +115,13 @@ void Heartbeat::conclude(bool passed, const QVector<HostCheck::TargetResult> &re
     emit checkFinished(results);
     QString why = passed ? QString() : HostCheck::failureSummary(results);
     if (Check *const pingCheck = otherChecks ? otherChecks->ping() : nullptr) {
+        // A failure's evidence is its summary: each target's own words are
+        // formatted only for a pass, which shows them.
         QStringList seen;
         qint64 longest = 0;
         for (const HostCheck::TargetResult &result : results) {
-            seen << HostCheck::describe(result);
+            if (passed)
+                seen << HostCheck::describe(result);
             longest = qMax(longest, result.elapsedMs);
         }
         pingCheck->record({passed ? Check::Outcome::Pass : Check::Outcome::Fail,

@@ -315,14 +315,21 @@ void ResetGuard::ledgerUnreadable(const QString &problem)
 ResetGuard::Verdict ResetGuard::checkFailed(const QString &why)
 {
     refresh();
-    const auto before = std::make_tuple(state, statusText(), budgetText());
+    // Withholding again for the same words says what it said: its text is
+    // made of them alone, and is not formatted twice a tick to be compared.
+    const bool sameWithholding = state == Situation::Withholding && why == failWhy;
+    const Situation stateBefore = state;
+    const QString statusBefore = sameWithholding ? QString() : statusText();
+    const QString budgetBefore = budgetText();
     checking = true;
     failWhy = why;
     passingSinceMs = -1;
     if (state == Situation::Idle)
         rehearsedWithholding = false;
     enter(decide());
-    if (before != std::make_tuple(state, statusText(), budgetText()))
+    const bool statusSame =
+        state == stateBefore && (sameWithholding || statusText() == statusBefore);
+    if (!statusSame || budgetText() != budgetBefore)
         emit changed();
     return state == Situation::Withholding ? Verdict::Withhold : Verdict::Feed;
 }
