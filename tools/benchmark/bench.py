@@ -269,6 +269,25 @@ def first_heartbeat(board, monitor, timeout_s=10):
         raise RuntimeError("the monitor exited")
 
 
+def side_by_side(boards, procs, seconds, exited):
+    """Each program's CPU window over the same seconds, once each has fed its
+    board; exited names a program that died meanwhile ("the %s exited")."""
+    for name in procs:
+        first_heartbeat(boards[name], procs[name])
+    time.sleep(HEARTBEAT_MS / 2000)
+    windows = {name: CpuWindow(proc) for name, proc in procs.items()}
+    time.sleep(seconds)
+    figures = {}
+    for name, proc in procs.items():
+        if not proc.alive():
+            raise RuntimeError(exited % name)
+        figures[name] = windows[name].close()
+        figures[name]["vmhwm_kb"] = proc.status_kb("VmHWM")
+        figures[name]["vmrss_kb"] = proc.status_kb("VmRSS")
+        figures[name]["threads"] = proc.threads()
+    return figures
+
+
 def measure_heartbeating(args, workdir):
     """Board answering: timekeeping, CPU and the monitor's peak memory."""
     board = Board(args.board, workdir, "beat")
@@ -370,19 +389,8 @@ def measure_service_beside_tray(args, workdir):
             procs[name] = Process(
                 [exe], workdir, "side-" + name, port=boards[name].link, service=service
             )
+        figures = side_by_side(boards, procs, args.service_seconds, "the %s exited")
         for name in procs:
-            first_heartbeat(boards[name], procs[name])
-        time.sleep(HEARTBEAT_MS / 2000)
-        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
-        time.sleep(args.service_seconds)
-        figures = {}
-        for name, proc in procs.items():
-            if not proc.alive():
-                raise RuntimeError("the %s exited" % name)
-            figures[name] = windows[name].close()
-            figures[name]["vmhwm_kb"] = proc.status_kb("VmHWM")
-            figures[name]["vmrss_kb"] = proc.status_kb("VmRSS")
-            figures[name]["threads"] = proc.threads()
             figures[name]["heartbeats"] = len(boards[name].heartbeats())
     finally:
         for proc in procs.values():
@@ -444,19 +452,7 @@ def measure_exports(args, workdir):
             procs[name] = Process(
                 argv, workdir, tag, port=boards[name].link, service=True, keys=keys
             )
-        for name in procs:
-            first_heartbeat(boards[name], procs[name])
-        time.sleep(HEARTBEAT_MS / 2000)
-        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
-        time.sleep(args.service_seconds)
-        figures = {}
-        for name, proc in procs.items():
-            if not proc.alive():
-                raise RuntimeError("the service (%s) exited" % name)
-            figures[name] = windows[name].close()
-            figures[name]["vmhwm_kb"] = proc.status_kb("VmHWM")
-            figures[name]["vmrss_kb"] = proc.status_kb("VmRSS")
-            figures[name]["threads"] = proc.threads()
+        figures = side_by_side(boards, procs, args.service_seconds, "the service (%s) exited")
     finally:
         for proc in procs.values():
             proc.stop()
@@ -502,17 +498,7 @@ def measure_checks(args, workdir):
                 service=True,
                 keys=checks_keys(workdir, tag, count),
             )
-        for name in procs:
-            first_heartbeat(boards[name], procs[name])
-        time.sleep(HEARTBEAT_MS / 2000)
-        windows = {name: CpuWindow(proc) for name, proc in procs.items()}
-        time.sleep(args.service_seconds)
-        figures = {}
-        for name, proc in procs.items():
-            if not proc.alive():
-                raise RuntimeError("the service (%s) exited" % name)
-            figures[name] = windows[name].close()
-            figures[name]["threads"] = proc.threads()
+        figures = side_by_side(boards, procs, args.service_seconds, "the service (%s) exited")
     finally:
         for proc in procs.values():
             proc.stop()
