@@ -24,20 +24,6 @@ QString registryText(HDEVINFO devices, SP_DEVINFO_DATA &device, DWORD property)
     return QString::fromWCharArray(text);
 }
 
-QString portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device)
-{
-    HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
-    if (key == INVALID_HANDLE_VALUE)
-        return QString();
-    wchar_t name[64] = {};
-    DWORD size = sizeof(name) - sizeof(wchar_t);
-    DWORD type = 0;
-    const LONG read =
-        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size);
-    RegCloseKey(key);
-    return read == ERROR_SUCCESS && type == REG_SZ ? QString::fromWCharArray(name) : QString();
-}
-
 QString instanceIdOf(DEVINST node)
 {
     wchar_t id[MAX_DEVICE_ID_LEN + 1] = {};
@@ -67,6 +53,20 @@ QStringList chainOf(DEVINST node)
     return chain;
 }
 } // namespace
+
+QString WindowsPortDevice::portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device)
+{
+    HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+    if (key == INVALID_HANDLE_VALUE)
+        return QString();
+    wchar_t name[64] = {};
+    DWORD size = sizeof(name) - sizeof(wchar_t);
+    DWORD type = 0;
+    const LONG read =
+        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS && type == REG_SZ ? QString::fromWCharArray(name) : QString();
+}
 
 QVector<WindowsPortDevice::Device> WindowsPortDevice::present()
 {

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <windows.h>
+
+#include <setupapi.h>
+
 // What Windows knows of its COM ports without opening one: the present
 // devices of the Ports class (SetupAPI: the port's name in the device's
 // key, its friendly name, maker, driver service, location, and the instance
@@ -26,6 +30,8 @@ public:
     };
 
     static QVector<Device> present();
+    // The COM name in a Ports device's key ("PortName"), empty if none.
+    static QString portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device);
     static QStringList listedPorts();
     // The COM names the object manager knows (QueryDosDevice), whether or
     // not a driver lists them.

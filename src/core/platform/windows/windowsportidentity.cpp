@@ -1,5 +1,7 @@
 #include "core/platform/windows/windowsportidentity.h"
 
+#include "core/platform/windows/windowsportdevice.h"
+
 #include <QHash>
 #include <QSerialPortInfo>
 
@@ -13,20 +15,6 @@
 
 namespace
 {
-QString portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device)
-{
-    HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
-    if (key == INVALID_HANDLE_VALUE)
-        return QString();
-    wchar_t name[64] = {};
-    DWORD size = sizeof(name) - sizeof(wchar_t);
-    DWORD type = 0;
-    const LONG read =
-        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size);
-    RegCloseKey(key);
-    return read == ERROR_SUCCESS && type == REG_SZ ? QString::fromWCharArray(name) : QString();
-}
-
 QString locationOf(DEVINST node)
 {
     wchar_t text[256] = {};
@@ -47,7 +35,7 @@ QHash<QString, QString> locations()
     SP_DEVINFO_DATA device = {};
     device.cbSize = sizeof(device);
     for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-        const QString name = portNameOf(devices, device);
+        const QString name = WindowsPortDevice::portNameOf(devices, device);
         if (name.isEmpty())
             continue;
         QString location = locationOf(device.DevInst);
